@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "pdat.h"
+#include "test_util.h"
+
+using testutil::BinPath;
+using testutil::FileExists;
+using testutil::Quote;
+using testutil::ReadFile;
+using testutil::RunCommand;
+using testutil::TempDir;
+using testutil::WriteFile;
+
+namespace {
+
+const char kUsage1[] = "Usage:命令行格式：1 [词表文本文件名称] [需要生成的PDAT文件名称]\n";
+const char kUsage6[] = "Usage:命令行格式：5  [词典PDAT文件名称] [待处理的文本文件]  [生成的切分结果文件]\n";
+
+TEST(CommandsPdatTest, BuildThenSegment) {
+  TempDir dir;
+  WriteFile(dir / "words.txt", "ab 5 n\nabcd\ncd\n");
+  auto r = RunCommand(BinPath("lexforge") + " 1 " + Quote(dir / "words.txt") + " " + Quote(dir / "d.pdat") + " T");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output.substr(0, r.output.find(kUsage1) + sizeof kUsage1 - 1),
+            "WordList=" + (dir / "words.txt") + "\nsPDATFile=" + (dir / "d.pdat") + "\nsByteMode=T\n" + kUsage1);
+  CPDAT d(0);
+  ASSERT_TRUE(d.Load((dir / "d.pdat").c_str()));
+  EXPECT_EQ(d.GetMode(), 1);
+  EXPECT_EQ(d.Search("abcd"), 1);
+
+  WriteFile(dir / "text.txt", "abcdcdzab");
+  r = RunCommand(BinPath("lexforge") + " 6 " + Quote(dir / "text.txt") + " " + Quote(dir / "out.txt") + " " +
+          Quote(dir / "d.pdat"));
+  EXPECT_EQ(r.output, std::string(kUsage6) + "Segment " + (dir / "text.txt") + " completed!\n");
+  EXPECT_EQ(ReadFile(dir / "out.txt"), "abcd\tcd\tzab\t\n");
+}
+
+TEST(CommandsPdatTest, FailureMessages) {
+  TempDir dir;
+  WriteFile(dir / "blank.txt", "\n\n");
+  WriteFile(dir / "words.txt", "ab\n");
+  WriteFile(dir / "empty.txt", "");
+  auto lex = BinPath("lexforge");
+  auto r = RunCommand(lex + " 1 " + Quote(dir / "blank.txt") + " " + Quote(dir / "x.pdat"));
+  EXPECT_NE(r.output.find("Open word list file " + (dir / "blank.txt") + " failed!\n"), std::string::npos);
+  EXPECT_FALSE(FileExists(dir / "x.pdat"));
+  r = RunCommand(lex + " 1 " + Quote(dir / "words.txt") + " " + Quote(dir / "no/dir.pdat"));
+  EXPECT_NE(r.output.find("Open PDAT dictionary " + (dir / "no/dir.pdat") + " failed!\n"), std::string::npos);
+  ASSERT_EQ(RunCommand(lex + " 1 " + Quote(dir / "words.txt") + " " + Quote(dir / "d.pdat")).status, 0);
+  r = RunCommand(lex + " s " + Quote(dir / "empty.txt") + " " + Quote(dir / "o.txt") + " " + Quote(dir / "d.pdat"));
+  EXPECT_NE(r.output.find("Open Txt file " + (dir / "empty.txt") + " failed!\n"), std::string::npos);
+  EXPECT_FALSE(FileExists(dir / "o.txt"));
+  r = RunCommand(lex + " s " + Quote(dir / "words.txt") + " " + Quote(dir / "o.txt") + " " + Quote(dir / "none.pdat"));
+  EXPECT_NE(r.output.find("Open PDAT file " + (dir / "none.pdat") + " failed!\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+// Construction: AddWord fills the tree, Build lays it out in the double array.
+//
+// The layout is the first-fit placement in which pending nodes are taken by
+// descending child count (ties: earliest in the pending list) and each node's
+// children get the smallest base b >= 1 whose cells are all free. Done
+// literally that is quadratic; here a priority queue replaces the list scan
+// and a two-level free-cell bitmap tests 64 bases at a time, giving the same
+// cells in near-linear time.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <queue>
+
+#include "build_tree.h"
+#include "char_tables.h"
+#include "pdat.h"
+
+using namespace pdat_tables;
+
+// ---------------------------------------------------------------- the tree
+
+void PDATBuildTree::Reset() {
+  m_Parent.assign(1, -1);
+  m_Code.assign(1, 0);
+  m_WordId.assign(1, -1);
+  m_Slots.assign(1024, 0);
+  m_nMask = m_Slots.size() - 1;
+}
+
+int32_t PDATBuildTree::Child(int32_t parent, int32_t code) {
+  uint64_t i = Hash(parent, code) & m_nMask;
+  while (int32_t s = m_Slots[i]) {
+    int32_t node = s - 1;
+    if (m_Parent[node] == parent && m_Code[node] == code) return node;
+    i = (i + 1) & m_nMask;
+  }
+  int32_t node = NodeCount();
+  m_Parent.push_back(parent);
+  m_Code.push_back(static_cast<uint16_t>(code));
+  m_WordId.push_back(-1);
+  m_Slots[i] = node + 1;
+  if (static_cast<uint64_t>(NodeCount()) * 2 > m_Slots.size()) Grow();
+  return node;
+}
+
+void PDATBuildTree::Grow() {
+  std::vector<int32_t> old;
+  old.swap(m_Slots);
+  m_Slots.assign(old.size() * 2, 0);
+  m_nMask = m_Slots.size() - 1;
+  for (int32_t s : old) {
+    if (!s) continue;
+    uint64_t i = Hash(m_Parent[s - 1], m_Code[s - 1]) & m_nMask;
+    while (m_Slots[i]) i = (i + 1) & m_nMask;
+    m_Slots[i] = s;
+  }
+}
+
+// ---------------------------------------------------------------- adding
+
+void CPDAT::ResetBuild() {
+  if (!m_pRoot) return;  // built already: a new set of words needs a new CPDAT
+  m_pRoot->Reset();
+  std::fill(m_CodeCounter.begin(), m_CodeCounter.end(), 0);
+  m_nWordCount = 0;
+  m_bBuilt = false;
+}
+
+int32_t CPDAT::AddWord(const char* word, int32_t id) {
+  if (!m_pRoot) return -1;
+  if (std::strncmp(word, "\xEF\xBB\xBF", 3) == 0) word += 3;
+  size_t n = std::strlen(word);
+  const unsigned char* w = reinterpret_cast<const unsigned char*>(word);
+
+  if (m_nMode == kNormalising) {
+    while (n >= 2) {
+      if (w[n - 1] >= 0x80) {
+        if (!InFullWidthDelimiters(w + n - 2, 2)) break;
+        n -= 2;
+      } else {
+        if (!IsAsciiDelimiter(w[n - 1])) break;
+        n -= 1;
+      }
+    }
+  }
+
+  PDATBuildTree& tree = *m_pRoot;
+  int32_t node = 0, result = -1;
+  for (size_t p = 0; p < n;) {
+    int32_t len;
+    int32_t code = NextChar(word, p, n, len);
+    p += len;
+    if (code == 9) continue;
+    ++m_CodeCounter[code];
+    if (code < m_nMinCode) m_nMinCode = code;
+    if (code > m_nMaxCode) m_nMaxCode = code;
+    node = tree.Child(node, code);
+    if (p == n) {
+      if (tree.m_WordId[node] == -1) {
+        tree.m_WordId[node] = id;
+        ++m_nWordCount;
+      }
+      result = tree.m_WordId[node];
+    }
+  }
+  return result;
+}
+
+int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
+  std::FILE* fp = std::fopen(path, "rb");
+  if (!fp) return 0;
+  ResetBuild();
+  char line[3072];
+  while (std::fgets(line, sizeof line, fp)) {
+    // The first token, as "%s" would take it.
+    char* p = line;
+    while (*p && std::strchr(" \t\n\r\v\f", *p)) ++p;
+    if (!*p) continue;
+    char* e = p;
+    while (*e && !std::strchr(" \t\n\r\v\f", *e)) ++e;
+    *e = '\0';
+    if (std::strncmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+    if (filter && filter->Search(p) >= 0) continue;
+    AddWord(p, GetWordCount());
+    if (m_nWordCount % 100 == 0) std::printf("%d\t%s Completed!\r", GetWordCount(), p);
+  }
+  std::fclose(fp);
+  Build();
+  return GetWordCount();
+}
+
+// ---------------------------------------------------------------- layout
+
+namespace {
+
+// Free cells as bits (1 = free), with a summary bit per non-empty word so that
+// runs of occupied cells are skipped 4096 at a time. Cells past the end are free.
+class FreeCells {
+ public:
+  bool IsFree(int64_t cell) const {
+    size_t w = static_cast<size_t>(cell >> 6);
+    return w >= m_Words.size() || (m_Words[w] >> (cell & 63) & 1);
+  }
+
+  void Occupy(int64_t cell) {
+    size_t w = static_cast<size_t>(cell >> 6);
+    if (w >= m_Words.size()) Cover(w + 1);
+    m_Words[w] &= ~(1ull << (cell & 63));
+    if (!m_Words[w]) m_Summary[w >> 6] &= ~(1ull << (w & 63));
+  }
+
+  // The 64 free bits of cells pos .. pos + 63.
+  uint64_t Window(int64_t pos) const {
+    size_t w = static_cast<size_t>(pos >> 6);
+    unsigned s = static_cast<unsigned>(pos & 63);
+    uint64_t lo = WordAt(w) >> s;
+    if (s) lo |= WordAt(w + 1) << (64 - s);
+    return lo;
+  }
+
+  // Smallest free cell at or after pos.
+  int64_t NextFree(int64_t pos) const {
+    size_t w = static_cast<size_t>(pos >> 6);
+    if (w >= m_Words.size()) return pos;
+    uint64_t m = m_Words[w] & (~0ull << (pos & 63));
+    if (m) return static_cast<int64_t>(w * 64 + __builtin_ctzll(m));
+    const int64_t end = static_cast<int64_t>(m_Words.size() * 64);
+    size_t next = w + 1;
+    size_t sw = next >> 6;
+    if (sw >= m_Summary.size()) return end;
+    uint64_t sm = m_Summary[sw] & (~0ull << (next & 63));
+    while (!sm) {
+      if (++sw >= m_Summary.size()) return end;
+      sm = m_Summary[sw];
+    }
+    size_t word = sw * 64 + __builtin_ctzll(sm);
+    if (word >= m_Words.size()) return end;
+    return static_cast<int64_t>(word * 64 + __builtin_ctzll(m_Words[word]));
+  }
+
+ private:
+  uint64_t WordAt(size_t w) const { return w < m_Words.size() ? m_Words[w] : ~0ull; }
+
+  void Cover(size_t words) {
+    size_t n = std::max(words, m_Words.size() + m_Words.size() / 2 + 64);
+    m_Words.resize(n, ~0ull);
+    m_Summary.resize((n + 63) / 64, 0);
+    for (size_t w = 0; w < n; ++w)
+      if (m_Words[w]) m_Summary[w >> 6] |= 1ull << (w & 63);
+  }
+
+  std::vector<uint64_t> m_Words;
+  std::vector<uint64_t> m_Summary;
+};
+
+struct Pending {
+  int32_t childCount;
+  int64_t place;  // order in the pending list
+  int32_t node;
+};
+
+struct PendingOrder {
+  bool operator()(const Pending& a, const Pending& b) const {
+    if (a.childCount != b.childCount) return a.childCount < b.childCount;
+    return a.place > b.place;
+  }
+};
+
+}  // namespace
+
+class PDATBuilder {
+ public:
+  explicit PDATBuilder(CPDAT& d) : d_(d), tree_(*d.m_pRoot) {}
+
+  void Run() {
+    AssignCodes();
+    LinkChildren();
+    PlaceRoot();
+    while (!pending_.empty()) {
+      Pending top = pending_.top();
+      pending_.pop();
+      PlaceChildren(top);
+    }
+    d_.m_nCapacity = static_cast<int32_t>(cells_.size());
+    cells_.resize(static_cast<size_t>(d_.m_nSize) + 1);
+    cells_.shrink_to_fit();
+    d_.m_pCells.swap(cells_);
+  }
+
+ private:
+  void AssignCodes() {
+    std::fill(d_.m_CodeIndex.begin(), d_.m_CodeIndex.end(), -1);
+    std::vector<int32_t> codes;
+    for (int32_t c = d_.m_nMinCode; c <= d_.m_nMaxCode; ++c)
+      if (d_.m_CodeCounter[c] > 0) codes.push_back(c);
+    std::stable_sort(codes.begin(), codes.end(),
+                     [&](int32_t a, int32_t b) { return d_.m_CodeCounter[a] > d_.m_CodeCounter[b]; });
+    for (size_t i = 0; i < codes.size(); ++i) d_.m_CodeIndex[codes[i]] = static_cast<int32_t>(i);
+  }
+
+  // Children lists in creation order, as offsets into one array.
+  void LinkChildren() {
+    const int32_t n = tree_.NodeCount();
+    first_.assign(static_cast<size_t>(n) + 1, 0);
+    for (int32_t v = 1; v < n; ++v) ++first_[tree_.m_Parent[v] + 1];
+    for (int32_t v = 0; v < n; ++v) first_[v + 1] += first_[v];
+    children_.resize(n > 0 ? n - 1 : 0);
+    std::vector<int32_t> fill(first_.begin(), first_.end() - 1);
+    for (int32_t v = 1; v < n; ++v) children_[fill[tree_.m_Parent[v]]++] = v;
+    cell_.assign(n, -1);
+    std::vector<int32_t>().swap(tree_.m_Parent);
+  }
+
+  int32_t ChildCount(int32_t v) const { return first_[v + 1] - first_[v]; }
+  int32_t Index(int32_t v) const { return d_.m_CodeIndex[tree_.m_Code[v]]; }
+
+  PDATCell& Cell(int64_t t) {
+    if (t >= static_cast<int64_t>(cells_.size())) {
+      size_t n = std::max<size_t>(static_cast<size_t>(t) + 100, cells_.size() + cells_.size() / 2);
+      cells_.resize(n, PDATCell{-1, -1, -1});
+    }
+    return cells_[static_cast<size_t>(t)];
+  }
+
+  void Raise(int64_t t) {
+    if (t > d_.m_nSize) d_.m_nSize = static_cast<int32_t>(t);
+  }
+
+  void PlaceChild(int32_t child, int64_t t, int64_t parentCell) {
+    cell_[child] = static_cast<int32_t>(t);
+    PDATCell& c = Cell(t);
+    c.check = static_cast<int32_t>(parentCell);
+    free_.Occupy(t);
+    if (ChildCount(child) == 0) {
+      c.base = static_cast<int32_t>(-t);
+      c.value = tree_.m_WordId[child];
+    }
+    Raise(t);
+  }
+
+  void PlaceRoot() {
+    size_t initial = static_cast<size_t>(static_cast<double>(d_.m_nWordCount) * 1.5);
+    cells_.assign(std::max<size_t>(initial, 1), PDATCell{-1, -1, -1});
+    d_.m_nSize = 0;
+    for (int32_t k = first_[0]; k < first_[1]; ++k) {
+      int32_t child = children_[k];
+      PlaceChild(child, Index(child), -2);
+      if (ChildCount(child) > 0) pending_.push({ChildCount(child), nextPlace_++, child});
+    }
+  }
+
+  int64_t FindBase(int32_t v) {
+    const int32_t* kids = &children_[first_[v]];
+    const int32_t count = ChildCount(v);
+    int32_t lead = 0;  // the child with the smallest dense index
+    for (int32_t k = 1; k < count; ++k)
+      if (Index(kids[k]) < Index(kids[lead])) lead = k;
+    const int64_t leadIndex = Index(kids[lead]);
+    const int64_t own = tree_.m_WordId[v] >= 0 ? cell_[v] : -1;
+
+    firstFree_ = free_.NextFree(firstFree_);
+    int64_t b = std::max<int64_t>(1, firstFree_ - leadIndex);
+    while (true) {
+      b = free_.NextFree(b + leadIndex) - leadIndex;
+      uint64_t m = free_.Window(b + leadIndex);
+      for (int32_t k = 0; k < count && m; ++k)
+        if (k != lead) m &= free_.Window(b + Index(kids[k]));
+      if (own >= b && own < b + 64) m &= ~(1ull << (own - b));
+      if (m) return b + __builtin_ctzll(m);
+      b += 64;
+    }
+  }
+
+  void PlaceChildren(const Pending& p) {
+    const int32_t v = p.node;
+    const int64_t b = FindBase(v);
+    PDATCell& own = Cell(cell_[v]);
+    if (tree_.m_WordId[v] < 0) {
+      own.base = static_cast<int32_t>(b);
+    } else {
+      own.base = static_cast<int32_t>(-b);
+      own.value = tree_.m_WordId[v];
+    }
+    for (int32_t k = first_[v]; k < first_[v + 1]; ++k) {
+      int32_t child = children_[k];
+      PlaceChild(child, b + Index(child), cell_[v]);
+    }
+    // The first child takes the node's place in the pending list; the
+    // others join at the end, in order.
+    for (int32_t k = first_[v]; k < first_[v + 1]; ++k) {
+      int32_t child = children_[k];
+      int64_t place = k == first_[v] ? p.place : nextPlace_++;
+      if (ChildCount(child) > 0) pending_.push({ChildCount(child), place, child});
+    }
+  }
+
+  CPDAT& d_;
+  PDATBuildTree& tree_;
+  std::vector<PDATCell> cells_;
+  std::vector<int32_t> first_, children_, cell_;
+  FreeCells free_;
+  int64_t firstFree_ = 0;
+  int64_t nextPlace_ = 0;
+  std::priority_queue<Pending, std::vector<Pending>, PendingOrder> pending_;
+};
+
+bool CPDAT::Build() {
+  if (m_bBuilt || !m_pRoot) return true;
+  PDATBuilder(*this).Run();
+  m_pRoot.reset();
+  m_bBuilt = true;
+  return true;
+}

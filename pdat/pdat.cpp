@@ -1,0 +1,67 @@
+// Object lifetime and the .pdat file.
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "build_tree.h"
+#include "pdat.h"
+#include "platform.h"
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the file is the little-endian memory image");
+
+namespace {
+
+constexpr long long kCodeTableBytes = 65536LL * 4;
+constexpr long long kFixedBytes = kCodeTableBytes + 4 + 4 + 12 + 4;  // N = 0 holds one cell
+
+}  // namespace
+
+CPDAT::CPDAT(int32_t mode)
+    : m_pRoot(new PDATBuildTree), m_CodeIndex(65536, -1), m_CodeCounter(65536, 0), m_nMode(mode) {}
+
+CPDAT::~CPDAT() = default;
+
+bool CPDAT::Save(const char* path) const {
+  std::FILE* fp = std::fopen(path, "wb");
+  if (!fp) return false;
+  int32_t count = GetWordCount();
+  std::fwrite(m_CodeIndex.data(), 4, 65536, fp);
+  std::fwrite(&m_nSize, 4, 1, fp);
+  std::fwrite(&count, 4, 1, fp);
+  if (!m_pCells.empty()) std::fwrite(m_pCells.data(), sizeof(PDATCell), static_cast<size_t>(m_nSize) + 1, fp);
+  std::fwrite(&m_nMode, 4, 1, fp);
+  std::fclose(fp);
+  return true;
+}
+
+bool CPDAT::Load(const char* path) {
+  std::FILE* fp = std::fopen(path, "rb");
+  if (!fp) return false;
+  // The file is untrusted: its length must be exactly what its N says, and
+  // everything is read aside first so that a refused file changes nothing.
+  bool ok = false;
+  long long length = -1;
+  if (!platform::FileSize(fp, length)) length = -1;
+  std::vector<int32_t> codeIndex(65536);
+  int32_t header[2];
+  int32_t mode = -1;
+  std::vector<PDATCell> cells;
+  if (length >= kFixedBytes && std::fseek(fp, 0, SEEK_SET) == 0 &&
+      std::fread(codeIndex.data(), 4, 65536, fp) == 65536 && std::fread(header, 4, 2, fp) == 2) {
+    long long n = header[0];
+    if (n >= 0 && n < INT32_MAX && length == kFixedBytes + 12 * n) {
+      cells.resize(static_cast<size_t>(n) + 1);
+      ok = std::fread(cells.data(), sizeof(PDATCell), cells.size(), fp) == cells.size() &&
+           std::fread(&mode, 4, 1, fp) == 1 && mode >= 0 && mode <= 2;
+    }
+  }
+  std::fclose(fp);
+  if (!ok) return false;
+  m_CodeIndex.swap(codeIndex);
+  m_nSize = header[0];
+  m_nWordCount = (m_nWordCount & 0xFFFFFFFF00000000ull) | static_cast<uint32_t>(header[1]);
+  m_pCells.swap(cells);
+  m_nCapacity = m_nSize + 1;
+  m_nMode = mode;
+  return true;
+}

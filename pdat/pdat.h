@@ -1,0 +1,117 @@
+// CPDAT: a double-array trie that maps words (byte strings read under one of
+// three character modes) to word ids 0, 1, 2, ... in order of first addition.
+// The .pdat file is the memory image of the code table and the cells.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// One cell of the double array, 12 bytes in memory and in the file.
+struct PDATCell {
+  int32_t base;   // child offset; negative when the node ends a word
+  int32_t check;  // parent cell, -2 under the root, -1 when free
+  int32_t value;  // word id ending here, -1 if none
+};
+static_assert(sizeof(PDATCell) == 12, "PDATCell is the file's 12-byte record");
+
+class PDATBuildTree;  // the build-time tree, private to the builder
+
+class CPDAT {
+ public:
+  // Character modes.
+  enum { kDoubleByte = 0, kByte = 1, kNormalising = 2 };
+
+  // A dictionary that reads text in `mode`; empty until Build or Load.
+  explicit CPDAT(int32_t mode);
+  virtual ~CPDAT();
+  CPDAT(const CPDAT&) = delete;
+  CPDAT& operator=(const CPDAT&) = delete;
+
+  // Highest cell index in use; every word id is at most this.
+  virtual int32_t GetSize() const { return m_nSize; }
+
+  // Longest prefix of `text` that is a word: returns its byte length (0 if
+  // none), its id through pId (-1 if none) and, through pFolded, 1 when that
+  // prefix holds white space. Either out pointer may be null.
+  virtual int32_t MatchLongest(const char* text, int32_t* pId, uint8_t* pFolded) const;
+
+  // Id of the first `length` bytes of text as a whole word, or -1. A leading
+  // UTF-8 byte-order mark and one pair of surrounding '"' are ignored, and
+  // each run of white space reads as one space.
+  virtual int32_t SearchN(const char* text, uint32_t length) const;
+
+  // SearchN over a NUL-terminated text.
+  virtual int32_t Search(const char* text) const;
+
+  // Replaces code table, cells, word count and mode with those of a .pdat
+  // file. False when the file cannot be opened or does not hold together
+  // (wrong length, negative size, unknown mode); the object is then unchanged.
+  virtual bool Load(const char* path);
+
+  // Writes the .pdat file; false when it cannot be created.
+  virtual bool Save(const char* path) const;
+
+  // Builds the dictionary from the first token of each line of a word-list
+  // file, leaving out words that `filter` knows. Returns the number of
+  // distinct words (0 when the file cannot be opened or yields no word).
+  virtual int32_t ImportWordList(const char* path, const CPDAT* filter);
+
+  virtual bool ReturnTrue() { return true; }
+  virtual void DoNothing() {}
+
+  // Empties the build tree and the counters for a new build (before Build).
+  void ResetBuild();
+
+  // Inserts `word` (NUL-terminated) into the build tree. A new word gets `id`
+  // (callers pass GetWordCount()); returns the word's id, old or new, or -1
+  // when the word yields no character.
+  int32_t AddWord(const char* word, int32_t id);
+
+  // Lays out the double array and releases the build tree; always true, and
+  // does nothing the second time.
+  bool Build();
+
+  // Low 32 bits of the number of distinct words given ids.
+  int32_t GetWordCount() const { return static_cast<int32_t>(m_nWordCount); }
+  int32_t GetMode() const { return m_nMode; }
+
+  // Next character of text[p..n) under the mode: returns its code (0-65535)
+  // and the bytes consumed through `consumed` (at least 1). Requires p < n.
+  int32_t NextChar(const char* text, size_t p, size_t n, int32_t& consumed) const;
+
+  // Segments `text` (length n, or up to its NUL) by forward maximum matching:
+  // `out` receives every byte of the text in order with a tab after each
+  // token, then a zero byte. Returns 0.
+  int MaxMatchSegment(const char* text, size_t n, std::vector<char>& out) const;
+  int MaxMatchSegment(const char* text, std::vector<char>& out) const;
+
+  // Segments a whole file into `output` (text mode, a line feed after the
+  // tokens). Returns the speed in thousands of input bytes per second, or 0
+  // when the input is unreadable or empty or the output cannot be created.
+  float SegmentFile(const char* input, const char* output);
+
+  // Read-only views for tools and tests.
+  const PDATCell* Cells() const { return m_pCells.data(); }
+  const int32_t* CodeIndex() const { return m_CodeIndex.data(); }
+
+ private:
+  friend class PDATBuilder;
+
+  bool Built() const { return !m_pCells.empty(); }
+
+  std::unique_ptr<PDATBuildTree> m_pRoot;  // absent after Build
+  std::vector<PDATCell> m_pCells;          // m_nSize + 1 cells once ready
+  int32_t m_nCapacity = 0;
+  int32_t m_nSize = 0;
+  uint64_t m_nWordCount = 0;
+  std::vector<char> m_pSegBuf;             // SegmentFile's reusable output
+  int32_t m_nSegBufSize = 0;
+  std::vector<int32_t> m_CodeIndex;        // 65536 dense indices, -1 = absent
+  std::vector<int64_t> m_CodeCounter;      // 65536 occurrence counts
+  int32_t m_nMinCode = 65536;
+  int32_t m_nMaxCode = 0;
+  int32_t m_nMode;
+  bool m_bBuilt = false;
+};

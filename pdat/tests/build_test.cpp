@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "literal_model.h"
+#include "pdat.h"
+#include "random_words.h"
+#include "test_util.h"
+
+using testutil::ReadFile;
+using testutil::TempDir;
+using testutil::WriteFile;
+
+namespace {
+
+std::string BuildBytes(int mode, const std::string& list, const TempDir& dir) {
+  WriteFile(dir / "words.txt", list);
+  CPDAT d(mode);
+  d.ImportWordList((dir / "words.txt").c_str(), nullptr);
+  EXPECT_TRUE(d.Save((dir / "out.pdat").c_str()));
+  return ReadFile(dir / "out.pdat");
+}
+
+// The fast builder against the literal model, byte for byte.
+TEST(BuildTest, MatchesLiteralModelOnRandomWordLists) {
+  TempDir dir;
+  testing::internal::CaptureStdout();
+  for (int seed = 1; seed <= 300; ++seed) {
+    std::mt19937 rng(seed);
+    int mode = seed % 3;
+    int lines = 1 + static_cast<int>(rng() % (seed % 10 == 0 ? 3000 : 120));
+    std::string list = testwords::RandomWordList(rng, lines, mode == 2 || seed % 5 == 0);
+    model::LiteralPdat m(mode);
+    m.ImportWordList(list);
+    std::string expected = m.SaveBytes();
+    std::string actual = BuildBytes(mode, list, dir);
+    ASSERT_EQ(actual.size(), expected.size()) << "seed " << seed;
+    ASSERT_TRUE(actual == expected) << "seed " << seed;
+  }
+  testing::internal::GetCapturedStdout();
+}
+
+TEST(BuildTest, IdsFollowFirstAddition) {
+  CPDAT d(CPDAT::kDoubleByte);
+  d.ResetBuild();
+  EXPECT_EQ(d.AddWord("ab", d.GetWordCount()), 0);
+  EXPECT_EQ(d.AddWord("abc", d.GetWordCount()), 1);
+  EXPECT_EQ(d.AddWord("b", d.GetWordCount()), 2);
+  EXPECT_EQ(d.AddWord("ab", d.GetWordCount()), 0);
+  EXPECT_EQ(d.GetWordCount(), 3);
+  EXPECT_EQ(d.AddWord("", d.GetWordCount()), -1);
+  EXPECT_EQ(d.AddWord("\xEF\xBB\xBF", d.GetWordCount()), -1);
+  EXPECT_EQ(d.AddWord("x\t", d.GetWordCount()), -1);  // ends in a tab: no id
+  d.Build();
+  EXPECT_EQ(d.Search("ab"), 0);
+  EXPECT_EQ(d.Search("abc"), 1);
+  EXPECT_EQ(d.Search("b"), 2);
+  EXPECT_EQ(d.Search("x"), -1);
+}
+
+TEST(BuildTest, DenseIndicesByDescendingCountThenCode) {
+  CPDAT d(CPDAT::kByte);
+  d.ResetBuild();
+  for (const char* w : {"zb", "b", "ca", "a"}) d.AddWord(w, d.GetWordCount());
+  d.Build();
+  // a and b occur twice (a before b by code), c and z once.
+  EXPECT_EQ(d.CodeIndex()['a'], 0);
+  EXPECT_EQ(d.CodeIndex()['b'], 1);
+  EXPECT_EQ(d.CodeIndex()['c'], 2);
+  EXPECT_EQ(d.CodeIndex()['z'], 3);
+  EXPECT_EQ(d.CodeIndex()['y'], -1);
+}
+
+TEST(BuildTest, CellStatesOfLeavesAndPrefixWords) {
+  CPDAT d(CPDAT::kByte);
+  d.ResetBuild();
+  for (const char* w : {"a", "ab", "c"}) d.AddWord(w, d.GetWordCount());
+  d.Build();
+  const PDATCell* cells = d.Cells();
+  int a = d.CodeIndex()['a'], c = d.CodeIndex()['c'];
+  EXPECT_EQ(a, 0);  // most frequent
+  // c: a one-character word that begins nothing is a first-level leaf.
+  EXPECT_EQ(cells[c].base, -c);
+  EXPECT_EQ(cells[c].check, -2);
+  EXPECT_EQ(cells[c].value, 2);
+  // a ends a word and has children: negative base that is not its own cell.
+  EXPECT_LT(cells[a].base, 0);
+  EXPECT_NE(-cells[a].base, a);
+  EXPECT_EQ(cells[a].value, 0);
+}
+
+TEST(BuildTest, EmptyListBuildsOneFreeCell) {
+  TempDir dir;
+  std::string bytes = BuildBytes(CPDAT::kByte, "\n \n\t\n", dir);
+  ASSERT_EQ(bytes.size(), 262168u);
+  EXPECT_EQ(bytes.substr(0, 262144), std::string(262144, '\xff'));
+  EXPECT_EQ(bytes.substr(262144, 8), std::string(8, '\0'));
+  EXPECT_EQ(bytes.substr(262152, 12), std::string(12, '\xff'));
+}
+
+TEST(BuildTest, FilterLeavesWordsOutWithoutUsingIds) {
+  TempDir dir;
+  CPDAT filter(CPDAT::kByte);
+  filter.ResetBuild();
+  filter.AddWord("ab", 0);
+  filter.Build();
+  WriteFile(dir / "w.txt", "x\nab\ny\n");
+  CPDAT d(CPDAT::kByte);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(d.ImportWordList((dir / "w.txt").c_str(), &filter), 2);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(d.Search("ab"), -1);
+  EXPECT_EQ(d.Search("y"), 1);
+}
+
+TEST(BuildTest, NormalisingModeTrimsTrailingDelimiters) {
+  CPDAT d(CPDAT::kNormalising);
+  d.ResetBuild();
+  EXPECT_EQ(d.AddWord("\xD6\xD0\xB9\xFA", d.GetWordCount()), 0);
+  EXPECT_EQ(d.AddWord("\xD6\xD0\xB9\xFA,", d.GetWordCount()), 0);
+  EXPECT_EQ(d.AddWord("\xD6\xD0\xB9\xFA\xA3\xAC", d.GetWordCount()), 0);
+  EXPECT_EQ(d.AddWord("\xA3\xAC", d.GetWordCount()), -1);
+  EXPECT_EQ(d.GetWordCount(), 1);
+}
+
+TEST(BuildTest, MissingFileGivesZero) {
+  CPDAT d(CPDAT::kByte);
+  EXPECT_EQ(d.ImportWordList("/nonexistent/words.txt", nullptr), 0);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "pdat.h"
+#include "test_util.h"
+
+using testutil::ReadFile;
+using testutil::TempDir;
+using testutil::WriteFile;
+
+namespace {
+
+std::string Int(int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+
+TEST(PdatFileTest, SaveLoadRoundTripTakesModeFromFile) {
+  TempDir dir;
+  CPDAT d(CPDAT::kNormalising);
+  d.ResetBuild();
+  for (const char* w : {"ab", "abc", "\xD6\xD0"}) d.AddWord(w, d.GetWordCount());
+  d.Build();
+  ASSERT_TRUE(d.Save((dir / "a.pdat").c_str()));
+  std::string bytes = ReadFile(dir / "a.pdat");
+  ASSERT_EQ(bytes.size(), 262168u + 12u * d.GetSize());
+  EXPECT_EQ(bytes.substr(bytes.size() - 4), Int(2));
+
+  CPDAT e(CPDAT::kByte);
+  ASSERT_TRUE(e.Load((dir / "a.pdat").c_str()));
+  EXPECT_EQ(e.GetMode(), 2);
+  EXPECT_EQ(e.GetSize(), d.GetSize());
+  for (const char* w : {"ab", "abc", "\xD6\xD0", "a"}) EXPECT_EQ(e.Search(w), d.Search(w)) << w;
+  ASSERT_TRUE(e.Save((dir / "b.pdat").c_str()));
+  EXPECT_EQ(ReadFile(dir / "b.pdat"), bytes);
+}
+
+TEST(PdatFileTest, RefusedFilesLeaveTheDictionaryAsItWas) {
+  TempDir dir;
+  CPDAT d(CPDAT::kByte);
+  d.ResetBuild();
+  d.AddWord("ab", 0);
+  d.Build();
+  ASSERT_TRUE(d.Save((dir / "good.pdat").c_str()));
+  std::string good = ReadFile(dir / "good.pdat");
+
+  std::string badMode = good;
+  badMode.replace(badMode.size() - 4, 4, Int(3));
+  std::string negative = good;
+  negative.replace(262144, 4, Int(-1));
+  std::string tooBig = good;
+  tooBig.replace(262144, 4, Int(1000));
+  struct Case { const char* name; std::string bytes; } cases[] = {
+      {"mode", badMode}, {"negative", negative}, {"n too big", tooBig},
+      {"short", good.substr(0, good.size() - 1)}, {"long", good + "x"}, {"empty", ""},
+      {"tiny", good.substr(0, 100)},
+  };
+  CPDAT e(CPDAT::kDoubleByte);
+  ASSERT_TRUE(e.Load((dir / "good.pdat").c_str()));
+  for (const Case& c : cases) {
+    WriteFile(dir / "bad.pdat", c.bytes);
+    EXPECT_FALSE(e.Load((dir / "bad.pdat").c_str())) << c.name;
+    EXPECT_EQ(e.Search("ab"), 0) << c.name;
+    EXPECT_EQ(e.GetMode(), 1) << c.name;
+  }
+  EXPECT_FALSE(e.Load((dir / "missing.pdat").c_str()));
+  EXPECT_EQ(e.Search("ab"), 0);
+}
+
+// Well-sized files with random cells and code tables: lookups and
+// segmentation must stay inside the arrays (the sanitizer build checks).
+TEST(PdatFileTest, GarbageCellsNeverLeadOutside) {
+  TempDir dir;
+  std::mt19937 rng(11);
+  for (int round = 0; round < 40; ++round) {
+    int32_t n = static_cast<int32_t>(rng() % 300);
+    std::string bytes;
+    for (int c = 0; c < 65536; ++c) {
+      int r = static_cast<int>(rng() % 4);
+      int32_t v = r == 0 ? -1 : r == 1 ? static_cast<int32_t>(rng() % (n + 5)) : static_cast<int32_t>(rng());
+      bytes += Int(v);
+    }
+    bytes += Int(n) + Int(static_cast<int32_t>(rng()));
+    for (int32_t i = 0; i <= n; ++i) {
+      for (int f = 0; f < 3; ++f) {
+        int r = static_cast<int>(rng() % 5);
+        int32_t v = r == 0 ? INT32_MIN : r == 1 ? INT32_MAX : r == 2 ? -static_cast<int32_t>(rng() % (n + 2))
+                                                              : static_cast<int32_t>(rng() % (n + 2)) - 2;
+        bytes += Int(v);
+      }
+    }
+    bytes += Int(static_cast<int32_t>(round % 3));
+    WriteFile(dir / "g.pdat", bytes);
+    CPDAT d(0);
+    ASSERT_TRUE(d.Load((dir / "g.pdat").c_str()));
+    std::vector<char> buf;
+    for (int k = 0; k < 50; ++k) {
+      std::string text;
+      int len = static_cast<int>(rng() % 40);
+      for (int i = 0; i < len; ++i) text += static_cast<char>(1 + rng() % 255);
+      d.Search(text.c_str());
+      d.MatchLongest(text.c_str(), nullptr, nullptr);
+      d.MaxMatchSegment(text.c_str(), buf);
+      std::string joined;
+      for (const char* p = buf.data(); *p; ++p) if (*p != '\t') joined += *p;
+      std::string plain;
+      for (char ch : text) if (ch != '\t') plain += ch;
+      ASSERT_EQ(joined, plain);
+    }
+  }
+}
+
+}  // namespace

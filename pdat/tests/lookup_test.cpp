@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "literal_model.h"
+#include "pdat.h"
+#include "random_words.h"
+
+namespace {
+
+CPDAT* Make(int mode, std::initializer_list<const char*> words) {
+  CPDAT* d = new CPDAT(mode);
+  d->ResetBuild();
+  for (const char* w : words) d->AddWord(w, d->GetWordCount());
+  d->Build();
+  return d;
+}
+
+TEST(LookupTest, SearchEdgeCases) {
+  std::unique_ptr<CPDAT> d(Make(CPDAT::kDoubleByte, {"ab", "abcd", "\"", "a b", "x"}));
+  struct Case { const char* text; int32_t id; } cases[] = {
+      {"ab", 0}, {"\"ab\"", 0}, {"\xEF\xBB\xBF" "ab", 0}, {"\"\"", -1}, {"\"", 2},
+      {"abc", -1}, {"abcde", -1}, {"AB", 0}, {"a  b", 3}, {"a\t b", 3}, {"a\r\nb", 3},
+      {"x", 4}, {"xx", -1}, {"", -1}, {"zz", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(d->Search(c.text), c.id) << c.text;
+}
+
+TEST(LookupTest, CaseFoldsOnlyOutsideByteMode) {
+  for (int mode : {0, 1, 2}) {
+    std::unique_ptr<CPDAT> d(Make(mode, {"word"}));
+    EXPECT_EQ(d->Search("WoRd"), mode == 1 ? -1 : 0) << mode;
+  }
+}
+
+TEST(LookupTest, NormalisingModeReadsFullWidthAsAscii) {
+  std::unique_ptr<CPDAT> d(Make(CPDAT::kNormalising, {"a1(b)\"c"}));
+  // Full-width A, digit one, brackets and a quotation mark.
+  EXPECT_EQ(d->Search("\xA3\xC1\xA3\xB1\xA3\xA8" "b\xA3\xA9\xA1\xB0" "c"), 0);
+}
+
+TEST(LookupTest, MostFrequentSingleCharacterWordInCellZero) {
+  std::unique_ptr<CPDAT> d(Make(CPDAT::kByte, {"x", "xx"}));
+  EXPECT_EQ(d->Search("x"), 0);
+  std::unique_ptr<CPDAT> e(Make(CPDAT::kByte, {"x"}));
+  EXPECT_EQ(e->Search("x"), 0);
+  EXPECT_EQ(e->Search("xx"), -1);
+  int32_t id;
+  EXPECT_EQ(e->MatchLongest("xxy", &id, nullptr), 1);
+  EXPECT_EQ(id, 0);
+}
+
+TEST(LookupTest, MatchLongest) {
+  std::unique_ptr<CPDAT> d(Make(CPDAT::kDoubleByte, {"ab", "abcd", "a b"}));
+  struct Case { const char* text; int32_t len, id; uint8_t folded; } cases[] = {
+      {"abcx", 2, 0, 0}, {"abcdef", 4, 1, 0}, {"zab", 0, -1, 0}, {"a  bq", 4, 2, 1}, {"ab cd", 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t id = 99;
+    uint8_t folded = 99;
+    EXPECT_EQ(d->MatchLongest(c.text, &id, &folded), c.len) << c.text;
+    EXPECT_EQ(id, c.id) << c.text;
+    EXPECT_EQ(folded, c.folded) << c.text;
+  }
+  EXPECT_EQ(d->MatchLongest("abcd", nullptr, nullptr), 4);
+}
+
+TEST(LookupTest, NextCharAgreesWithModelOnRandomBytes) {
+  std::mt19937 rng(7);
+  for (int mode : {0, 1, 2}) {
+    CPDAT d(mode);
+    model::LiteralPdat m(mode);
+    for (int i = 0; i < 20000; ++i) {
+      std::string s;
+      int len = 1 + static_cast<int>(rng() % 6);
+      for (int k = 0; k < len; ++k) s += testwords::RandomChar(rng, true);
+      size_t n = s.size() - rng() % 2;  // sometimes cut inside the text
+      if (n == 0) continue;
+      for (size_t p = 0; p < n;) {
+        int32_t a, b;
+        int32_t ca = d.NextChar(s.c_str(), p, n, a);
+        int32_t cb = m.NextChar(reinterpret_cast<const unsigned char*>(s.c_str()), p, n, b);
+        ASSERT_EQ(ca, cb) << mode << " " << s << " @" << p;
+        ASSERT_EQ(a, b);
+        p += a;
+      }
+    }
+  }
+}
+
+TEST(LookupTest, EveryWordFoundWithFirstId) {
+  for (int seed = 1; seed <= 60; ++seed) {
+    std::mt19937 rng(seed);
+    int mode = seed % 3;
+    CPDAT d(mode);
+    model::LiteralPdat m(mode);
+    d.ResetBuild();
+    std::vector<std::pair<std::string, int32_t>> added;
+    for (int i = 0; i < 400; ++i) {
+      std::string w = testwords::RandomWord(rng, false);
+      int32_t id = d.AddWord(w.c_str(), d.GetWordCount());
+      EXPECT_EQ(id, m.AddWord(w, static_cast<int32_t>(m.wordCount)));
+      if (id >= 0) added.emplace_back(w, id);
+    }
+    d.Build();
+    for (auto& [w, id] : added) ASSERT_EQ(d.Search(w.c_str()), id) << seed << " " << w;
+  }
+}
+
+}  // namespace

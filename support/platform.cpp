@@ -1,0 +1,108 @@
+#include "platform.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#if defined(_WIN32)
+#include <conio.h>
+#include <direct.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+#if defined(_WIN32)
+const char kPathSeparator = '\\';
+#else
+const char kPathSeparator = '/';
+#endif
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  char last = dir.back();
+  if (last == kPathSeparator || last == '/') return dir + name;
+  return dir + kPathSeparator + name;
+}
+
+bool CurrentDirectory(std::string& out) {
+  char buf[4096];
+#if defined(_WIN32)
+  if (_getcwd(buf, sizeof buf) == nullptr) return false;
+#else
+  if (getcwd(buf, sizeof buf) == nullptr) return false;
+#endif
+  out = buf;
+  return true;
+}
+
+bool LocalTime(std::time_t t, std::tm& out) {
+#if defined(_WIN32)
+  return localtime_s(&out, &t) == 0;
+#else
+  return localtime_r(&t, &out) != nullptr;
+#endif
+}
+
+const char* DefaultDataDir() {
+#if defined(_WIN32)
+  return "D:/Tarvex/Data";
+#else
+  return "/usr/local/share/tarvex/data";
+#endif
+}
+
+bool StdinIsTerminal() {
+#if defined(_WIN32)
+  return _isatty(_fileno(stdin)) != 0;
+#else
+  return isatty(STDIN_FILENO) != 0;
+#endif
+}
+
+void Pause() {
+  if (!StdinIsTerminal()) return;
+#if defined(_WIN32)
+  std::fflush(stdout);
+  std::system("pause");
+#else
+  std::fputs("Press any key to continue . . .", stdout);
+  std::fflush(stdout);
+  termios saved;
+  bool raw = tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (raw) {
+    termios t = saved;
+    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &t);
+  }
+  char c;
+  if (read(STDIN_FILENO, &c, 1) < 0) { /* nothing to wait for */ }
+  if (raw) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  std::fputs("\n", stdout);
+#endif
+}
+
+bool FileSize(std::FILE* fp, long long& size) {
+#if defined(_WIN32)
+  struct _stat64 st;
+  if (_fstat64(_fileno(fp), &st) != 0) return false;
+#else
+  struct stat st;
+  if (fstat(fileno(fp), &st) != 0) return false;
+#endif
+  size = static_cast<long long>(st.st_size);
+  return true;
+}
+
+double MonotonicMillis() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+// Everything that differs between the Linux and the Windows build lives
+// behind this header, so the subsystems stay free of #ifdefs.
+#pragma once
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+namespace platform {
+
+// Separator between a directory and a file name: '/' or '\\'.
+extern const char kPathSeparator;
+
+// dir + separator + name; no separator is doubled when dir already ends in
+// one, and an empty dir gives name alone (relative to the working directory).
+std::string JoinPath(const std::string& dir, const std::string& name);
+
+// Current working directory; false when the system cannot tell.
+bool CurrentDirectory(std::string& out);
+
+// Local calendar time of t; false when it cannot be converted.
+bool LocalTime(std::time_t t, std::tm& out);
+
+// Data directory default of the code translator when LEXFORGE_DATA_DIR is unset.
+const char* DefaultDataDir();
+
+// True when standard input is an interactive terminal.
+bool StdinIsTerminal();
+
+// The "pause" after a command: waits for a key only on a terminal.
+void Pause();
+
+// Size of an open stream's file; false when the status query fails.
+bool FileSize(std::FILE* fp, long long& size);
+
+// Milliseconds from a monotonic clock.
+double MonotonicMillis();
+
+}  // namespace platform
+
+// A fixed text that holds Chinese characters, in the encoding the console and
+// file system of the platform expect (UTF-8 on Linux, GBK on Windows).
+#if defined(_WIN32)
+#define NATIVE_TEXT(utf8, gbk) gbk
+#else
+#define NATIVE_TEXT(utf8, gbk) utf8
+#endif

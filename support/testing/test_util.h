@@ -1,0 +1,55 @@
+// Small helpers shared by the test suites: scratch directories, whole-file
+// I/O and running the built programs.
+#pragma once
+
+#include <string>
+
+namespace testutil {
+
+// A fresh directory under the system temp dir, removed with its contents.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Changes the working directory for the scope and restores it after.
+class ScopedChdir {
+ public:
+  explicit ScopedChdir(const std::string& dir);
+  ~ScopedChdir();
+
+ private:
+  std::string old_;
+};
+
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+struct RunResult {
+  int status = -1;      // exit status, -1 when the program did not exit normally
+  std::string output;   // standard output and standard error together
+};
+
+// Runs a shell command line with standard input from /dev/null unless the
+// command line redirects or pipes it itself.
+RunResult RunCommand(const std::string& command_line);
+
+// Path of a program built into build/bin, such as "lexforge".
+std::string BinPath(const std::string& program);
+
+// Path of a file under the source tree, such as "samples/words.txt".
+std::string SourcePath(const std::string& relative);
+
+// Shell-quotes one argument.
+std::string Quote(const std::string& arg);
+
+}  // namespace testutil

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures, builds and runs every test. Extra arguments go to cmake's
+# configure step (e.g. -DLEXFORGE_SANITIZE=ON); BUILD_DIR picks the tree.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build}
+gen=()
+command -v ninja >/dev/null && gen=(-G Ninja)
+cmake -S . -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release "$@"
+cmake --build "$build" -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
