@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <queue>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "build_tree.h"
 #include "char_tables.h"
@@ -134,20 +137,23 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
 namespace {
 
 // Free cells as bits (1 = free), with a summary bit per non-empty word so that
-// runs of occupied cells are skipped 4096 at a time. Cells past the end are free.
+// runs of occupied cells are skipped 4096 at a time. Cells past the end are
+// free; Pad keeps real words of ones there so that scans need no bounds checks.
 class FreeCells {
  public:
-  bool IsFree(int64_t cell) const {
-    size_t w = static_cast<size_t>(cell >> 6);
-    return w >= m_Words.size() || (m_Words[w] >> (cell & 63) & 1);
-  }
-
   void Occupy(int64_t cell) {
     size_t w = static_cast<size_t>(cell >> 6);
     if (w >= m_Words.size()) Cover(w + 1);
     m_Words[w] &= ~(1ull << (cell & 63));
     if (!m_Words[w]) m_Summary[w >> 6] &= ~(1ull << (w & 63));
   }
+
+  // Makes words 0 .. words - 1 real.
+  void Pad(size_t words) {
+    if (words > m_Words.size()) Cover(words);
+  }
+
+  const uint64_t* Words() const { return m_Words.data(); }
 
   // The 64 free bits of cells pos .. pos + 63.
   uint64_t Window(int64_t pos) const {
@@ -182,16 +188,67 @@ class FreeCells {
   uint64_t WordAt(size_t w) const { return w < m_Words.size() ? m_Words[w] : ~0ull; }
 
   void Cover(size_t words) {
-    size_t n = std::max(words, m_Words.size() + m_Words.size() / 2 + 64);
+    size_t old = m_Words.size();
+    size_t n = std::max(words, old + old / 2 + 64);
     m_Words.resize(n, ~0ull);
     m_Summary.resize((n + 63) / 64, 0);
-    for (size_t w = 0; w < n; ++w)
-      if (m_Words[w]) m_Summary[w >> 6] |= 1ull << (w & 63);
+    for (size_t w = old; w < n; ++w) m_Summary[w >> 6] |= 1ull << (w & 63);
   }
 
   std::vector<uint64_t> m_Words;
   std::vector<uint64_t> m_Summary;
 };
+
+// Four 64-bit words of the free bitmap side by side: 256 candidate bases are
+// tested per step.
+#if defined(__SSE2__)
+struct Lanes {
+  __m128i lo, hi;
+};
+inline Lanes LoadLanes(const uint64_t* p) {
+  return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2))};
+}
+// Bits pos .. pos + 255 where pos = 64 * (p - words) + s, 0 <= s < 64.
+inline Lanes ShiftedLanes(const uint64_t* p, unsigned s) {
+  const __m128i right = _mm_cvtsi32_si128(static_cast<int>(s));
+  const __m128i left = _mm_cvtsi32_si128(static_cast<int>(64 - s));  // 64: all out
+  Lanes a = LoadLanes(p), b = LoadLanes(p + 1);
+  return {_mm_or_si128(_mm_srl_epi64(a.lo, right), _mm_sll_epi64(b.lo, left)),
+          _mm_or_si128(_mm_srl_epi64(a.hi, right), _mm_sll_epi64(b.hi, left))};
+}
+inline void AndLanes(Lanes& m, const Lanes& x) {
+  m.lo = _mm_and_si128(m.lo, x.lo);
+  m.hi = _mm_and_si128(m.hi, x.hi);
+}
+inline bool AnyLane(const Lanes& m) {
+  __m128i z = _mm_cmpeq_epi32(_mm_or_si128(m.lo, m.hi), _mm_setzero_si128());
+  return _mm_movemask_epi8(z) != 0xFFFF;
+}
+inline void LaneWords(const Lanes& m, uint64_t out[4]) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), m.lo);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2), m.hi);
+}
+#else
+struct Lanes {
+  uint64_t v[4];
+};
+inline Lanes LoadLanes(const uint64_t* p) {
+  Lanes m;
+  std::memcpy(m.v, p, sizeof m.v);
+  return m;
+}
+inline Lanes ShiftedLanes(const uint64_t* p, unsigned s) {
+  Lanes m;
+  for (int i = 0; i < 4; ++i) m.v[i] = (p[i] >> s) | ((p[i + 1] << 1) << (63 - s));
+  return m;
+}
+inline void AndLanes(Lanes& m, const Lanes& x) {
+  for (int i = 0; i < 4; ++i) m.v[i] &= x.v[i];
+}
+inline bool AnyLane(const Lanes& m) { return (m.v[0] | m.v[1] | m.v[2] | m.v[3]) != 0; }
+inline void LaneWords(const Lanes& m, uint64_t out[4]) { std::memcpy(out, m.v, sizeof m.v); }
+#endif
 
 struct Pending {
   int32_t childCount;
@@ -312,8 +369,11 @@ class PDATBuilder {
     const int32_t* kids = &children_[first_[v]];
     const int32_t count = ChildCount(v);
     int32_t lead = 0;  // the child with the smallest dense index
-    for (int32_t k = 1; k < count; ++k)
+    int64_t maxIndex = Index(kids[0]);
+    for (int32_t k = 1; k < count; ++k) {
       if (Index(kids[k]) < Index(kids[lead])) lead = k;
+      maxIndex = std::max<int64_t>(maxIndex, Index(kids[k]));
+    }
     const int64_t leadIndex = Index(kids[lead]);
     const int64_t own = tree_.m_WordId[v] >= 0 ? cell_[v] : -1;
 
@@ -321,18 +381,46 @@ class PDATBuilder {
     // past the first free pair at each child's distance from it.
     firstFree_ = free_.NextFree(firstFree_);
     int64_t start = std::max(firstFree_, 1 + leadIndex);
-    for (int32_t k = 0; k < count; ++k)
-      if (k != lead) start = std::max(start, FreePair(Index(kids[k]) - leadIndex));
+    shifts_.clear();
+    for (int32_t k = 0; k < count; ++k) {
+      if (k == lead) continue;
+      int64_t d = Index(kids[k]) - leadIndex;
+      start = std::max(start, FreePair(d));
+      shifts_.push_back(static_cast<uint32_t>(d));
+    }
 
-    int64_t b = start - leadIndex;
+    // Past the highest cell in use everything is free, so the search ends
+    // with the lead cell at most two cells beyond it; the bitmap is padded
+    // to cover the last step of 256 and every child's distance from it.
+    const int64_t last = d_.m_nSize + 2 + maxIndex + 256;
+    free_.Pad(static_cast<size_t>(last >> 6) + 2);
+    const uint64_t* words = free_.Words();
+    size_t w = static_cast<size_t>(start >> 6);
+    uint64_t below = ~0ull << (start & 63);  // lead cells under start in the first step
     while (true) {
-      b = free_.NextFree(b + leadIndex) - leadIndex;
-      uint64_t m = free_.Window(b + leadIndex);
-      for (int32_t k = 0; k < count && m; ++k)
-        if (k != lead) m &= free_.Window(b + Index(kids[k]));
-      if (own >= b && own < b + 64) m &= ~(1ull << (own - b));
-      if (m) return b + __builtin_ctzll(m);
-      b += 64;
+      Lanes m = LoadLanes(words + w);
+      if (below != ~0ull) {
+        uint64_t first[4];
+        LaneWords(m, first);
+        first[0] &= below;
+        m = LoadLanes(first);
+        below = ~0ull;
+      }
+      for (size_t k = 0; k < shifts_.size() && AnyLane(m); ++k) {
+        uint32_t d = shifts_[k];
+        AndLanes(m, ShiftedLanes(words + w + (d >> 6), d & 63));
+      }
+      if (AnyLane(m)) {
+        uint64_t bits[4];
+        LaneWords(m, bits);
+        for (int lane = 0; lane < 4; ++lane) {
+          for (; bits[lane]; bits[lane] &= bits[lane] - 1) {
+            int64_t b = static_cast<int64_t>((w + lane) * 64 + __builtin_ctzll(bits[lane])) - leadIndex;
+            if (b != own) return b;
+          }
+        }
+      }
+      w += 4;
     }
   }
 
@@ -363,6 +451,7 @@ class PDATBuilder {
   PDATBuildTree& tree_;
   std::vector<PDATCell> cells_;
   std::vector<int32_t> first_, children_, cell_;
+  std::vector<uint32_t> shifts_;  // FindBase: other children's distances from the lead
   FreeCells free_;
   int64_t firstFree_ = 0;
   std::vector<int64_t> pairFloor_ = std::vector<int64_t>(65536, 0);
