@@ -17,6 +17,7 @@
 #include "build_tree.h"
 #include "char_tables.h"
 #include "pdat.h"
+#include "platform.h"
 
 using namespace pdat_tables;
 
@@ -26,37 +27,72 @@ void PDATBuildTree::Reset() {
   m_Parent.assign(1, -1);
   m_Code.assign(1, 0);
   m_WordId.assign(1, -1);
+  m_PathCodes.clear();
+  m_PathNodes.clear();
   m_Slots.assign(1024, 0);
   m_nMask = m_Slots.size() - 1;
 }
 
+void PDATBuildTree::Reserve(size_t nodes) {
+  m_Parent.reserve(nodes);
+  m_Code.reserve(nodes);
+  m_WordId.reserve(nodes);
+  while (m_Slots.size() < 2 * nodes) Grow();
+}
+
 int32_t PDATBuildTree::Child(int32_t parent, int32_t code) {
-  uint64_t i = Hash(parent, code) & m_nMask;
-  while (int32_t s = m_Slots[i]) {
-    int32_t node = s - 1;
-    if (m_Parent[node] == parent && m_Code[node] == code) return node;
+  const uint64_t h = Hash(parent, code);
+  const uint64_t tag = h >> 32 << 32;
+  uint64_t i = h & m_nMask;
+  while (uint64_t s = m_Slots[i]) {
+    if ((s >> 32 << 32) == tag) {
+      int32_t node = static_cast<int32_t>(s) - 1;
+      if (m_Parent[node] == parent && m_Code[node] == code) return node;
+    }
     i = (i + 1) & m_nMask;
   }
   int32_t node = NodeCount();
   m_Parent.push_back(parent);
   m_Code.push_back(static_cast<uint16_t>(code));
   m_WordId.push_back(-1);
-  m_Slots[i] = node + 1;
+  m_Slots[i] = tag | static_cast<uint32_t>(node + 1);
   if (static_cast<uint64_t>(NodeCount()) * 2 > m_Slots.size()) Grow();
   return node;
 }
 
+int32_t PDATBuildTree::NewChild(int32_t parent, int32_t code) {
+  int32_t node = NodeCount();
+  m_Parent.push_back(parent);
+  m_Code.push_back(static_cast<uint16_t>(code));
+  m_WordId.push_back(-1);
+  Insert(Hash(parent, code), node);
+  if (static_cast<uint64_t>(NodeCount()) * 2 > m_Slots.size()) Grow();
+  return node;
+}
+
+void PDATBuildTree::Insert(uint64_t hash, int32_t node) {
+  uint64_t i = hash & m_nMask;
+  while (m_Slots[i]) i = (i + 1) & m_nMask;
+  m_Slots[i] = (hash >> 32 << 32) | static_cast<uint32_t>(node + 1);
+}
+
 void PDATBuildTree::Grow() {
-  std::vector<int32_t> old;
+  std::vector<uint64_t> old;
   old.swap(m_Slots);
   m_Slots.assign(old.size() * 2, 0);
   m_nMask = m_Slots.size() - 1;
-  for (int32_t s : old) {
+  for (uint64_t s : old) {
     if (!s) continue;
-    uint64_t i = Hash(m_Parent[s - 1], m_Code[s - 1]) & m_nMask;
-    while (m_Slots[i]) i = (i + 1) & m_nMask;
-    m_Slots[i] = s;
+    int32_t node = static_cast<int32_t>(s) - 1;
+    Insert(Hash(m_Parent[node], m_Code[node]), node);
   }
+}
+
+void PDATBuildTree::EndInsertion() {
+  std::vector<uint64_t>().swap(m_Slots);
+  std::vector<uint16_t>().swap(m_PathCodes);
+  std::vector<int32_t>().swap(m_PathNodes);
+  m_nMask = 0;
 }
 
 // ---------------------------------------------------------------- adding
@@ -88,16 +124,45 @@ int32_t CPDAT::AddWord(const char* word, int32_t id) {
   }
 
   PDATBuildTree& tree = *m_pRoot;
+  // Steps shared with the previous word reuse its nodes; once a step creates
+  // a node, the steps after it can only create nodes too.
+  const size_t shared = tree.m_PathCodes.size();
+  size_t step = 0;
+  bool onPath = true, fresh = false;
   int32_t node = 0, result = -1;
   for (size_t p = 0; p < n;) {
     int32_t len;
-    int32_t code = NextChar(word, p, n, len);
+    int32_t code;
+    if (m_nMode == kByte) {
+      code = w[p];
+      len = 1;
+    } else {
+      code = NextChar(word, p, n, len);
+    }
     p += len;
     if (code == 9) continue;
     ++m_CodeCounter[code];
     if (code < m_nMinCode) m_nMinCode = code;
     if (code > m_nMaxCode) m_nMaxCode = code;
-    node = tree.Child(node, code);
+    if (onPath && step < shared && tree.m_PathCodes[step] == code) {
+      node = tree.m_PathNodes[step];
+    } else {
+      if (onPath) {
+        onPath = false;
+        tree.m_PathCodes.resize(step);
+        tree.m_PathNodes.resize(step);
+      }
+      if (fresh) {
+        node = tree.NewChild(node, code);
+      } else {
+        int32_t before = tree.NodeCount();
+        node = tree.Child(node, code);
+        fresh = node == before;
+      }
+      tree.m_PathCodes.push_back(static_cast<uint16_t>(code));
+      tree.m_PathNodes.push_back(node);
+    }
+    ++step;
     if (p == n) {
       if (tree.m_WordId[node] == -1) {
         tree.m_WordId[node] = id;
@@ -109,18 +174,30 @@ int32_t CPDAT::AddWord(const char* word, int32_t id) {
   return result;
 }
 
+namespace {
+
+// White space as the "%s" conversion sees it.
+inline bool IsScanSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+}  // namespace
+
 int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
   std::FILE* fp = std::fopen(path, "rb");
   if (!fp) return 0;
   ResetBuild();
+  long long bytes = 0;
+  if (m_pRoot && platform::FileSize(fp, bytes) && bytes > 0)
+    m_pRoot->Reserve(static_cast<size_t>(std::min<long long>(bytes / 4, 1 << 24)) + 1024);
   char line[3072];
   while (std::fgets(line, sizeof line, fp)) {
     // The first token, as "%s" would take it.
     char* p = line;
-    while (*p && std::strchr(" \t\n\r\v\f", *p)) ++p;
+    while (IsScanSpace(*p)) ++p;
     if (!*p) continue;
     char* e = p;
-    while (*e && !std::strchr(" \t\n\r\v\f", *e)) ++e;
+    while (*e && !IsScanSpace(*e)) ++e;
     *e = '\0';
     if (std::strncmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
     if (filter && filter->Search(p) >= 0) continue;
@@ -270,6 +347,7 @@ class PDATBuilder {
   explicit PDATBuilder(CPDAT& d) : d_(d), tree_(*d.m_pRoot) {}
 
   void Run() {
+    tree_.EndInsertion();
     AssignCodes();
     LinkChildren();
     PlaceRoot();
