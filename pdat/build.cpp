@@ -37,7 +37,14 @@ void PDATBuildTree::Reserve(size_t nodes) {
   m_Parent.reserve(nodes);
   m_Code.reserve(nodes);
   m_WordId.reserve(nodes);
-  while (m_Slots.size() < 2 * nodes) Grow();
+  size_t slots = m_Slots.size();
+  while (slots < 2 * nodes) slots *= 2;
+  if (slots == m_Slots.size() || NodeCount() > 1) {
+    while (m_Slots.size() < slots) Grow();
+    return;
+  }
+  m_Slots.assign(slots, 0);  // nothing to rehash yet
+  m_nMask = slots - 1;
 }
 
 int32_t PDATBuildTree::Child(int32_t parent, int32_t code) {
@@ -358,7 +365,7 @@ class PDATBuilder {
     }
     d_.m_nCapacity = static_cast<int32_t>(cells_.size());
     cells_.resize(static_cast<size_t>(d_.m_nSize) + 1);
-    cells_.shrink_to_fit();
+    if (cells_.capacity() > cells_.size() + cells_.size() / 8) cells_.shrink_to_fit();
     d_.m_pCells.swap(cells_);
   }
 
@@ -414,8 +421,9 @@ class PDATBuilder {
   }
 
   void PlaceRoot() {
-    size_t initial = static_cast<size_t>(static_cast<double>(d_.m_nWordCount) * 1.5);
-    cells_.assign(std::max<size_t>(initial, 1), PDATCell{-1, -1, -1});
+    // The layout packs the nodes densely: about one cell per node.
+    size_t nodes = static_cast<size_t>(first_.size());
+    cells_.assign(nodes + nodes / 16 + 256, PDATCell{-1, -1, -1});
     d_.m_nSize = 0;
     for (int32_t k = first_[0]; k < first_[1]; ++k) {
       int32_t child = children_[k];
