@@ -10,10 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <queue>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "base_scan.h"
 #include "build_tree.h"
 #include "char_tables.h"
 #include "pdat.h"
@@ -283,57 +281,6 @@ class FreeCells {
   std::vector<uint64_t> m_Summary;
 };
 
-// Four 64-bit words of the free bitmap side by side: 256 candidate bases are
-// tested per step.
-#if defined(__SSE2__)
-struct Lanes {
-  __m128i lo, hi;
-};
-inline Lanes LoadLanes(const uint64_t* p) {
-  return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2))};
-}
-// Bits pos .. pos + 255 where pos = 64 * (p - words) + s, 0 <= s < 64.
-inline Lanes ShiftedLanes(const uint64_t* p, unsigned s) {
-  const __m128i right = _mm_cvtsi32_si128(static_cast<int>(s));
-  const __m128i left = _mm_cvtsi32_si128(static_cast<int>(64 - s));  // 64: all out
-  Lanes a = LoadLanes(p), b = LoadLanes(p + 1);
-  return {_mm_or_si128(_mm_srl_epi64(a.lo, right), _mm_sll_epi64(b.lo, left)),
-          _mm_or_si128(_mm_srl_epi64(a.hi, right), _mm_sll_epi64(b.hi, left))};
-}
-inline void AndLanes(Lanes& m, const Lanes& x) {
-  m.lo = _mm_and_si128(m.lo, x.lo);
-  m.hi = _mm_and_si128(m.hi, x.hi);
-}
-inline bool AnyLane(const Lanes& m) {
-  __m128i z = _mm_cmpeq_epi32(_mm_or_si128(m.lo, m.hi), _mm_setzero_si128());
-  return _mm_movemask_epi8(z) != 0xFFFF;
-}
-inline void LaneWords(const Lanes& m, uint64_t out[4]) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), m.lo);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2), m.hi);
-}
-#else
-struct Lanes {
-  uint64_t v[4];
-};
-inline Lanes LoadLanes(const uint64_t* p) {
-  Lanes m;
-  std::memcpy(m.v, p, sizeof m.v);
-  return m;
-}
-inline Lanes ShiftedLanes(const uint64_t* p, unsigned s) {
-  Lanes m;
-  for (int i = 0; i < 4; ++i) m.v[i] = (p[i] >> s) | ((p[i + 1] << 1) << (63 - s));
-  return m;
-}
-inline void AndLanes(Lanes& m, const Lanes& x) {
-  for (int i = 0; i < 4; ++i) m.v[i] &= x.v[i];
-}
-inline bool AnyLane(const Lanes& m) { return (m.v[0] | m.v[1] | m.v[2] | m.v[3]) != 0; }
-inline void LaneWords(const Lanes& m, uint64_t out[4]) { std::memcpy(out, m.v, sizeof m.v); }
-#endif
-
 struct Pending {
   int32_t childCount;
   int64_t place;  // order in the pending list
@@ -477,37 +424,10 @@ class PDATBuilder {
 
     // Past the highest cell in use everything is free, so the search ends
     // with the lead cell at most two cells beyond it; the bitmap is padded
-    // to cover the last step of 256 and every child's distance from it.
-    const int64_t last = d_.m_nSize + 2 + maxIndex + 256;
-    free_.Pad(static_cast<size_t>(last >> 6) + 2);
-    const uint64_t* words = free_.Words();
-    size_t w = static_cast<size_t>(start >> 6);
-    uint64_t below = ~0ull << (start & 63);  // lead cells under start in the first step
-    while (true) {
-      Lanes m = LoadLanes(words + w);
-      if (below != ~0ull) {
-        uint64_t first[4];
-        LaneWords(m, first);
-        first[0] &= below;
-        m = LoadLanes(first);
-        below = ~0ull;
-      }
-      for (size_t k = 0; k < shifts_.size() && AnyLane(m); ++k) {
-        uint32_t d = shifts_[k];
-        AndLanes(m, ShiftedLanes(words + w + (d >> 6), d & 63));
-      }
-      if (AnyLane(m)) {
-        uint64_t bits[4];
-        LaneWords(m, bits);
-        for (int lane = 0; lane < 4; ++lane) {
-          for (; bits[lane]; bits[lane] &= bits[lane] - 1) {
-            int64_t b = static_cast<int64_t>((w + lane) * 64 + __builtin_ctzll(bits[lane])) - leadIndex;
-            if (b != own) return b;
-          }
-        }
-      }
-      w += 4;
-    }
+    // for the scan's reach from there.
+    free_.Pad(static_cast<size_t>((d_.m_nSize + 2 + maxIndex) >> 6) + 2 + kBaseScanReach);
+    BaseScan job{free_.Words(), static_cast<uint64_t>(start), shifts_.data(), shifts_.size(), leadIndex, own};
+    return ScanBases(job);
   }
 
   void PlaceChildren(const Pending& p) {
