@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <queue>
 
 #include "base_scan.h"
 #include "build_tree.h"
@@ -282,16 +281,58 @@ class FreeCells {
 };
 
 struct Pending {
-  int32_t childCount;
-  int64_t place;  // order in the pending list
+  uint64_t key;  // more children first, then the earlier place in the pending list
   int32_t node;
 };
 
-struct PendingOrder {
-  bool operator()(const Pending& a, const Pending& b) const {
-    if (a.childCount != b.childCount) return a.childCount < b.childCount;
-    return a.place > b.place;
+inline uint64_t PendingKey(int32_t childCount, int64_t place) {
+  return (static_cast<uint64_t>(131071 - childCount) << 44) | static_cast<uint64_t>(place);
+}
+
+inline int64_t PendingPlace(uint64_t key) { return static_cast<int64_t>(key & ((1ull << 44) - 1)); }
+
+// A binary min-heap on the key; replacing the top costs one sift.
+class PendingHeap {
+ public:
+  bool Empty() const { return m_Items.empty(); }
+  const Pending& Top() const { return m_Items[0]; }
+
+  void Push(const Pending& x) {
+    size_t i = m_Items.size();
+    m_Items.push_back(x);
+    while (i > 0) {
+      size_t up = (i - 1) / 2;
+      if (m_Items[up].key <= x.key) break;
+      m_Items[i] = m_Items[up];
+      i = up;
+    }
+    m_Items[i] = x;
   }
+
+  void Pop() {
+    Pending last = m_Items.back();
+    m_Items.pop_back();
+    if (!m_Items.empty()) SiftDown(last);
+  }
+
+  void ReplaceTop(const Pending& x) { SiftDown(x); }
+
+ private:
+  void SiftDown(const Pending& x) {
+    const size_t n = m_Items.size();
+    size_t i = 0;
+    while (true) {
+      size_t c = 2 * i + 1;
+      if (c >= n) break;
+      if (c + 1 < n && m_Items[c + 1].key < m_Items[c].key) ++c;
+      if (x.key <= m_Items[c].key) break;
+      m_Items[i] = m_Items[c];
+      i = c;
+    }
+    m_Items[i] = x;
+  }
+
+  std::vector<Pending> m_Items;
 };
 
 }  // namespace
@@ -305,11 +346,7 @@ class PDATBuilder {
     AssignCodes();
     LinkChildren();
     PlaceRoot();
-    while (!pending_.empty()) {
-      Pending top = pending_.top();
-      pending_.pop();
-      PlaceChildren(top);
-    }
+    while (!pending_.Empty()) PlaceChildren(pending_.Top());
     d_.m_nCapacity = static_cast<int32_t>(cells_.size());
     cells_.resize(static_cast<size_t>(d_.m_nSize) + 1);
     if (cells_.capacity() > cells_.size() + cells_.size() / 8) cells_.shrink_to_fit();
@@ -375,7 +412,7 @@ class PDATBuilder {
     for (int32_t k = first_[0]; k < first_[1]; ++k) {
       int32_t child = children_[k];
       PlaceChild(child, Index(child), -2);
-      if (ChildCount(child) > 0) pending_.push({ChildCount(child), nextPlace_++, child});
+      if (ChildCount(child) > 0) pending_.Push({PendingKey(ChildCount(child), nextPlace_++), child});
     }
   }
 
@@ -430,8 +467,9 @@ class PDATBuilder {
     return ScanBases(job);
   }
 
-  void PlaceChildren(const Pending& p) {
-    const int32_t v = p.node;
+  // Places the children of the pending node on top and takes it off the list.
+  void PlaceChildren(const Pending top) {
+    const int32_t v = top.node;
     const int64_t b = FindBase(v);
     PDATCell& own = Cell(cell_[v]);
     if (tree_.m_WordId[v] < 0) {
@@ -446,10 +484,15 @@ class PDATBuilder {
     }
     // The first child takes the node's place in the pending list; the
     // others join at the end, in order.
-    for (int32_t k = first_[v]; k < first_[v + 1]; ++k) {
+    const int32_t heir = children_[first_[v]];
+    if (ChildCount(heir) > 0)
+      pending_.ReplaceTop({PendingKey(ChildCount(heir), PendingPlace(top.key)), heir});
+    else
+      pending_.Pop();
+    for (int32_t k = first_[v] + 1; k < first_[v + 1]; ++k) {
       int32_t child = children_[k];
-      int64_t place = k == first_[v] ? p.place : nextPlace_++;
-      if (ChildCount(child) > 0) pending_.push({ChildCount(child), place, child});
+      int64_t place = nextPlace_++;
+      if (ChildCount(child) > 0) pending_.Push({PendingKey(ChildCount(child), place), child});
     }
   }
 
@@ -462,7 +505,7 @@ class PDATBuilder {
   int64_t firstFree_ = 0;
   std::vector<int64_t> pairFloor_ = std::vector<int64_t>(65536, 0);
   int64_t nextPlace_ = 0;
-  std::priority_queue<Pending, std::vector<Pending>, PendingOrder> pending_;
+  PendingHeap pending_;
 };
 
 bool CPDAT::Build() {
