@@ -137,6 +137,13 @@ TEST_F(WordListTest, AddItemAfterBuildIndexRebuildsOnSave) {
   ASSERT_TRUE(list.Save(Path("r.wordlist").c_str()));
   EXPECT_EQ(ReadFile(Path("r.wordlist")), Le({2, 3, 0, 0, 2, 0, 4}) + std::string("a\0b\0", 4));
   EXPECT_EQ(fixture::Messages(log.Logged()), "c\n");
+
+  // A new fill does not inherit the ids of the old one.
+  list.Reset();
+  list.AddItem("z", 0);
+  ASSERT_TRUE(list.Save(Path("r.wordlist").c_str()));
+  EXPECT_EQ(ReadFile(Path("r.wordlist")), Le({1, 1, 0, 0, 2}) + std::string("z\0", 2));
+  EXPECT_STREQ(list.GetWord(2), "");
 }
 
 // Files that do not hold together are refused and change nothing.
