@@ -35,10 +35,13 @@ void ConvertSegment(const char* seg, size_t n, std::string& out, std::vector<cha
     const size_t len = static_cast<size_t>(p - t);
     const int32_t id = dict->SearchN(t, static_cast<uint32_t>(len));
     int32_t target;
-    if (id >= 0 && map->GetFirstTarget(id, target)) {
-      out += list->GetWord(target);  // "" for -1 or an id beyond the list: the word is dropped
+    if (id >= 0) {
+      // A known word ends a marked run even when it cannot be converted.
       prevMarker = IsMarker(t, len);
-      continue;
+      if (map->GetFirstTarget(id, target)) {
+        out += list->GetWord(target);  // "" for -1 or an id beyond the list: the word is dropped
+        continue;
+      }
     }
     if (static_cast<unsigned char>(t[0]) >= 0x80) {
       // Unconverted non-ASCII text is marked; a run right after another
