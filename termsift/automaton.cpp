@@ -152,12 +152,16 @@ void CTermAutomaton::Build(const std::vector<std::string>& terms, CharScheme sch
 
   std::size_t size = cells.Size() + 256;
   m_cells.assign(size, Cell{});
-  m_states.assign(size, State{});
+  m_depth.assign(size, 0);
   for (std::size_t n = 0; n < nodes.size(); ++n) {
     auto cell = static_cast<std::size_t>(cellOf[n]);
     m_cells[cell].base = bases[n];
-    for (const auto& c : nodes[n].children) m_cells[static_cast<std::size_t>(cellOf[static_cast<std::size_t>(c.second)])].check = static_cast<std::int32_t>(cell);
+    for (const auto& c : nodes[n].children) {
+      m_cells[static_cast<std::size_t>(cellOf[static_cast<std::size_t>(c.second)])].check = static_cast<std::int32_t>(cell);
+    }
   }
+  std::fill(std::begin(m_rootNext), std::end(m_rootNext), 0);
+  for (const auto& c : nodes[0].children) m_rootNext[c.first] = cellOf[static_cast<std::size_t>(c.second)];
 
   // Failure links in breadth-first order; a path's decoding state at its end
   // tells whether the next byte starts a character of that path.
@@ -166,17 +170,16 @@ void CTermAutomaton::Build(const std::vector<std::string>& terms, CharScheme sch
   for (std::int32_t n : order) {
     const TrieNode& node = nodes[static_cast<std::size_t>(n)];
     const auto cell = static_cast<std::size_t>(cellOf[static_cast<std::size_t>(n)]);
-    State& st = m_states[cell];
+    Cell& st = m_cells[cell];
     if (node.term >= 0) st.out = node.term;
-    else if (n != 0) st.out = m_states[static_cast<std::size_t>(st.fail)].out;
+    else if (n != 0) st.out = m_cells[static_cast<std::size_t>(st.fail)].out;
     for (const auto& c : node.children) {
       auto childCell = static_cast<std::size_t>(cellOf[static_cast<std::size_t>(c.second)]);
       cursor.SetPending(pending[static_cast<std::size_t>(n)]);
       bool starts = cursor.Feed(c.first);
       pending[static_cast<std::size_t>(c.second)] = cursor.Pending();
-      State& cs = m_states[childCell];
-      cs.depth = st.depth + 1;
-      cs.fail = n == 0 ? 0 : Next(st.fail, c.first, starts);
+      m_depth[childCell] = m_depth[cell] + 1;
+      m_cells[childCell].fail = n == 0 ? 0 : Next(st.fail, c.first, starts);
     }
   }
 }

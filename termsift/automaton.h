@@ -33,30 +33,29 @@ class CTermAutomaton {
   std::size_t TermLength(std::int32_t id) const { return m_termLength[static_cast<std::size_t>(id)]; }
 
  private:
+  // Everything one step of the scan reads sits in one 16-byte cell.
   struct Cell {
     std::int32_t base = 0;
     std::int32_t check = -1;  // parent cell, -1 when free
-  };
-  struct State {
     std::int32_t fail = 0;
     std::int32_t out = -1;    // longest term ending here whose start is a character start
-    std::int32_t depth = 0;
   };
 
   // Goto, then failure links; root takes b only when b starts a character.
   std::int32_t Next(std::int32_t s, std::uint8_t b, bool starts) const {
     for (;;) {
+      if (s == 0) return starts ? m_rootNext[b] : 0;
       // Cells are padded so that base + 255 is always inside the array.
       std::int32_t t = m_cells[static_cast<std::size_t>(s)].base + b;
-      if (m_cells[static_cast<std::size_t>(t)].check == s) return (s != 0 || starts) ? t : 0;
-      if (s == 0) return 0;
-      s = m_states[static_cast<std::size_t>(s)].fail;
+      if (m_cells[static_cast<std::size_t>(t)].check == s) return t;
+      s = m_cells[static_cast<std::size_t>(s)].fail;
     }
   }
 
   CharScheme m_scheme = CharScheme::kGbk;
   std::vector<Cell> m_cells = std::vector<Cell>(256);  // root at cell 0
-  std::vector<State> m_states = std::vector<State>(256);
+  std::vector<std::int32_t> m_depth = std::vector<std::int32_t>(256, 0);
+  std::int32_t m_rootNext[256] = {};  // goto of the root, 0 when none
   std::vector<std::size_t> m_termLength;
 };
 
@@ -73,9 +72,9 @@ void CTermAutomaton::Scan(const char* data, std::size_t size, F&& onHit) const {
     for (std::size_t j = pos; j < size; ++j) {
       bool starts = cursor.Feed(d[j]);
       s = Next(s, d[j], starts);
-      const State& st = m_states[static_cast<std::size_t>(s)];
+      const Cell& st = m_cells[static_cast<std::size_t>(s)];
       // Once the path starts after the best start, nothing later can beat it.
-      if (best >= 0 && j + 1 - static_cast<std::size_t>(st.depth) > bestStart) break;
+      if (best >= 0 && j + 1 - static_cast<std::size_t>(m_depth[static_cast<std::size_t>(s)]) > bestStart) break;
       if (st.out < 0) continue;
       if (j + 1 < size && !cursor.WouldStart(d[j + 1])) continue;
       std::size_t len = m_termLength[static_cast<std::size_t>(st.out)];
