@@ -30,6 +30,7 @@ R Guarded(R failure, std::initializer_list<const char*> args, Op op) {
     }
   }
   try {
+    g_pSift->ClearError();
     R r = op(*g_pSift);
     g_strError = g_pSift->Error();
     return r;

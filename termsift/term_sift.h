@@ -46,6 +46,7 @@ class CTermSift {
   int FilterStat(const std::string& input, const std::string& output, float threshold);
 
   const std::string& Error() const { return m_strError; }
+  void ClearError() { m_strError.clear(); }
 
  private:
   struct Stat {
