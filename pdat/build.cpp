@@ -289,6 +289,25 @@ class PDATBuilder {
     }
   }
 
+  // Lowest cell f at which f and f + d are both free. Cells are only ever
+  // taken, never freed, so the answer only moves up and is kept per distance.
+  int64_t FreePair(int64_t d) {
+    int64_t f = std::max(pairFloor_[d], firstFree_);
+    while (true) {
+      f = free_.NextFree(f);
+      uint64_t m = free_.Window(f) & free_.Window(f + d);
+      if (m) {
+        f += __builtin_ctzll(m);
+        break;
+      }
+      f += 64;
+    }
+    pairFloor_[d] = f;
+    return f;
+  }
+
+  // Smallest base b >= 1, other than the node's own cell when it ends a word,
+  // at which every child's cell is free.
   int64_t FindBase(int32_t v) {
     const int32_t* kids = &children_[first_[v]];
     const int32_t count = ChildCount(v);
@@ -298,8 +317,14 @@ class PDATBuilder {
     const int64_t leadIndex = Index(kids[lead]);
     const int64_t own = tree_.m_WordId[v] >= 0 ? cell_[v] : -1;
 
+    // The lead child's cell lies past every free cell below firstFree_ and
+    // past the first free pair at each child's distance from it.
     firstFree_ = free_.NextFree(firstFree_);
-    int64_t b = std::max<int64_t>(1, firstFree_ - leadIndex);
+    int64_t start = std::max(firstFree_, 1 + leadIndex);
+    for (int32_t k = 0; k < count; ++k)
+      if (k != lead) start = std::max(start, FreePair(Index(kids[k]) - leadIndex));
+
+    int64_t b = start - leadIndex;
     while (true) {
       b = free_.NextFree(b + leadIndex) - leadIndex;
       uint64_t m = free_.Window(b + leadIndex);
@@ -340,6 +365,7 @@ class PDATBuilder {
   std::vector<int32_t> first_, children_, cell_;
   FreeCells free_;
   int64_t firstFree_ = 0;
+  std::vector<int64_t> pairFloor_ = std::vector<int64_t>(65536, 0);
   int64_t nextPlace_ = 0;
   std::priority_queue<Pending, std::vector<Pending>, PendingOrder> pending_;
 };

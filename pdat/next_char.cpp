@@ -48,7 +48,9 @@ int32_t CPDAT::NextChar(const char* text, size_t p, size_t n, int32_t& consumed)
     size_t q = p + k;
     while (q < n && t[q] != 0) {
       int kk = UnitLength(t, q);
-      if (!IsDelimiterUnit(t + q, kk)) break;
+      // Joining takes a whole two-byte table entry or an ASCII delimiter.
+      bool joins = kk == 2 ? InFullWidthDelimiters(t + q, 2) : IsAsciiDelimiter(t[q]);
+      if (!joins) break;
       q += kk;
     }
     consumed = static_cast<int32_t>(q - p);

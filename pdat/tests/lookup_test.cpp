@@ -81,7 +81,7 @@ TEST(LookupTest, NextCharAgreesWithModelOnRandomBytes) {
         int32_t ca = d.NextChar(s.c_str(), p, n, a);
         int32_t cb = m.NextChar(reinterpret_cast<const unsigned char*>(s.c_str()), p, n, b);
         ASSERT_EQ(ca, cb) << mode << " " << s << " @" << p;
-        ASSERT_EQ(a, b);
+        ASSERT_EQ(a, b) << mode << " " << testing::PrintToString(s) << " @" << p << " n=" << n;
         p += a;
       }
     }
