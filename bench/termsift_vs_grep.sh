@@ -40,19 +40,19 @@ export LC_ALL=C.UTF-8
 start=$(date +%s.%N)
 grep_hits=$(grep -F -o -f "$work/terms.txt" "$work/text.txt" | wc -l)
 end=$(date +%s.%N)
-grep_s=$(echo "$end - $start" | bc -l)
+grep_s=$(awk -v a="$start" -v b="$end" 'BEGIN {print b - a}')
 
 start=$(date +%s.%N)
 "$bench" "$work/terms.txt" "$work/text.txt" 1 >"$work/bench.out"
 end=$(date +%s.%N)
-total_s=$(echo "$end - $start" | bc -l)
+total_s=$(awk -v a="$start" -v b="$end" 'BEGIN {print b - a}')
 cat "$work/bench.out"
 ts_hits=$(awk '$1 == "hits" {print $2}' "$work/bench.out")
 scan_ms=$(awk '$1 == "scan_ms" {print $2}' "$work/bench.out")
 
-printf 'grep -F -o -f: %d hits in %.2f s (%.1f MB/s)\n' "$grep_hits" "$grep_s" "$(echo "$size / 1000000 / $grep_s" | bc -l)"
+printf 'grep -F -o -f: %d hits in %.2f s (%.1f MB/s)\n' "$grep_hits" "$grep_s" "$(awk -v s="$size" -v t="$grep_s" 'BEGIN {print s / 1e6 / t}')"
 printf 'TermSiftAPI:   %d hits, scan %.2f s, whole run with import and build %.2f s\n' "$ts_hits" \
-  "$(echo "$scan_ms / 1000" | bc -l)" "$total_s"
+  "$(awk -v m="$scan_ms" 'BEGIN {print m / 1000}')" "$total_s"
 if [[ $grep_hits != "$ts_hits" ]]; then
   echo "MISMATCH: grep $grep_hits, TermSiftAPI $ts_hits" >&2
   exit 1
