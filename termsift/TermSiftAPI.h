@@ -41,8 +41,9 @@
  * Filters keep the entries whose score, rounded to single precision, is at
  * least the threshold, and write them under the same first line.
  *
- * Returned texts stay valid until the next call into the library (other than
- * TS_GetLastErrorMsg). On failure they are empty.
+ * Returned texts use the same escaping in their fields. They stay valid until
+ * the next call into the library (other than TS_GetLastErrorMsg). On failure
+ * they are empty.
  */
 #ifndef TERMSIFT_API_H
 #define TERMSIFT_API_H

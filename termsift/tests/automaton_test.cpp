@@ -54,6 +54,8 @@ const SchemeCase kSchemes[] = {
     {"utf8", CharScheme::kUtf8, Scheme::kUtf8, std::string("ab\xE4\xB8\xAD\xC3\xBF\x80", 8)},
 };
 
+void PrintTo(const SchemeCase& c, std::ostream* os) { *os << c.name; }
+
 std::string RandomBytes(std::mt19937& rng, const std::string& pool, std::size_t maxLen, std::size_t minLen) {
   std::uniform_int_distribution<std::size_t> len(minLen, maxLen), pick(0, pool.size() - 1);
   std::string s(len(rng), '\0');
