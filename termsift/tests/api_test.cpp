@@ -28,6 +28,8 @@ const EncodingFixture kFixtures[] = {
     {3, "\xD6\xD0\xB9\xFA", "\xC8\xCB", "\xC3\xF1", "\xCB\xC3"},
 };
 
+void PrintTo(const EncodingFixture& f, std::ostream* os) { *os << "encoding " << f.encoding; }
+
 class LibraryTest : public ::testing::Test {
  protected:
   void TearDown() override { TS_Exit(); }
