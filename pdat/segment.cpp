@@ -23,17 +23,23 @@ int CPDAT::MaxMatchSegment(const char* text, std::vector<char>& out) const {
   return MaxMatchSegment(text, std::strlen(text), out);
 }
 
-int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out) const {
+int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out,
+                           std::vector<size_t>* tokenEnds) const {
   // Every input byte is copied once and at most one tab follows each, so
   // 2n + 1 bytes always suffice (sizes are 64-bit: any text length works).
   if (out.size() < 2 * n + 1) out.resize(2 * n + 1);
   const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
   char* o = out.data();
   size_t w = 0;
+  if (tokenEnds) tokenEnds->clear();
+  auto endToken = [&](size_t at) {
+    o[w++] = '\t';
+    if (tokenEnds) tokenEnds->push_back(at);
+  };
   auto emit = [&](size_t from, size_t len) {
     std::memcpy(o + w, text + from, len);
     w += len;
-    o[w++] = '\t';
+    endToken(from + len);
   };
   // A character that begins no word takes a following run of plain ASCII.
   auto extend = [&](size_t& p) {
@@ -75,7 +81,7 @@ int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out) c
       std::memcpy(o + w, text + start, len);
       w += len;
       if (len == 1 && !IsSegDelimiter(t[start])) extend(p);
-      o[w++] = '\t';
+      endToken(p);
       m = 0;
       b = 0;
       c = -2;
@@ -92,7 +98,7 @@ int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out) c
         std::memcpy(o + w, text + start, len);
         w += len;
         if (len == 1 && t[start] < 0x80 && !IsSegDelimiter(t[start])) extend(p);
-        o[w++] = '\t';
+        endToken(p);
       }
       b = 0;
       c = -2;
