@@ -20,15 +20,18 @@ int CmdSegment(const Options& options) {
   std::string line, ending;
   std::vector<char> out;
   std::vector<size_t> ends;
+  std::string joined;
   while (reader.Next(line, ending)) {
     dict.MaxMatchSegment(line.c_str(), line.size(), out, &ends);
+    joined.clear();
     size_t from = 0;
     for (size_t k = 0; k < ends.size(); ++k) {
-      if (k > 0) Write(options.separator);
-      Write(std::string_view(line.data() + from, ends[k] - from));
+      if (k > 0) joined += options.separator;
+      joined.append(line, from, ends[k] - from);
       from = ends[k];
     }
-    Write(ending);
+    joined += ending;
+    Write(joined);
   }
   if (std::ferror(stdin)) return Fail(kBadUsage, "cannot read standard input");
   return kOk;
