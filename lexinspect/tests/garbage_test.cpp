@@ -31,7 +31,11 @@ std::string Scramble(std::string bytes, size_t from, int count, std::mt19937& rn
   return bytes;
 }
 
-bool Exited(const Result& r) { return r.status == 0 || r.status == 1 || r.status == 2; }
+// A sanitizer report also ends the program with status 1, so its text counts too.
+bool Exited(const Result& r) {
+  return (r.status == 0 || r.status == 1 || r.status == 2) && r.err.find("Sanitizer") == std::string::npos &&
+         r.err.find("runtime error") == std::string::npos;
+}
 
 TEST(GarbageTest, DamagedDictionariesNeverCrashAnyCommand) {
   TempDir dir;
