@@ -27,7 +27,8 @@ std::string BuildDict(const testutil::TempDir& dir, const std::string& name, con
 std::string BuildWordList(const testutil::TempDir& dir, const std::string& name, const std::string& words,
                           const std::string& pdat, bool scrambled) {
   WriteFile(dir / (name + ".list.txt"), words);
-  auto r = RunCommand(BinPath("lexforge") + " 2 " + Quote(dir / (name + ".list.txt")) + " " +
+  // Words the dictionary lacks go to the day's log in the working directory.
+  auto r = RunCommand("cd " + Quote(dir.path()) + " && " + BinPath("lexforge") + " 2 " + Quote(dir / (name + ".list.txt")) + " " +
                       Quote(dir / (name + ".wordlist")) + " " + Quote(pdat) + (scrambled ? " T" : ""));
   EXPECT_EQ(r.status, 0) << r.output;
   return dir / (name + ".wordlist");
