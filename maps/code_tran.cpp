@@ -22,16 +22,15 @@ inline bool IsMarker(const char* t, size_t len) { return len == 2 && t[0] == '^'
 void ConvertSegment(const char* seg, size_t n, std::string& out, std::vector<char>& buf, const CPDAT* dict,
                     const CIDMaps* map, const CWordList* list) {
   dict->MaxMatchSegment(seg, n, buf);
-  const char* p = buf.data();
-  const char* end = p + std::strlen(p);
-  bool prevMarker = false;  // the previous token P is exactly "^^"
-  while (p < end) {
+  const char* p = buf.data();  // tokens, each followed by a tab, then a NUL
+  bool prevMarker = false;      // the previous token P is exactly "^^"
+  while (*p) {
     if (*p == '\t') {  // runs of tabs: a tab never reaches the output
       ++p;
       continue;
     }
     const char* t = p;
-    while (p < end && *p != '\t') ++p;
+    while (*p && *p != '\t') ++p;
     const size_t len = static_cast<size_t>(p - t);
     const int32_t id = dict->SearchN(t, static_cast<uint32_t>(len));
     int32_t target;

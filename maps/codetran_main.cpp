@@ -3,6 +3,7 @@
 // of the translator (tools/codetran_e2e.sh), not part of lexforge.
 //   codetran u2g|g2u INPUT OUTPUT
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,9 +31,11 @@ int main(int argc, char** argv) {
   }
   std::string out;
   const auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpuStart = std::clock();
   if (u2g) tran.Utf8ToGbk(text, out);
   else tran.GbkToUtf8(text, out);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   delete[] text;
   std::FILE* fp = std::fopen(argv[3], "wb");
   if (!fp) {
@@ -41,7 +44,8 @@ int main(int argc, char** argv) {
   }
   std::fwrite(out.data(), 1, out.size(), fp);
   std::fclose(fp);
-  std::printf("%lld bytes in %.3f s: %.1f MB/s\n", static_cast<long long>(n), seconds,
-              seconds > 0 ? n / seconds / 1e6 : 0.0);
+  // CPU time as well: on a shared machine the wall clock says little.
+  std::printf("%lld bytes in %.3f s: %.1f MB/s (CPU %.3f s: %.1f MB/s)\n", static_cast<long long>(n), seconds,
+              seconds > 0 ? n / seconds / 1e6 : 0.0, cpu, cpu > 0 ? n / cpu / 1e6 : 0.0);
   return 0;
 }

@@ -16,6 +16,9 @@ namespace {
 constexpr int32_t kFirstPairCapacity = 10240;
 constexpr int32_t kPairGrowth = 10000;
 
+// A missing word list reads as one without words.
+inline const char* WordOf(const CWordList* list, int32_t id) { return list ? list->GetWord(id) : ""; }
+
 }  // namespace
 
 CIDMaps::CIDMaps() = default;
@@ -37,8 +40,8 @@ bool CIDMaps::Load(const char* path) {
     if (n >= 0 && m >= 0 && length == 8 + 4 * n + 8 * m) {
       data.assign(static_cast<size_t>(n), -1);
       index.assign(static_cast<size_t>(m), IDRange{-1, -1});
-      ok = std::fread(data.data(), 4, data.size(), fp) == data.size() &&
-           std::fread(index.data(), sizeof(IDRange), index.size(), fp) == index.size();
+      ok = (data.empty() || std::fread(data.data(), 4, data.size(), fp) == data.size()) &&
+           (index.empty() || std::fread(index.data(), sizeof(IDRange), index.size(), fp) == index.size());
       for (size_t i = 0; ok && i < index.size(); ++i) {
         const IDRange& r = index[i];
         bool empty = r.first == -1 && r.last == -1;
@@ -62,8 +65,8 @@ bool CIDMaps::Save(const char* path) const {
   // always holds together even right after ResetPairs.
   const int32_t header[2] = {static_cast<int32_t>(m_pData.size()), static_cast<int32_t>(m_pIndex.size())};
   std::fwrite(header, 4, 2, fp);
-  std::fwrite(m_pData.data(), 4, m_pData.size(), fp);
-  std::fwrite(m_pIndex.data(), sizeof(IDRange), m_pIndex.size(), fp);
+  if (!m_pData.empty()) std::fwrite(m_pData.data(), 4, m_pData.size(), fp);
+  if (!m_pIndex.empty()) std::fwrite(m_pIndex.data(), sizeof(IDRange), m_pIndex.size(), fp);
   std::fclose(fp);
   return true;
 }
@@ -145,6 +148,7 @@ int32_t CIDMaps::ImportLine(const std::string& sourceWord, const std::string& ta
 }
 
 int32_t CIDMaps::ImportPairs(const char* path, const CPDAT* source, const CPDAT* target) {
+  if (!source || !target) return 0;
   std::FILE* fp = std::fopen(path, "rb");
   if (!fp) return 0;
   ResetPairs();
@@ -173,6 +177,7 @@ int32_t CIDMaps::ImportPairs(const char* path, const CPDAT* source, const CPDAT*
 
 int32_t CIDMaps::ImportParallel(const char* sourcePath, const char* targetPath, const CPDAT* source,
                                 const CPDAT* target) {
+  if (!source || !target) return 0;
   std::FILE* fs = std::fopen(sourcePath, "rb");
   if (!fs) return 0;
   std::FILE* ft = std::fopen(targetPath, "rb");
@@ -210,9 +215,9 @@ bool CIDMaps::Export(const CWordList* source, const CWordList* target, std::FILE
   for (int32_t h = 0; h < count; ++h) {
     const IDRange r = m_pIndex[h];
     if (r.first == -1 || r.last - r.first <= 0) continue;
-    std::fprintf(fp, "Handle=%d(%s),Start=%d\tEnd=%d count=%d\n data=", h, source->GetWord(h), r.first, r.last,
+    std::fprintf(fp, "Handle=%d(%s),Start=%d\tEnd=%d count=%d\n data=", h, WordOf(source, h), r.first, r.last,
                  r.last - r.first + 1);
-    for (int32_t k = r.first; k <= r.last; ++k) std::fprintf(fp, "%d(%s) ", m_pData[k], target->GetWord(m_pData[k]));
+    for (int32_t k = r.first; k <= r.last; ++k) std::fprintf(fp, "%d(%s) ", m_pData[k], WordOf(target, m_pData[k]));
     std::fprintf(fp, "\n");
   }
   std::fclose(fp);
@@ -226,8 +231,8 @@ uint32_t CIDMaps::GetStringPairs(std::vector<StringPair>& pairs, const CWordList
     const int32_t* targets = nullptr;
     const int32_t n = GetTargets(s, &targets);
     if (n == 0) continue;
-    const char* word = source->GetWord(s);
-    for (int32_t k = 0; k < n; ++k) pairs.push_back(StringPair{word, target->GetWord(targets[k])});
+    const char* word = WordOf(source, s);
+    for (int32_t k = 0; k < n; ++k) pairs.push_back(StringPair{word, WordOf(target, targets[k])});
   }
   return static_cast<uint32_t>(pairs.size());
 }

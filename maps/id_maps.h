@@ -57,7 +57,8 @@ class CIDMaps {
 
   // Reads a text file of "source target" word lines, looks the words up in
   // the two dictionaries (which may be the same object) and builds the map.
-  // Returns the number of accepted pairs, 0 when the file cannot be opened.
+  // Returns the number of accepted pairs, 0 when the file cannot be opened
+  // (or a dictionary is null).
   int32_t ImportPairs(const char* path, const CPDAT* source, const CPDAT* target);
 
   // Like ImportPairs, with the source word on line n of one file and its
@@ -66,7 +67,8 @@ class CIDMaps {
                          const CPDAT* target);
 
   // Writes the readable report (header, then every source id with two or
-  // more targets) to fp and closes fp. Always true.
+  // more targets) to fp and closes fp. Always true. A null word list reads
+  // as one without words (here and in GetStringPairs).
   bool Export(const CWordList* source, const CWordList* target, std::FILE* fp) const;
 
   // Appends (source word, target word) for every target of every source id,

@@ -58,11 +58,14 @@ bool CWordList::Reset() {
   m_nItemCount = 0;
   if (m_pData.empty()) m_pData.assign(kDataStep, 0);
   m_nDataSize = 0;
+  // A new fill indexes only its own ids.
+  m_nIndexSize = 0;
   m_bIndexBuilt = false;
   return true;
 }
 
 bool CWordList::AddItem(const char* word, int32_t id) {
+  if (!word) word = "";
   if (id < 0) {
     WriteLog(word);
     return true;

@@ -41,7 +41,7 @@ class CWordList {
   // there is no trie.
   uint32_t ImportText(const char* path, const CPDAT* pPDAT);
 
-  // Empties items and string block for a new fill. Always true.
+  // Empties items, string block and index size for a new fill. Always true.
   bool Reset();
 
   // Stores a copy of `word` under `id`. A negative id only writes the word

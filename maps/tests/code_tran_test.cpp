@@ -14,12 +14,13 @@ using testutil::TempDir;
 
 namespace {
 
-// Source words 0..9; the map sends 0..5 to readable targets, 7 to -1 and 8
-// beyond the target list; 6 and 9 have no entry.
+// Source words 0..9; the map sends 0..5 to readable targets (4 to two, the
+// smaller one wins), 7 to -1 and 8 beyond the target list; 6 and 9 have no
+// entry.
 const std::vector<std::string> kWords = {"x", "y", "z", "中", "国", "中国", "无", "丢", "远", "w"};
 const std::vector<std::string> kTargets = {"X", "Y", "Z", "[zhong]", "[guo]", "[zhongguo]"};
 const std::map<int32_t, std::vector<int32_t>> kMap = {{0, {0}}, {1, {1}}, {2, {2}},  {3, {3}},
-                                                      {4, {4}}, {5, {5}}, {7, {-1}}, {8, {100}}};
+                                                      {4, {4, 2}}, {5, {5}}, {7, {-1}}, {8, {100}}};
 
 class ConvertTest : public testing::Test {
  protected:
@@ -56,6 +57,7 @@ TEST_F(ConvertTest, EdgeCases) {
       {"empty", "", ""},
       {"only white space and line ends", " \t\r\n \n\t", ""},
       {"words", "xy中国z", "XY[zhongguo]Z"},
+      {"smallest target wins", "国", "Z"},
       {"protected span", "^^abc^^", "abc"},
       {"unclosed span is text", "^^abc", "^^abc"},
       {"span between words", "x^^y^^z", "XyZ"},
