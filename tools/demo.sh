@@ -54,3 +54,17 @@ mkdir -p "$out/data"
 echo "== command 7: every GBK-to-UTF-8 pair once, back-converting candidates first"
 (cd "$out" && LEXFORGE_DATA_DIR=data "$OLDPWD/$lex" 7 pairs.txt data/GBK2UTF.map data/GBK.wordlist data/UTF8.wordlist)
 paste -d" " <(iconv -f GBK -t UTF-8 "$out/GBK-modify.txt") "$out/utf8-modify.txt" | head -5
+
+echo "== command 9: string transformation dictionary from samples/t2s_pairs.gbk.txt"
+mkdir -p "$out/t2s"
+# The test word (traditional, GBK) is read from standard input.
+printf '中國銀行發展經濟\n' | iconv -f UTF-8 -t GBK |
+  $lex 9 samples/t2s_pairs.gbk.txt "$out/t2s/" | iconv -f GBK -t UTF-8
+
+echo "== command 8: hanzi/pinyin resources from samples/hanzi_pinyin.gbk.txt"
+mkdir -p "$out/pinyin"
+# The two reports are written to the working directory.
+(cd "$out" && "$OLDPWD/$lex" 8 "$OLDPWD/samples/hanzi_pinyin.gbk.txt" pinyin)
+ls "$out/pinyin"
+echo "-- 单音字.txt (single reading)"; iconv -f GBK -t UTF-8 "$out/单音字.txt"
+echo "-- 多音字.txt (several readings)"; iconv -f GBK -t UTF-8 "$out/多音字.txt"
