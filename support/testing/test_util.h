@@ -49,7 +49,11 @@ std::string BinPath(const std::string& program);
 // Path of a file under the source tree, such as "samples/words.txt".
 std::string SourcePath(const std::string& relative);
 
-// Shell-quotes one argument.
+// Quotes one argument for the command interpreter RunCommand uses.
 std::string Quote(const std::string& arg);
+
+// The bytes a text-mode ("wt") stream writes for `text`: the same on Linux,
+// every LF as CR LF on Windows.
+std::string TextModeBytes(const std::string& text);
 
 }  // namespace testutil
