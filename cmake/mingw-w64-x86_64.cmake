@@ -17,9 +17,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The GCC runtime (libgcc, libstdc++, winpthread) goes into each .exe and .dll,
-# so the binaries run on a bare Windows without MinGW's DLLs beside them.
+# so the binaries run on a bare Windows without MinGW's DLLs beside them. A
+# DLL exports only its own functions, not those of the static libraries in
+# it: a program that links the import library would otherwise meet the
+# runtime's symbols twice.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -Wl,--exclude-libs,ALL")
 
 # ctest and gtest_discover_tests start the .exe files through Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)

@@ -91,6 +91,11 @@ RunResult RunCommand(const std::string& command_line) {
 
 std::string Quote(const std::string& arg) { return "\"" + arg + "\""; }
 
+void SetEnv(const std::string& name, const std::string& value) { _putenv_s(name.c_str(), value.c_str()); }
+
+// An empty value removes the variable on Windows.
+void UnsetEnv(const std::string& name) { _putenv_s(name.c_str(), ""); }
+
 std::string TextModeBytes(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -126,6 +131,10 @@ std::string Quote(const std::string& arg) {
 }
 
 std::string TextModeBytes(const std::string& text) { return text; }
+
+void SetEnv(const std::string& name, const std::string& value) { setenv(name.c_str(), value.c_str(), 1); }
+
+void UnsetEnv(const std::string& name) { unsetenv(name.c_str()); }
 
 #endif
 

@@ -49,6 +49,11 @@ std::string BinPath(const std::string& program);
 // Path of a file under the source tree, such as "samples/words.txt".
 std::string SourcePath(const std::string& relative);
 
+// Sets or removes an environment variable of this process (and of the
+// programs it starts).
+void SetEnv(const std::string& name, const std::string& value);
+void UnsetEnv(const std::string& name);
+
 // Quotes one argument for the command interpreter RunCommand uses.
 std::string Quote(const std::string& arg);
 
