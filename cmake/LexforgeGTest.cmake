@@ -11,6 +11,9 @@ if(CMAKE_CROSSCOMPILING)
   add_subdirectory(${LEXFORGE_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   add_library(GTest::gtest ALIAS gtest)
   add_library(GTest::gtest_main ALIAS gtest_main)
+  # List the tests when ctest runs, not after each link: the build then needs
+  # no Wine, and tools/windows_check.sh runs the .exe files directly.
+  set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 else()
   find_package(GTest REQUIRED)
 endif()
