@@ -1,7 +1,20 @@
 #include <cstdio>
+#include <memory>
 
 #include "commands.h"
+#include "pdat.h"
+#include "pos.h"
 
-void CmdBuildPOS(const char*, const char*, const char*) {
-  std::printf("Command 5 is not available yet.\n");
+void CmdBuildPOS(const char* sourceText, const char* posFile, const char* pdatFile) {
+  auto dict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
+  if (!dict->Load(pdatFile)) {
+    std::printf("Load %s Error!\n", pdatFile);
+    return;
+  }
+  auto pos = std::make_unique<CPOS>();
+  if (pos->ImportText(sourceText, dict.get()) == 0) {
+    std::printf("Error Load %s\n", sourceText);
+    return;
+  }
+  if (!pos->Save(posFile)) std::printf("Error Save %s\n", posFile);
 }

@@ -9,11 +9,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <queue>
 
+#include "base_scan.h"
 #include "build_tree.h"
 #include "char_tables.h"
 #include "pdat.h"
+#include "platform.h"
 
 using namespace pdat_tables;
 
@@ -23,37 +24,79 @@ void PDATBuildTree::Reset() {
   m_Parent.assign(1, -1);
   m_Code.assign(1, 0);
   m_WordId.assign(1, -1);
+  m_PathCodes.clear();
+  m_PathNodes.clear();
   m_Slots.assign(1024, 0);
   m_nMask = m_Slots.size() - 1;
 }
 
+void PDATBuildTree::Reserve(size_t nodes) {
+  m_Parent.reserve(nodes);
+  m_Code.reserve(nodes);
+  m_WordId.reserve(nodes);
+  size_t slots = m_Slots.size();
+  while (slots < 2 * nodes) slots *= 2;
+  if (slots == m_Slots.size() || NodeCount() > 1) {
+    while (m_Slots.size() < slots) Grow();
+    return;
+  }
+  m_Slots.assign(slots, 0);  // nothing to rehash yet
+  m_nMask = slots - 1;
+}
+
 int32_t PDATBuildTree::Child(int32_t parent, int32_t code) {
-  uint64_t i = Hash(parent, code) & m_nMask;
-  while (int32_t s = m_Slots[i]) {
-    int32_t node = s - 1;
-    if (m_Parent[node] == parent && m_Code[node] == code) return node;
+  const uint64_t h = Hash(parent, code);
+  const uint64_t tag = h >> 32 << 32;
+  uint64_t i = h & m_nMask;
+  while (uint64_t s = m_Slots[i]) {
+    if ((s >> 32 << 32) == tag) {
+      int32_t node = static_cast<int32_t>(s) - 1;
+      if (m_Parent[node] == parent && m_Code[node] == code) return node;
+    }
     i = (i + 1) & m_nMask;
   }
   int32_t node = NodeCount();
   m_Parent.push_back(parent);
   m_Code.push_back(static_cast<uint16_t>(code));
   m_WordId.push_back(-1);
-  m_Slots[i] = node + 1;
+  m_Slots[i] = tag | static_cast<uint32_t>(node + 1);
   if (static_cast<uint64_t>(NodeCount()) * 2 > m_Slots.size()) Grow();
   return node;
 }
 
+int32_t PDATBuildTree::NewChild(int32_t parent, int32_t code) {
+  int32_t node = NodeCount();
+  m_Parent.push_back(parent);
+  m_Code.push_back(static_cast<uint16_t>(code));
+  m_WordId.push_back(-1);
+  Insert(Hash(parent, code), node);
+  if (static_cast<uint64_t>(NodeCount()) * 2 > m_Slots.size()) Grow();
+  return node;
+}
+
+void PDATBuildTree::Insert(uint64_t hash, int32_t node) {
+  uint64_t i = hash & m_nMask;
+  while (m_Slots[i]) i = (i + 1) & m_nMask;
+  m_Slots[i] = (hash >> 32 << 32) | static_cast<uint32_t>(node + 1);
+}
+
 void PDATBuildTree::Grow() {
-  std::vector<int32_t> old;
+  std::vector<uint64_t> old;
   old.swap(m_Slots);
   m_Slots.assign(old.size() * 2, 0);
   m_nMask = m_Slots.size() - 1;
-  for (int32_t s : old) {
+  for (uint64_t s : old) {
     if (!s) continue;
-    uint64_t i = Hash(m_Parent[s - 1], m_Code[s - 1]) & m_nMask;
-    while (m_Slots[i]) i = (i + 1) & m_nMask;
-    m_Slots[i] = s;
+    int32_t node = static_cast<int32_t>(s) - 1;
+    Insert(Hash(m_Parent[node], m_Code[node]), node);
   }
+}
+
+void PDATBuildTree::EndInsertion() {
+  std::vector<uint64_t>().swap(m_Slots);
+  std::vector<uint16_t>().swap(m_PathCodes);
+  std::vector<int32_t>().swap(m_PathNodes);
+  m_nMask = 0;
 }
 
 // ---------------------------------------------------------------- adding
@@ -85,16 +128,45 @@ int32_t CPDAT::AddWord(const char* word, int32_t id) {
   }
 
   PDATBuildTree& tree = *m_pRoot;
+  // Steps shared with the previous word reuse its nodes; once a step creates
+  // a node, the steps after it can only create nodes too.
+  const size_t shared = tree.m_PathCodes.size();
+  size_t step = 0;
+  bool onPath = true, fresh = false;
   int32_t node = 0, result = -1;
   for (size_t p = 0; p < n;) {
     int32_t len;
-    int32_t code = NextChar(word, p, n, len);
+    int32_t code;
+    if (m_nMode == kByte) {
+      code = w[p];
+      len = 1;
+    } else {
+      code = NextChar(word, p, n, len);
+    }
     p += len;
     if (code == 9) continue;
     ++m_CodeCounter[code];
     if (code < m_nMinCode) m_nMinCode = code;
     if (code > m_nMaxCode) m_nMaxCode = code;
-    node = tree.Child(node, code);
+    if (onPath && step < shared && tree.m_PathCodes[step] == code) {
+      node = tree.m_PathNodes[step];
+    } else {
+      if (onPath) {
+        onPath = false;
+        tree.m_PathCodes.resize(step);
+        tree.m_PathNodes.resize(step);
+      }
+      if (fresh) {
+        node = tree.NewChild(node, code);
+      } else {
+        int32_t before = tree.NodeCount();
+        node = tree.Child(node, code);
+        fresh = node == before;
+      }
+      tree.m_PathCodes.push_back(static_cast<uint16_t>(code));
+      tree.m_PathNodes.push_back(node);
+    }
+    ++step;
     if (p == n) {
       if (tree.m_WordId[node] == -1) {
         tree.m_WordId[node] = id;
@@ -106,18 +178,30 @@ int32_t CPDAT::AddWord(const char* word, int32_t id) {
   return result;
 }
 
+namespace {
+
+// White space as the "%s" conversion sees it.
+inline bool IsScanSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+}  // namespace
+
 int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
   std::FILE* fp = std::fopen(path, "rb");
   if (!fp) return 0;
   ResetBuild();
+  long long bytes = 0;
+  if (m_pRoot && platform::FileSize(fp, bytes) && bytes > 0)
+    m_pRoot->Reserve(static_cast<size_t>(std::min<long long>(bytes / 4, 1 << 24)) + 1024);
   char line[3072];
   while (std::fgets(line, sizeof line, fp)) {
     // The first token, as "%s" would take it.
     char* p = line;
-    while (*p && std::strchr(" \t\n\r\v\f", *p)) ++p;
+    while (IsScanSpace(*p)) ++p;
     if (!*p) continue;
     char* e = p;
-    while (*e && !std::strchr(" \t\n\r\v\f", *e)) ++e;
+    while (*e && !IsScanSpace(*e)) ++e;
     *e = '\0';
     if (std::strncmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
     if (filter && filter->Search(p) >= 0) continue;
@@ -134,20 +218,23 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
 namespace {
 
 // Free cells as bits (1 = free), with a summary bit per non-empty word so that
-// runs of occupied cells are skipped 4096 at a time. Cells past the end are free.
+// runs of occupied cells are skipped 4096 at a time. Cells past the end are
+// free; Pad keeps real words of ones there so that scans need no bounds checks.
 class FreeCells {
  public:
-  bool IsFree(int64_t cell) const {
-    size_t w = static_cast<size_t>(cell >> 6);
-    return w >= m_Words.size() || (m_Words[w] >> (cell & 63) & 1);
-  }
-
   void Occupy(int64_t cell) {
     size_t w = static_cast<size_t>(cell >> 6);
     if (w >= m_Words.size()) Cover(w + 1);
     m_Words[w] &= ~(1ull << (cell & 63));
     if (!m_Words[w]) m_Summary[w >> 6] &= ~(1ull << (w & 63));
   }
+
+  // Makes words 0 .. words - 1 real.
+  void Pad(size_t words) {
+    if (words > m_Words.size()) Cover(words);
+  }
+
+  const uint64_t* Words() const { return m_Words.data(); }
 
   // The 64 free bits of cells pos .. pos + 63.
   uint64_t Window(int64_t pos) const {
@@ -182,11 +269,11 @@ class FreeCells {
   uint64_t WordAt(size_t w) const { return w < m_Words.size() ? m_Words[w] : ~0ull; }
 
   void Cover(size_t words) {
-    size_t n = std::max(words, m_Words.size() + m_Words.size() / 2 + 64);
+    size_t old = m_Words.size();
+    size_t n = std::max(words, old + old / 2 + 64);
     m_Words.resize(n, ~0ull);
     m_Summary.resize((n + 63) / 64, 0);
-    for (size_t w = 0; w < n; ++w)
-      if (m_Words[w]) m_Summary[w >> 6] |= 1ull << (w & 63);
+    for (size_t w = old; w < n; ++w) m_Summary[w >> 6] |= 1ull << (w & 63);
   }
 
   std::vector<uint64_t> m_Words;
@@ -194,16 +281,58 @@ class FreeCells {
 };
 
 struct Pending {
-  int32_t childCount;
-  int64_t place;  // order in the pending list
+  uint64_t key;  // more children first, then the earlier place in the pending list
   int32_t node;
 };
 
-struct PendingOrder {
-  bool operator()(const Pending& a, const Pending& b) const {
-    if (a.childCount != b.childCount) return a.childCount < b.childCount;
-    return a.place > b.place;
+inline uint64_t PendingKey(int32_t childCount, int64_t place) {
+  return (static_cast<uint64_t>(131071 - childCount) << 44) | static_cast<uint64_t>(place);
+}
+
+inline int64_t PendingPlace(uint64_t key) { return static_cast<int64_t>(key & ((1ull << 44) - 1)); }
+
+// A binary min-heap on the key; replacing the top costs one sift.
+class PendingHeap {
+ public:
+  bool Empty() const { return m_Items.empty(); }
+  const Pending& Top() const { return m_Items[0]; }
+
+  void Push(const Pending& x) {
+    size_t i = m_Items.size();
+    m_Items.push_back(x);
+    while (i > 0) {
+      size_t up = (i - 1) / 2;
+      if (m_Items[up].key <= x.key) break;
+      m_Items[i] = m_Items[up];
+      i = up;
+    }
+    m_Items[i] = x;
   }
+
+  void Pop() {
+    Pending last = m_Items.back();
+    m_Items.pop_back();
+    if (!m_Items.empty()) SiftDown(last);
+  }
+
+  void ReplaceTop(const Pending& x) { SiftDown(x); }
+
+ private:
+  void SiftDown(const Pending& x) {
+    const size_t n = m_Items.size();
+    size_t i = 0;
+    while (true) {
+      size_t c = 2 * i + 1;
+      if (c >= n) break;
+      if (c + 1 < n && m_Items[c + 1].key < m_Items[c].key) ++c;
+      if (x.key <= m_Items[c].key) break;
+      m_Items[i] = m_Items[c];
+      i = c;
+    }
+    m_Items[i] = x;
+  }
+
+  std::vector<Pending> m_Items;
 };
 
 }  // namespace
@@ -213,17 +342,14 @@ class PDATBuilder {
   explicit PDATBuilder(CPDAT& d) : d_(d), tree_(*d.m_pRoot) {}
 
   void Run() {
+    tree_.EndInsertion();
     AssignCodes();
     LinkChildren();
     PlaceRoot();
-    while (!pending_.empty()) {
-      Pending top = pending_.top();
-      pending_.pop();
-      PlaceChildren(top);
-    }
+    while (!pending_.Empty()) PlaceChildren(pending_.Top());
     d_.m_nCapacity = static_cast<int32_t>(cells_.size());
     cells_.resize(static_cast<size_t>(d_.m_nSize) + 1);
-    cells_.shrink_to_fit();
+    if (cells_.capacity() > cells_.size() + cells_.size() / 8) cells_.shrink_to_fit();
     d_.m_pCells.swap(cells_);
   }
 
@@ -279,13 +405,14 @@ class PDATBuilder {
   }
 
   void PlaceRoot() {
-    size_t initial = static_cast<size_t>(static_cast<double>(d_.m_nWordCount) * 1.5);
-    cells_.assign(std::max<size_t>(initial, 1), PDATCell{-1, -1, -1});
+    // The layout packs the nodes densely: about one cell per node.
+    size_t nodes = static_cast<size_t>(first_.size());
+    cells_.assign(nodes + nodes / 16 + 256, PDATCell{-1, -1, -1});
     d_.m_nSize = 0;
     for (int32_t k = first_[0]; k < first_[1]; ++k) {
       int32_t child = children_[k];
       PlaceChild(child, Index(child), -2);
-      if (ChildCount(child) > 0) pending_.push({ChildCount(child), nextPlace_++, child});
+      if (ChildCount(child) > 0) pending_.Push({PendingKey(ChildCount(child), nextPlace_++), child});
     }
   }
 
@@ -312,8 +439,11 @@ class PDATBuilder {
     const int32_t* kids = &children_[first_[v]];
     const int32_t count = ChildCount(v);
     int32_t lead = 0;  // the child with the smallest dense index
-    for (int32_t k = 1; k < count; ++k)
+    int64_t maxIndex = Index(kids[0]);
+    for (int32_t k = 1; k < count; ++k) {
       if (Index(kids[k]) < Index(kids[lead])) lead = k;
+      maxIndex = std::max<int64_t>(maxIndex, Index(kids[k]));
+    }
     const int64_t leadIndex = Index(kids[lead]);
     const int64_t own = tree_.m_WordId[v] >= 0 ? cell_[v] : -1;
 
@@ -321,23 +451,25 @@ class PDATBuilder {
     // past the first free pair at each child's distance from it.
     firstFree_ = free_.NextFree(firstFree_);
     int64_t start = std::max(firstFree_, 1 + leadIndex);
-    for (int32_t k = 0; k < count; ++k)
-      if (k != lead) start = std::max(start, FreePair(Index(kids[k]) - leadIndex));
-
-    int64_t b = start - leadIndex;
-    while (true) {
-      b = free_.NextFree(b + leadIndex) - leadIndex;
-      uint64_t m = free_.Window(b + leadIndex);
-      for (int32_t k = 0; k < count && m; ++k)
-        if (k != lead) m &= free_.Window(b + Index(kids[k]));
-      if (own >= b && own < b + 64) m &= ~(1ull << (own - b));
-      if (m) return b + __builtin_ctzll(m);
-      b += 64;
+    shifts_.clear();
+    for (int32_t k = 0; k < count; ++k) {
+      if (k == lead) continue;
+      int64_t d = Index(kids[k]) - leadIndex;
+      start = std::max(start, FreePair(d));
+      shifts_.push_back(static_cast<uint32_t>(d));
     }
+
+    // Past the highest cell in use everything is free, so the search ends
+    // with the lead cell at most two cells beyond it; the bitmap is padded
+    // for the scan's reach from there.
+    free_.Pad(static_cast<size_t>((d_.m_nSize + 2 + maxIndex) >> 6) + 2 + kBaseScanReach);
+    BaseScan job{free_.Words(), static_cast<uint64_t>(start), shifts_.data(), shifts_.size(), leadIndex, own};
+    return ScanBases(job);
   }
 
-  void PlaceChildren(const Pending& p) {
-    const int32_t v = p.node;
+  // Places the children of the pending node on top and takes it off the list.
+  void PlaceChildren(const Pending top) {
+    const int32_t v = top.node;
     const int64_t b = FindBase(v);
     PDATCell& own = Cell(cell_[v]);
     if (tree_.m_WordId[v] < 0) {
@@ -352,10 +484,15 @@ class PDATBuilder {
     }
     // The first child takes the node's place in the pending list; the
     // others join at the end, in order.
-    for (int32_t k = first_[v]; k < first_[v + 1]; ++k) {
+    const int32_t heir = children_[first_[v]];
+    if (ChildCount(heir) > 0)
+      pending_.ReplaceTop({PendingKey(ChildCount(heir), PendingPlace(top.key)), heir});
+    else
+      pending_.Pop();
+    for (int32_t k = first_[v] + 1; k < first_[v + 1]; ++k) {
       int32_t child = children_[k];
-      int64_t place = k == first_[v] ? p.place : nextPlace_++;
-      if (ChildCount(child) > 0) pending_.push({ChildCount(child), place, child});
+      int64_t place = nextPlace_++;
+      if (ChildCount(child) > 0) pending_.Push({PendingKey(ChildCount(child), place), child});
     }
   }
 
@@ -363,11 +500,12 @@ class PDATBuilder {
   PDATBuildTree& tree_;
   std::vector<PDATCell> cells_;
   std::vector<int32_t> first_, children_, cell_;
+  std::vector<uint32_t> shifts_;  // FindBase: other children's distances from the lead
   FreeCells free_;
   int64_t firstFree_ = 0;
   std::vector<int64_t> pairFloor_ = std::vector<int64_t>(65536, 0);
   int64_t nextPlace_ = 0;
-  std::priority_queue<Pending, std::vector<Pending>, PendingOrder> pending_;
+  PendingHeap pending_;
 };
 
 bool CPDAT::Build() {

@@ -4,6 +4,7 @@
 // in creation order, which is the order in which they were first added.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,8 +14,17 @@ class PDATBuildTree {
 
   void Reset();
 
+  // Room for about `nodes` nodes without regrowing (a hint only).
+  void Reserve(size_t nodes);
+
   // The child of `parent` for `code`, created if it does not exist yet.
   int32_t Child(int32_t parent, int32_t code);
+
+  // The child of `parent` for `code`, which must not exist yet.
+  int32_t NewChild(int32_t parent, int32_t code);
+
+  // Drops the lookup table once no more words come.
+  void EndInsertion();
 
   int32_t NodeCount() const { return static_cast<int32_t>(m_Parent.size()); }
 
@@ -22,14 +32,23 @@ class PDATBuildTree {
   std::vector<uint16_t> m_Code;
   std::vector<int32_t> m_WordId;
 
+  // The path of the previous word, step by step (codes and the nodes they
+  // lead to): a word that shares its start with the previous one, as in a
+  // sorted list, walks that part without lookups.
+  std::vector<uint16_t> m_PathCodes;
+  std::vector<int32_t> m_PathNodes;
+
  private:
   void Grow();
+  void Insert(uint64_t hash, int32_t node);
   static uint64_t Hash(int32_t parent, int32_t code) {
     uint64_t k = (static_cast<uint64_t>(static_cast<uint32_t>(parent)) << 16) | static_cast<uint32_t>(code);
     k *= 0x9E3779B97F4A7C15ull;
     return k ^ (k >> 29);
   }
 
-  std::vector<int32_t> m_Slots;  // node index + 1, 0 = empty
+  // Slot: high 32 bits of the key's hash, then node index + 1 (0 = empty),
+  // so that most probes need no look at the node arrays.
+  std::vector<uint64_t> m_Slots;
   uint64_t m_nMask = 0;
 };

@@ -2,6 +2,7 @@
 // every transition is computed in 64 bits and bounds-checked before use.
 #include <cstring>
 
+#include "decode.h"
 #include "pdat.h"
 
 namespace {
@@ -9,6 +10,36 @@ namespace {
 inline bool IsWhite(int32_t code) { return code == 9 || code == 10 || code == 13 || code == 32; }
 
 inline int64_t Abs64(int32_t v) { return v < 0 ? -static_cast<int64_t>(v) : v; }
+
+}  // namespace
+
+namespace {
+
+// The walk of SearchN over text[0..n), n > 0, in one mode.
+template <int Mode>
+int32_t SearchWalk(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex, int64_t size, const char* text,
+                   size_t n) {
+  int64_t base = 0, prev = -2, cell = -1;
+  int32_t last = 0;
+  for (size_t p = 0; p < n;) {
+    int32_t len;
+    int32_t code = DecodeChar<Mode>(d, text, p, n, len);
+    p += len;
+    if (IsWhite(code)) {
+      if (last == 32) continue;
+      code = 32;
+    }
+    last = code;
+    int32_t index = codeIndex[code];
+    if (index == -1) return -1;
+    cell = base + index;
+    if (cell < 0 || cell > size || cells[cell].check != prev) return -1;
+    prev = cell;
+    base = Abs64(cells[cell].base);
+  }
+  if (cell < 0) return -1;  // only skipped white space after a space: no character read
+  return cells[cell].base > 0 ? -1 : cells[cell].value;
+}
 
 }  // namespace
 
@@ -23,34 +54,25 @@ int32_t CPDAT::SearchN(const char* text, uint32_t length) const {
     n -= 2;
   }
   if (n == 0 || m_pCells.empty()) return -1;
-
-  int64_t base = 0, prev = -2, cell = -1;
-  int32_t last = 0;
-  for (size_t p = 0; p < n;) {
-    int32_t len;
-    int32_t code = NextChar(text, p, n, len);
-    p += len;
-    if (IsWhite(code)) {
-      if (last == 32) continue;
-      code = 32;
-    }
-    last = code;
-    int32_t index = m_CodeIndex[code];
-    if (index == -1) return -1;
-    cell = base + index;
-    if (cell < 0 || cell > m_nSize || m_pCells[cell].check != prev) return -1;
-    prev = cell;
-    base = Abs64(m_pCells[cell].base);
+  const PDATCell* cells = m_pCells.data();
+  const int32_t* index = m_CodeIndex.data();
+  switch (m_nMode) {
+    case kByte: return SearchWalk<kByte>(*this, cells, index, m_nSize, text, n);
+    case kDoubleByte: return SearchWalk<kDoubleByte>(*this, cells, index, m_nSize, text, n);
+    default: return SearchWalk<kNormalising>(*this, cells, index, m_nSize, text, n);
   }
-  if (cell < 0) return -1;  // only skipped white space after a space: no character read
-  return m_pCells[cell].base > 0 ? -1 : m_pCells[cell].value;
 }
 
 int32_t CPDAT::Search(const char* text) const {
   return SearchN(text, static_cast<uint32_t>(std::strlen(text)));
 }
 
-int32_t CPDAT::MatchLongest(const char* text, int32_t* pId, uint8_t* pFolded) const {
+namespace {
+
+// The walk of MatchLongest in one mode; cells is null when there are none.
+template <int Mode>
+int32_t LongestWalk(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex, int64_t size, const char* text,
+                    int32_t* pId, uint8_t* pFolded) {
   const size_t n = std::strlen(text);
   if (pFolded) *pFolded = 0;
   int32_t id = -1;
@@ -58,9 +80,9 @@ int32_t CPDAT::MatchLongest(const char* text, int32_t* pId, uint8_t* pFolded) co
   bool folded = false;
   int64_t base = 0, prev = -2;
   int32_t last = 0;
-  for (size_t p = 0; p < n && !m_pCells.empty();) {
+  for (size_t p = 0; p < n && cells;) {
     int32_t len;
-    int32_t code = NextChar(text, p, n, len);
+    int32_t code = DecodeChar<Mode>(d, text, p, n, len);
     p += len;
     if (IsWhite(code)) {
       if (last == 32) continue;
@@ -68,12 +90,12 @@ int32_t CPDAT::MatchLongest(const char* text, int32_t* pId, uint8_t* pFolded) co
       folded = true;
     }
     last = code;
-    int32_t index = m_CodeIndex[code];
+    int32_t index = codeIndex[code];
     if (index == -1) break;
     int64_t cell = base + index;
-    if (cell < 0 || cell > m_nSize || m_pCells[cell].check != prev) break;
+    if (cell < 0 || cell > size || cells[cell].check != prev) break;
     prev = cell;
-    const PDATCell& c = m_pCells[cell];
+    const PDATCell& c = cells[cell];
     if (c.base < 0 || (c.base == 0 && c.value >= 0)) {
       id = c.value;
       best = p;
@@ -86,4 +108,16 @@ int32_t CPDAT::MatchLongest(const char* text, int32_t* pId, uint8_t* pFolded) co
   }
   if (pId) *pId = id;
   return static_cast<int32_t>(best);
+}
+
+}  // namespace
+
+int32_t CPDAT::MatchLongest(const char* text, int32_t* pId, uint8_t* pFolded) const {
+  const PDATCell* cells = m_pCells.empty() ? nullptr : m_pCells.data();
+  const int32_t* index = m_CodeIndex.data();
+  switch (m_nMode) {
+    case kByte: return LongestWalk<kByte>(*this, cells, index, m_nSize, text, pId, pFolded);
+    case kDoubleByte: return LongestWalk<kDoubleByte>(*this, cells, index, m_nSize, text, pId, pFolded);
+    default: return LongestWalk<kNormalising>(*this, cells, index, m_nSize, text, pId, pFolded);
+  }
 }

@@ -1,6 +1,7 @@
 // Forward maximum-match segmentation.
 #include <cstring>
 
+#include "decode.h"
 #include "file_read.h"
 #include "pdat.h"
 #include "platform.h"
@@ -8,22 +9,20 @@
 namespace {
 
 // " \t-_,.:/~#%^*()": the bytes that end an ASCII run of an unknown character.
-inline bool IsSegDelimiter(unsigned char b) {
-  static const bool* table = [] {
-    static bool t[256] = {};
-    for (const char* p = " \t-_,.:/~#%^*()"; *p; ++p) t[static_cast<unsigned char>(*p)] = true;
-    return t;
-  }();
-  return table[b];
-}
+struct SegDelimiters {
+  bool is[256];
+  constexpr SegDelimiters() : is() {
+    for (const char* p = " \t-_,.:/~#%^*()"; *p; ++p) is[static_cast<unsigned char>(*p)] = true;
+  }
+};
+constexpr SegDelimiters kSegDelimiters;
 
-}  // namespace
+inline bool IsSegDelimiter(unsigned char b) { return kSegDelimiters.is[b]; }
 
-int CPDAT::MaxMatchSegment(const char* text, std::vector<char>& out) const {
-  return MaxMatchSegment(text, std::strlen(text), out);
-}
-
-int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out) const {
+// The walk in one mode; cells is null when the dictionary holds none.
+template <int Mode>
+void SegmentWalk(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex, int64_t size, const char* text,
+                 size_t n, std::vector<char>& out) {
   // Every input byte is copied once and at most one tab follows each, so
   // 2n + 1 bytes always suffice (sizes are 64-bit: any text length works).
   if (out.size() < 2 * n + 1) out.resize(2 * n + 1);
@@ -40,7 +39,7 @@ int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out) c
     while (p < n && t[p] < 0x80 && !IsSegDelimiter(t[p])) o[w++] = text[p++];
   };
 
-  const bool ready = !m_pCells.empty();
+  const bool ready = cells != nullptr;
   size_t p = 0, s = 0, m = 0;
   int64_t b = 0, c = -2;
   while (true) {
@@ -57,10 +56,10 @@ int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out) c
       if (p >= n) break;
     }
     int32_t len;
-    int32_t code = NextChar(text, p, n, len);
+    int32_t code = DecodeChar<Mode>(d, text, p, n, len);
     const size_t start = p;
     p += len;
-    const int32_t index = ready ? m_CodeIndex[code] : -1;
+    const int32_t index = ready ? codeIndex[code] : -1;
 
     if (index == -1) {
       if (m > 0) emit(s, m);
@@ -84,7 +83,7 @@ int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out) c
     }
 
     const int64_t cell = b + index;
-    if (cell < 0 || cell > m_nSize || m_pCells[cell].check != c) {
+    if (cell < 0 || cell > size || cells[cell].check != c) {
       if (m > 0) {
         emit(s, m);
         p = s + m;
@@ -101,7 +100,7 @@ int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out) c
       continue;
     }
 
-    const int64_t B = m_pCells[cell].base;
+    const int64_t B = cells[cell].base;
     c = cell;
     if (B < 0) {
       m = p - s;
@@ -120,7 +119,23 @@ int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out) c
     }
   }
   o[w] = '\0';
+}
+
+}  // namespace
+
+int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out) const {
+  const PDATCell* cells = m_pCells.empty() ? nullptr : m_pCells.data();
+  const int32_t* index = m_CodeIndex.data();
+  switch (m_nMode) {
+    case kByte: SegmentWalk<kByte>(*this, cells, index, m_nSize, text, n, out); break;
+    case kDoubleByte: SegmentWalk<kDoubleByte>(*this, cells, index, m_nSize, text, n, out); break;
+    default: SegmentWalk<kNormalising>(*this, cells, index, m_nSize, text, n, out); break;
+  }
   return 0;
+}
+
+int CPDAT::MaxMatchSegment(const char* text, std::vector<char>& out) const {
+  return MaxMatchSegment(text, std::strlen(text), out);
 }
 
 float CPDAT::SegmentFile(const char* input, const char* output) {

@@ -5,8 +5,8 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
-cmake -S . -B build "${gen[@]}" -DCMAKE_BUILD_TYPE=Release -DLEXFORGE_TESTS=OFF >/dev/null
-cmake --build build -j "$(nproc)" >/dev/null
+cmake -S . -B build "${gen[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$(nproc)" --target lexforge >/dev/null
 lex=build/bin/lexforge
 out=out/demo
 rm -rf "$out" && mkdir -p "$out"
@@ -27,3 +27,14 @@ $lex 6 samples/text.gbk.txt "$out/text.seg" "$out/words.pdat"
 # Command 1 builds byte-mode dictionaries: a character that begins no word is
 # cut into its bytes, shown here as U+FFFD.
 show_tokens "$out/text.seg"
+
+echo "== command 2: word list data file (scrambled)"
+$lex 2 samples/words.gbk.txt "$out/words.wordlist" "$out/words.pdat" T | tail -n 1
+echo "== command 3: unigram table (its report lands beside its input)"
+cp samples/words.gbk.txt "$out/freq.gbk.txt"
+$lex 3 "$out/freq.gbk.txt" "$out/words.uni" "$out/words.pdat"
+ls -l "$out/words.uni" "$out/freq.gbk.txt.log"
+echo "== command 5: part-of-speech dictionary"
+tools/pos_tags_to_numbers.py samples/words.gbk.txt > "$out/pos.gbk.txt"
+$lex 5 "$out/pos.gbk.txt" "$out/words.pos" "$out/words.pdat"
+ls -l "$out/words.pos"

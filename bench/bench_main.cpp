@@ -1,0 +1,230 @@
+// In-process benchmarks of the trie beside their anchors. Data files come
+// from bench/run through the directory in LEXFORGE_BENCH_DATA:
+//   words.sorted   the distinct words, byte-sorted, one a line (GBK)
+//   keys.words     1,000,000 sampled words; keys.nonwords as many non-words
+//   corpus.gbk     the text corpus
+//   mode1.pdat     command 1's dictionary of the word list
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pdat.h"
+
+#if LEXFORGE_HAVE_DARTS
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wregister"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <darts.h>
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+std::string DataPath(const char* name) {
+  const char* dir = std::getenv("LEXFORGE_BENCH_DATA");
+  return std::string(dir ? dir : ".") + "/" + name;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::string out;
+  std::FILE* fp = std::fopen(path.c_str(), "rb");
+  if (!fp) {
+    std::fprintf(stderr, "missing %s\n", path.c_str());
+    std::exit(2);
+  }
+  char buf[1 << 16];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) out.append(buf, n);
+  std::fclose(fp);
+  return out;
+}
+
+// Lines of a file as NUL-terminated keys in one buffer.
+struct Keys {
+  std::string bytes;
+  std::vector<size_t> start, length;
+  explicit Keys(const std::string& path) : bytes(ReadAll(path)) {
+    for (size_t p = 0; p < bytes.size();) {
+      size_t e = bytes.find('\n', p);
+      if (e == std::string::npos) e = bytes.size();
+      if (e > p) {
+        start.push_back(p);
+        length.push_back(e - p);
+      }
+      if (e < bytes.size()) bytes[e] = '\0';
+      p = e + 1;
+    }
+  }
+  const char* Key(size_t i) const { return bytes.data() + start[i]; }
+  size_t Size() const { return start.size(); }
+};
+
+const Keys& SortedWords() { static Keys k(DataPath("words.sorted")); return k; }
+const Keys& WordKeys() { static Keys k(DataPath("keys.words")); return k; }
+const Keys& NonWordKeys() { static Keys k(DataPath("keys.nonwords")); return k; }
+const std::string& Corpus() {
+  static std::string c = [] {
+    std::string s = ReadAll(DataPath("corpus.gbk"));
+    s.resize(std::strlen(s.c_str()));
+    return s;
+  }();
+  return c;
+}
+
+const CPDAT& Mode1() {
+  static std::unique_ptr<CPDAT> d = [] {
+    auto p = std::make_unique<CPDAT>(CPDAT::kByte);
+    if (!p->Load(DataPath("mode1.pdat").c_str())) std::exit(2);
+    return p;
+  }();
+  return *d;
+}
+
+const CPDAT& Mode0() {
+  static std::unique_ptr<CPDAT> d = [] {
+    auto p = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
+    p->ResetBuild();
+    const Keys& w = SortedWords();
+    for (size_t i = 0; i < w.Size(); ++i) p->AddWord(w.Key(i), p->GetWordCount());
+    p->Build();
+    return p;
+  }();
+  return *d;
+}
+
+void SearchKeys(benchmark::State& state, const Keys& keys) {
+  const CPDAT& d = Mode1();
+  int64_t found = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < keys.Size(); ++i)
+      found += d.SearchN(keys.Key(i), static_cast<uint32_t>(keys.length[i])) >= 0;
+  }
+  benchmark::DoNotOptimize(found);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keys.Size()));
+}
+
+void BM_Search_Words(benchmark::State& s) { SearchKeys(s, WordKeys()); }
+void BM_Search_NonWords(benchmark::State& s) { SearchKeys(s, NonWordKeys()); }
+BENCHMARK(BM_Search_Words)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Search_NonWords)->Unit(benchmark::kMillisecond);
+
+void BM_MatchLongest_Words(benchmark::State& state) {
+  const CPDAT& d = Mode1();
+  const Keys& keys = WordKeys();
+  int64_t total = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < keys.Size(); ++i) {
+      int32_t id;
+      total += d.MatchLongest(keys.Key(i), &id, nullptr);
+    }
+  }
+  benchmark::DoNotOptimize(total);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keys.Size()));
+}
+BENCHMARK(BM_MatchLongest_Words)->Unit(benchmark::kMillisecond);
+
+void BM_Load(benchmark::State& state) {
+  const std::string path = DataPath("mode1.pdat");
+  for (auto _ : state) {
+    CPDAT d(CPDAT::kByte);
+    if (!d.Load(path.c_str())) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(d.Cells());
+  }
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+
+// What cat does: the whole file through read calls into memory.
+void BM_Anchor_ReadFile(benchmark::State& state) {
+  const std::string path = DataPath("mode1.pdat");
+  std::vector<char> buf(1 << 17);
+  for (auto _ : state) {
+    std::FILE* fp = std::fopen(path.c_str(), "rb");
+    std::vector<char> all;
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), fp)) > 0) all.insert(all.end(), buf.data(), buf.data() + n);
+    std::fclose(fp);
+    benchmark::DoNotOptimize(all.data());
+  }
+}
+BENCHMARK(BM_Anchor_ReadFile)->Unit(benchmark::kMillisecond);
+
+void Segment(benchmark::State& state, const CPDAT& d) {
+  const std::string& text = Corpus();
+  std::vector<char> out;
+  for (auto _ : state) {
+    d.MaxMatchSegment(text.data(), text.size(), out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+void BM_Segment_Mode0(benchmark::State& s) { Segment(s, Mode0()); }
+void BM_Segment_Mode1(benchmark::State& s) { Segment(s, Mode1()); }
+BENCHMARK(BM_Segment_Mode0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Segment_Mode1)->Unit(benchmark::kMillisecond);
+
+#if LEXFORGE_HAVE_DARTS
+const Darts::DoubleArray& Darts() {
+  static std::unique_ptr<Darts::DoubleArray> da = [] {
+    auto p = std::make_unique<Darts::DoubleArray>();
+    const Keys& w = SortedWords();
+    std::vector<const char*> keys(w.Size());
+    for (size_t i = 0; i < w.Size(); ++i) keys[i] = w.Key(i);
+    if (p->build(keys.size(), keys.data(), w.length.data(), nullptr) != 0) std::exit(2);
+    return p;
+  }();
+  return *da;
+}
+
+void DartsKeys(benchmark::State& state, const Keys& keys) {
+  const Darts::DoubleArray& da = Darts();
+  int64_t found = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < keys.Size(); ++i)
+      found += da.exactMatchSearch<Darts::DoubleArray::result_type>(keys.Key(i), keys.length[i]) >= 0;
+  }
+  benchmark::DoNotOptimize(found);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keys.Size()));
+}
+void BM_Anchor_Darts_Words(benchmark::State& s) { DartsKeys(s, WordKeys()); }
+void BM_Anchor_Darts_NonWords(benchmark::State& s) { DartsKeys(s, NonWordKeys()); }
+BENCHMARK(BM_Anchor_Darts_Words)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anchor_Darts_NonWords)->Unit(benchmark::kMillisecond);
+
+// Forward maximum matching over commonPrefixSearch, with the same output:
+// each token's bytes, then a tab.
+void BM_Anchor_DartsSegment(benchmark::State& state) {
+  const Darts::DoubleArray& da = Darts();
+  const std::string& text = Corpus();
+  std::vector<char> out(2 * text.size() + 1);
+  Darts::DoubleArray::result_pair_type hits[64];
+  for (auto _ : state) {
+    const char* t = text.data();
+    const size_t n = text.size();
+    char* o = out.data();
+    for (size_t p = 0; p < n;) {
+      size_t found = da.commonPrefixSearch(t + p, hits, 64, n - p);
+      size_t len = 0;
+      for (size_t k = 0; k < found && k < 64; ++k) len = std::max(len, hits[k].length);
+      if (len == 0) len = (static_cast<unsigned char>(t[p]) >= 0x80 && p + 1 < n) ? 2 : 1;
+      std::memcpy(o, t + p, len);
+      o += len;
+      *o++ = '\t';
+      p += len;
+    }
+    *o = '\0';
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_Anchor_DartsSegment)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();

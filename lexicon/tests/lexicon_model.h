@@ -1,0 +1,24 @@
+// Literal models of the unigram and part-of-speech imports, written from the
+// steps of the algorithms: sscanf for the fields, a map per word for the
+// part-of-speech table. They give the bytes the real code must write.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CPDAT;
+
+namespace lexmodel {
+
+struct Output {
+  int32_t result = 0;   // what ImportText returns
+  std::string file;     // bytes of the saved file
+  std::string report;   // unigram report
+  std::string printed;  // progress output
+  std::string logged;   // log messages
+};
+
+Output Unigram(const std::string& text, const CPDAT& dict);
+Output Pos(const std::string& text, const CPDAT& dict);
+
+}  // namespace lexmodel

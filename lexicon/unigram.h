@@ -1,0 +1,43 @@
+// CUnigram: one frequency per trie word id, built from "word freq" lines.
+// The unigram file: count, highest id M, total frequency (low 32 bits), then
+// M + 1 frequencies; all 32-bit little-endian, 4 * M + 16 bytes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CPDAT;
+
+class CUnigram {
+ public:
+  CUnigram() = default;
+  virtual ~CUnigram() = default;
+  CUnigram(const CUnigram&) = delete;
+  CUnigram& operator=(const CUnigram&) = delete;
+
+  // Fills the table from a text file of "word freq" lines, looking words up
+  // in `pPDAT`; the table covers ids 0 .. pPDAT->GetSize(). A line without a
+  // number keeps the previous line's frequency (0 on the first line), one
+  // without a token the previous word too. Of two different non-zero
+  // frequencies of a word the smaller wins; each conflict is written to the
+  // report "<path>.log". Every line with a known word counts and adds its
+  // frequency to the total. Prints "Line %d completed!\n" every 100 lines.
+  // Returns the count; 0 when the text cannot be opened or the report
+  // cannot be created (nothing changed then), or no word was known.
+  int32_t ImportText(const char* path, const CPDAT* pPDAT);
+
+  // Writes the unigram file; false when it cannot be created.
+  bool Save(const char* path) const;
+
+  // Read-only views for tools and tests.
+  int32_t GetCount() const { return m_nCount; }
+  int32_t GetMaxID() const { return m_nMaxID; }
+  int32_t GetTotalFreq() const { return static_cast<int32_t>(m_nTotalFreq); }
+  const std::vector<int32_t>& GetTable() const { return m_pFreq; }
+
+ private:
+  int32_t m_nCount = 0;
+  int32_t m_nMaxID = 0;
+  uint32_t m_nTotalFreq = 0;     // wraps like the 32 bits the file keeps
+  std::vector<int32_t> m_pFreq;  // m_nMaxID + 1 entries after an import
+};

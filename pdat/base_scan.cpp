@@ -1,0 +1,156 @@
+#include "base_scan.h"
+
+#include <cstring>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define LEXFORGE_X86 1
+#endif
+
+namespace {
+
+// Reports the first acceptable base among the candidate bits of `count`
+// words from word w on; -1 when none.
+inline int64_t FirstBase(const uint64_t* bits, int count, uint64_t w, const BaseScan& j) {
+  for (int lane = 0; lane < count; ++lane) {
+    for (uint64_t m = bits[lane]; m; m &= m - 1) {
+      int64_t b = static_cast<int64_t>((w + lane) * 64 + __builtin_ctzll(m)) - j.leadIndex;
+      if (b != j.own) return b;
+    }
+  }
+  return -1;
+}
+
+// Four words per step, one at a time.
+int64_t ScanPlain(const BaseScan& j) {
+  uint64_t w = j.start >> 6;
+  uint64_t below = ~0ull << (j.start & 63);
+  while (true) {
+    uint64_t m[4];
+    std::memcpy(m, j.words + w, sizeof m);
+    m[0] &= below;
+    below = ~0ull;
+    for (size_t k = 0; k < j.count && (m[0] | m[1] | m[2] | m[3]); ++k) {
+      const uint64_t* p = j.words + w + (j.dist[k] >> 6);
+      unsigned s = j.dist[k] & 63;
+      for (int i = 0; i < 4; ++i) m[i] &= (p[i] >> s) | ((p[i + 1] << 1) << (63 - s));
+    }
+    int64_t b = FirstBase(m, 4, w, j);
+    if (b >= 0) return b;
+    w += 4;
+  }
+}
+
+#if LEXFORGE_X86
+
+// Four words per step in two SSE2 registers.
+__attribute__((target("sse2"))) int64_t ScanSse2(const BaseScan& j) {
+  uint64_t w = j.start >> 6;
+  uint64_t first[4];
+  std::memcpy(first, j.words + w, sizeof first);
+  first[0] &= ~0ull << (j.start & 63);
+  const uint64_t* lead = first;
+  while (true) {
+    __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lead));
+    __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lead + 2));
+    for (size_t k = 0; k < j.count; ++k) {
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(lo, hi), _mm_setzero_si128())) == 0xFFFF) break;
+      const uint64_t* p = j.words + w + (j.dist[k] >> 6);
+      const __m128i r = _mm_cvtsi32_si128(static_cast<int>(j.dist[k] & 63));
+      const __m128i l = _mm_cvtsi32_si128(static_cast<int>(64 - (j.dist[k] & 63)));  // 64 shifts all out
+      __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+      __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+      __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3));
+      lo = _mm_and_si128(lo, _mm_or_si128(_mm_srl_epi64(a0, r), _mm_sll_epi64(a1, l)));
+      hi = _mm_and_si128(hi, _mm_or_si128(_mm_srl_epi64(b0, r), _mm_sll_epi64(b1, l)));
+    }
+    uint64_t m[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(m), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(m + 2), hi);
+    int64_t b = FirstBase(m, 4, w, j);
+    if (b >= 0) return b;
+    w += 4;
+    lead = j.words + w;
+  }
+}
+
+// Eight words per step in one AVX-512 register.
+__attribute__((target("avx512f"))) int64_t ScanAvx512(const BaseScan& j) {
+  uint64_t w = j.start >> 6;
+  uint64_t first[8];
+  std::memcpy(first, j.words + w, sizeof first);
+  first[0] &= ~0ull << (j.start & 63);
+  const uint64_t* lead = first;
+  while (true) {
+    __m512i m = _mm512_loadu_si512(lead);
+    for (size_t k = 0; k < j.count && _mm512_test_epi64_mask(m, m); ++k) {
+      const uint64_t* p = j.words + w + (j.dist[k] >> 6);
+      const __m128i r = _mm_cvtsi32_si128(static_cast<int>(j.dist[k] & 63));
+      const __m128i l = _mm_cvtsi32_si128(static_cast<int>(64 - (j.dist[k] & 63)));
+      __m512i x = _mm512_or_si512(_mm512_maskz_srl_epi64(0xFF, _mm512_loadu_si512(p), r),
+                                  _mm512_maskz_sll_epi64(0xFF, _mm512_loadu_si512(p + 1), l));
+      m = _mm512_and_si512(m, x);
+    }
+    if (_mm512_test_epi64_mask(m, m)) {
+      uint64_t bits[8];
+      _mm512_storeu_si512(bits, m);
+      int64_t b = FirstBase(bits, 8, w, j);
+      if (b >= 0) return b;
+    }
+    w += 8;
+    lead = j.words + w;
+  }
+}
+
+// Four words per step in one AVX2 register.
+__attribute__((target("avx2"))) int64_t ScanAvx2(const BaseScan& j) {
+  uint64_t w = j.start >> 6;
+  uint64_t first[4];
+  std::memcpy(first, j.words + w, sizeof first);
+  first[0] &= ~0ull << (j.start & 63);
+  const uint64_t* lead = first;
+  while (true) {
+    __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lead));
+    for (size_t k = 0; k < j.count && !_mm256_testz_si256(m, m); ++k) {
+      const uint64_t* p = j.words + w + (j.dist[k] >> 6);
+      const __m128i r = _mm_cvtsi32_si128(static_cast<int>(j.dist[k] & 63));
+      const __m128i l = _mm_cvtsi32_si128(static_cast<int>(64 - (j.dist[k] & 63)));
+      __m256i x = _mm256_or_si256(_mm256_srl_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), r),
+                                  _mm256_sll_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), l));
+      m = _mm256_and_si256(m, x);
+    }
+    if (!_mm256_testz_si256(m, m)) {
+      uint64_t bits[4];
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(bits), m);
+      int64_t b = FirstBase(bits, 4, w, j);
+      if (b >= 0) return b;
+    }
+    w += 4;
+    lead = j.words + w;
+  }
+}
+
+using Kernel = int64_t (*)(const BaseScan&);
+
+Kernel PickKernel() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return ScanAvx512;
+  if (__builtin_cpu_supports("avx2")) return ScanAvx2;
+  if (__builtin_cpu_supports("sse2")) return ScanSse2;
+  return ScanPlain;
+}
+
+#else
+
+using Kernel = int64_t (*)(const BaseScan&);
+Kernel PickKernel() { return ScanPlain; }
+
+#endif
+
+}  // namespace
+
+int64_t ScanBases(const BaseScan& job) {
+  static const Kernel kernel = PickKernel();
+  return kernel(job);
+}
