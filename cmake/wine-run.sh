@@ -7,7 +7,7 @@ export WINEDEBUG WINEPREFIX
 unset DISPLAY WAYLAND_DISPLAY
 # A test in build-win/tests finds the DLLs of build-win/bin through the PATH.
 case $1 in
-  */tests/*.exe)
+  tests/*.exe|*/tests/*.exe)
     bin=$(cd "$(dirname "$1")/../bin" 2>/dev/null && pwd) &&
       WINEPATH="Z:$(printf '%s' "$bin" | tr / '\\')${WINEPATH:+;$WINEPATH}" && export WINEPATH ;;
 esac

@@ -93,6 +93,15 @@ std::string Quote(const std::string& arg) { return "\"" + arg + "\""; }
 
 void SetEnv(const std::string& name, const std::string& value) { _putenv_s(name.c_str(), value.c_str()); }
 
+// cd without /d stays on the current drive.
+std::string InDir(const std::string& dir) { return "cd /d " + Quote(dir) + " && "; }
+
+std::string WithEnv(const std::string& assignment) {
+  return assignment.empty() ? std::string() : "set \"" + assignment + "\" && ";
+}
+
+const bool kWindows = true;
+
 // An empty value removes the variable on Windows.
 void UnsetEnv(const std::string& name) { _putenv_s(name.c_str(), ""); }
 
@@ -133,6 +142,16 @@ std::string Quote(const std::string& arg) {
 std::string TextModeBytes(const std::string& text) { return text; }
 
 void SetEnv(const std::string& name, const std::string& value) { setenv(name.c_str(), value.c_str(), 1); }
+
+std::string InDir(const std::string& dir) { return "cd " + Quote(dir) + " && "; }
+
+std::string WithEnv(const std::string& assignment) {
+  size_t eq = assignment.find('=');
+  if (eq == std::string::npos) return std::string();
+  return assignment.substr(0, eq + 1) + Quote(assignment.substr(eq + 1)) + " ";
+}
+
+const bool kWindows = false;
 
 void UnsetEnv(const std::string& name) { unsetenv(name.c_str()); }
 

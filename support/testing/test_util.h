@@ -54,6 +54,15 @@ std::string SourcePath(const std::string& relative);
 void SetEnv(const std::string& name, const std::string& value);
 void UnsetEnv(const std::string& name);
 
+// Command-line prefixes for RunCommand: run what follows in `dir`; set
+// "NAME=value" (an empty text sets nothing) for what follows.
+std::string InDir(const std::string& dir);
+std::string WithEnv(const std::string& assignment);
+
+// True on Windows, for the few tests that need a POSIX system (ELF tools,
+// LD_LIBRARY_PATH, file permissions, symbolic links).
+extern const bool kWindows;
+
 // Quotes one argument for the command interpreter RunCommand uses.
 std::string Quote(const std::string& arg);
 
