@@ -74,6 +74,25 @@ for exe in "$win_dir"/tests/*.exe; do
   fi
 done
 
+echo "== termsifter.exe and TermSiftAPI.dll"
+if [ -f "$win_bin/termsifter.exe" ]; then
+  # Imported by name at load time; the DLL exports the 15 TS_ functions.
+  imports=$(x86_64-w64-mingw32-objdump -p "$win_bin/termsifter.exe" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' ')
+  exports=$(x86_64-w64-mingw32-objdump -p "$win_bin/TermSiftAPI.dll" |
+    sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -o 'TS_[A-Za-z]*' | sort | tr '\n' ' ')
+  others=$(x86_64-w64-mingw32-objdump -p "$win_bin/TermSiftAPI.dll" |
+    sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -E '^\s*\[ *[0-9]+\]' | grep -vc 'TS_' || true)
+  echo "termsifter.exe imports: $imports"
+  echo "TermSiftAPI.dll exports: $exports(other exports: $others)"
+  status=0
+  "$wine" "$win_bin/termsifter.exe" </dev/null >/dev/null 2>&1 || status=$?
+  echo "termsifter.exe without arguments: status $status (254 expected, -2 on Windows)"
+  if ! [[ $imports == *TermSiftAPI.dll* ]] || [ "$status" != 254 ]; then
+    echo "termsifter.exe / TermSiftAPI.dll: FAILED"
+    failed=$((failed + 1))
+  fi
+fi
+
 echo "== lexforge commands 1 to 9, Linux and Windows on the same inputs"
 e2e=$root/$win_dir/e2e
 rm -rf "$e2e"
