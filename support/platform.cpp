@@ -4,7 +4,11 @@
 #include <cstdlib>
 
 #if defined(_WIN32)
-#include <conio.h>
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #include <direct.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -58,7 +62,10 @@ const char* DefaultDataDir() {
 
 bool StdinIsTerminal() {
 #if defined(_WIN32)
-  return _isatty(_fileno(stdin)) != 0;
+  // _isatty is true for every character device, NUL included; only a real
+  // console answers GetConsoleMode.
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 #else
   return isatty(STDIN_FILENO) != 0;
 #endif
@@ -67,6 +74,7 @@ bool StdinIsTerminal() {
 void Pause() {
   if (!StdinIsTerminal()) return;
 #if defined(_WIN32)
+  // The command interpreter's own "pause", with its own text.
   std::fflush(stdout);
   std::system("pause");
 #else

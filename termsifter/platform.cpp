@@ -4,7 +4,8 @@
 #include <cstdlib>
 
 #if defined(_WIN32)
-#include <io.h>
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #else
 #include <termios.h>
 #include <unistd.h>
@@ -14,7 +15,9 @@ namespace termsifter {
 
 void Pause() {
 #if defined(_WIN32)
-  if (!_isatty(_fileno(stdin))) return;
+  // _isatty is true for NUL too; only a real console has a console mode.
+  DWORD mode = 0;
+  if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)) return;
   std::fflush(stdout);
   std::system("pause");
 #else

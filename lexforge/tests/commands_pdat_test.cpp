@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pdat.h"
+#include "platform.h"
 #include "test_util.h"
 
 using testutil::BinPath;
@@ -13,8 +14,12 @@ using testutil::WriteFile;
 
 namespace {
 
-const char kUsage1[] = "Usage:命令行格式：1 [词表文本文件名称] [需要生成的PDAT文件名称]\n";
-const char kUsage6[] = "Usage:命令行格式：5  [词典PDAT文件名称] [待处理的文本文件]  [生成的切分结果文件]\n";
+const char kUsage1[] = NATIVE_TEXT(
+    "Usage:命令行格式：1 [词表文本文件名称] [需要生成的PDAT文件名称]\n",
+    "Usage:\xC3\xFC\xC1\xEE\xD0\xD0\xB8\xF1\xCA\xBD\xA3\xBA" "1 [\xB4\xCA\xB1\xED\xCE\xC4\xB1\xBE\xCE\xC4\xBC\xFE\xC3\xFB\xB3\xC6] [\xD0\xE8\xD2\xAA\xC9\xFA\xB3\xC9\xB5\xC4PDAT\xCE\xC4\xBC\xFE\xC3\xFB\xB3\xC6]\n");
+const char kUsage6[] = NATIVE_TEXT(
+    "Usage:命令行格式：5  [词典PDAT文件名称] [待处理的文本文件]  [生成的切分结果文件]\n",
+    "Usage:\xC3\xFC\xC1\xEE\xD0\xD0\xB8\xF1\xCA\xBD\xA3\xBA" "5  [\xB4\xCA\xB5\xE4PDAT\xCE\xC4\xBC\xFE\xC3\xFB\xB3\xC6] [\xB4\xFD\xB4\xA6\xC0\xED\xB5\xC4\xCE\xC4\xB1\xBE\xCE\xC4\xBC\xFE]  [\xC9\xFA\xB3\xC9\xB5\xC4\xC7\xD0\xB7\xD6\xBD\xE1\xB9\xFB\xCE\xC4\xBC\xFE]\n");
 
 TEST(CommandsPdatTest, BuildThenSegment) {
   TempDir dir;
@@ -32,7 +37,8 @@ TEST(CommandsPdatTest, BuildThenSegment) {
   r = RunCommand(BinPath("lexforge") + " 6 " + Quote(dir / "text.txt") + " " + Quote(dir / "out.txt") + " " +
           Quote(dir / "d.pdat"));
   EXPECT_EQ(r.output, std::string(kUsage6) + "Segment " + (dir / "text.txt") + " completed!\n");
-  EXPECT_EQ(ReadFile(dir / "out.txt"), "abcd\tcd\tzab\t\n");
+  // "wt": CR LF on Windows.
+  EXPECT_EQ(ReadFile(dir / "out.txt"), testutil::TextModeBytes("abcd\tcd\tzab\t\n"));
 }
 
 TEST(CommandsPdatTest, FailureMessages) {

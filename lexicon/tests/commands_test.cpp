@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dict_fixture.h"
+#include "platform.h"
 #include "scramble_text.h"
 #include "test_util.h"
 #include "word_list.h"
@@ -16,7 +17,11 @@ using testutil::WriteFile;
 
 namespace {
 
-const char kUsage2[] = "Usage:命令行格式：2 [词表文本文件名称] [对应的PDAT文件名称]  [生成的WordList格式文件名称]\n";
+const char kUsage2[] = NATIVE_TEXT(
+    "Usage:命令行格式：2 [词表文本文件名称] [对应的PDAT文件名称]  [生成的WordList格式文件名称]\n",
+    "Usage:\xC3\xFC\xC1\xEE\xD0\xD0\xB8\xF1\xCA\xBD\xA3\xBA" "2 [\xB4\xCA\xB1\xED\xCE\xC4\xB1\xBE\xCE\xC4\xBC\xFE"
+    "\xC3\xFB\xB3\xC6] [\xB6\xD4\xD3\xA6\xB5\xC4PDAT\xCE\xC4\xBC\xFE\xC3\xFB\xB3\xC6]  [\xC9\xFA\xB3\xC9\xB5\xC4"
+    "WordList\xB8\xF1\xCA\xBD\xCE\xC4\xBC\xFE\xC3\xFB\xB3\xC6]\n");
 
 class LexCommandsTest : public ::testing::Test {
  protected:
@@ -29,7 +34,7 @@ class LexCommandsTest : public ::testing::Test {
   }
   // Runs lexforge in the scratch directory (where its day's log goes).
   testutil::RunResult Lex(const std::string& args, const std::string& env = "") {
-    return RunCommand("cd " + Quote(dir.path()) + " && " + env + Quote(BinPath("lexforge")) + " " + args);
+    return RunCommand(testutil::InDir(dir.path()) + testutil::WithEnv(env) + Quote(BinPath("lexforge")) + " " + args);
   }
   std::string P(const char* name) const { return Quote(dir / name); }
   TempDir dir;
@@ -75,7 +80,7 @@ TEST_F(LexCommandsTest, Command2ProgressAndFailures) {
 
 TEST_F(LexCommandsTest, Command2RefusesABadScrambleSetting) {
   WriteFile(dir / "key", "too short");
-  std::string env = std::string(kScrambleFileVariable) + "=" + P("key") + " ";
+  std::string env = std::string(kScrambleFileVariable) + "=" + (dir / "key");
   auto r = Lex("2 " + P("words.txt") + " " + P("k.wordlist") + " " + P("d.pdat") + " T", env);
   EXPECT_NE(r.output.find(std::string(kUsage2) + "Scramble text refused: " + kScrambleFileVariable + "=" +
                           (dir / "key") + ": the scramble text must be exactly 136 bytes\n"),
@@ -96,7 +101,7 @@ TEST_F(LexCommandsTest, Commands3And5WriteTheirFilesQuietly) {
   std::string uni = fixture::Le({3, m, 10, 5, 2});
   for (int32_t id = 2; id <= m; ++id) uni += fixture::Le(0);
   EXPECT_EQ(ReadFile(dir / "f.uni"), uni);
-  EXPECT_EQ(ReadFile(dir / "freq.txt.log"), "Word=cd:freq=2\xD6\xD8\xB8\xB4" "3\nWord=cd:\xD1\xA1\xD4\xF1" "freq=2\n");
+  EXPECT_EQ(ReadFile(dir / "freq.txt.log"), testutil::TextModeBytes("Word=cd:freq=2\xD6\xD8\xB8\xB4" "3\nWord=cd:\xD1\xA1\xD4\xF1" "freq=2\n"));
 
   r = Lex("O " + P("pos.txt") + " " + P("p.pos") + " " + P("d.pdat"));
   EXPECT_EQ(r.output, "");

@@ -63,7 +63,7 @@ TEST_F(UnigramTest, FrequencyRulesGiveTheHandWorkedFileAndReport) {
     ASSERT_TRUE(u.Save((dir / "f.uni").c_str()));
     EXPECT_EQ(ReadFile(dir / "f.uni"), File(c.count, c.total, c.fa, c.fb, c.fc)) << c.name;
     ASSERT_TRUE(FileExists(dir / "f.txt.log")) << c.name;
-    EXPECT_EQ(ReadFile(dir / "f.txt.log"), c.report) << c.name;
+    EXPECT_EQ(ReadFile(dir / "f.txt.log"), testutil::TextModeBytes(c.report)) << c.name;
   }
 }
 
@@ -94,7 +94,7 @@ TEST_F(UnigramTest, ReportNameHasNoLengthLimit) {
   WriteFile(text, "a 5\na 7\n");
   CUnigram u;
   EXPECT_EQ(u.ImportText(text.c_str(), dict.get()), 2);
-  EXPECT_EQ(ReadFile(text + ".log"), "Word=a:freq=7" + kRep + "5\n");
+  EXPECT_EQ(ReadFile(text + ".log"), testutil::TextModeBytes("Word=a:freq=7" + kRep + "5\n"));
 }
 
 TEST_F(UnigramTest, UnopenableFilesChangeNothing) {
@@ -128,7 +128,7 @@ TEST(UnigramModelTest, MatchesTheLiteralModelOnRandomTexts) {
     EXPECT_EQ(got, want.result) << "seed " << seed;
     ASSERT_TRUE(u.Save((dir / "f.uni").c_str()));
     ASSERT_EQ(ReadFile(dir / "f.uni"), want.file) << "seed " << seed;
-    EXPECT_EQ(ReadFile(dir / "f.txt.log"), want.report) << "seed " << seed;
+    EXPECT_EQ(ReadFile(dir / "f.txt.log"), testutil::TextModeBytes(want.report)) << "seed " << seed;
     EXPECT_EQ(printed, want.printed) << "seed " << seed;
   }
 }

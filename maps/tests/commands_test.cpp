@@ -31,7 +31,7 @@ class Command4Test : public testing::Test {
     }
   }
   testutil::RunResult Run(const std::string& args) {
-    return RunCommand("cd " + Quote(dir_.path()) + " && " + Quote(BinPath("lexforge")) + " " + args);
+    return RunCommand(testutil::InDir(dir_.path()) + Quote(BinPath("lexforge")) + " " + args);
   }
   TempDir dir_;
 };
@@ -41,8 +41,7 @@ TEST_F(Command4Test, BuildsMapAndReport) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "Build map success!\nProcess OK!\n");
   EXPECT_EQ(ReadFile(dir_ / "out.map"), model::BuildMapFile({{0, 0}, {1, 1}, {0, 2}}));
-  EXPECT_EQ(ReadFile(dir_ / "Export.txt"),
-            "Data Size=3,Index Size=2\nHandle=0(aa),Start=0\tEnd=1 count=2\n data=0(x) 2(z) \n");
+  EXPECT_EQ(ReadFile(dir_ / "Export.txt"), testutil::TextModeBytes("Data Size=3,Index Size=2\nHandle=0(aa),Start=0\tEnd=1 count=2\n data=0(x) 2(z) \n"));
   // Every command word of command 4 gives the same file.
   for (const char* word : {"B", "b", "Map", "m"}) {
     Run(std::string(word) + " s.pdat s.wordlist s.txt t.pdat t.wordlist t.txt again.map");
@@ -107,7 +106,7 @@ class Command7Test : public testing::Test {
     testing::internal::GetCapturedStdout();
   }
   testutil::RunResult Run(const std::string& args, const std::string& dataDir) {
-    return RunCommand("cd " + Quote(dir_.path()) + " && LEXFORGE_DATA_DIR=" + Quote(dataDir) + " " +
+    return RunCommand(testutil::InDir(dir_.path()) + testutil::WithEnv("LEXFORGE_DATA_DIR=" + dataDir) +
                       Quote(BinPath("lexforge")) + " 7 " + args);
   }
   TempDir dir_, data_;
@@ -117,7 +116,7 @@ TEST_F(Command7Test, WritesPairsWithBackConvertingCandidatesFirst) {
   auto r = Run("pairs.txt g2u.map gbk.wordlist utf8.wordlist", data_.path());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "Process OK!\n");
-  EXPECT_EQ(ReadFile(dir_ / "pairs.txt"), "g1 u3\ng1 u1\ng1 u2\nk u2\nh1 u1\nh1 \n \n u1\n u2\n");
+  EXPECT_EQ(ReadFile(dir_ / "pairs.txt"), testutil::TextModeBytes("g1 u3\ng1 u1\ng1 u2\nk u2\nh1 u1\nh1 \n \n u1\n u2\n"));
   EXPECT_EQ(ReadFile(dir_ / "utf8-modify.txt"), "u3\nu1\nu2\nu2\nu1\n\n\nu1\nu2\n");
   EXPECT_EQ(ReadFile(dir_ / "GBK-modify.txt"), "g1\ng1\ng1\nk\nh1\nh1\n\n\n\n");
 }
@@ -127,7 +126,7 @@ TEST_F(Command7Test, WithoutTranslatorWritesMapOrder) {
   auto r = Run("pairs.txt g2u.map gbk.wordlist utf8.wordlist", empty.path());
   EXPECT_EQ(r.output, "Code translator data in " + empty.path() +
                           " cannot be loaded: pairs are written unreordered!\nProcess OK!\n");
-  EXPECT_EQ(ReadFile(dir_ / "pairs.txt"), "g1 u1\ng1 u2\ng1 u3\nk u2\nh1 \nh1 u1\n u1\n u2\n \n");
+  EXPECT_EQ(ReadFile(dir_ / "pairs.txt"), testutil::TextModeBytes("g1 u1\ng1 u2\ng1 u3\nk u2\nh1 \nh1 u1\n u1\n u2\n \n"));
   EXPECT_EQ(ReadFile(dir_ / "GBK-modify.txt"), "g1\ng1\ng1\nk\nh1\nh1\n\n\n\n");
 }
 
@@ -155,6 +154,7 @@ TEST_F(Command7Test, FailureMessages) {
 // A small run of tools/codetran_e2e.sh on a word list of our own (the full
 // run uses python3-jieba's dict.txt).
 TEST(CodeTranEndToEndTest, SmallWordList) {
+  if (testutil::kWindows) GTEST_SKIP() << "runs a bash script";
   TempDir dir;
   WriteFile(dir / "dict.txt",
             "中 9 n\n国 9 n\n中国 9 ns\n人 9 n\n民 9 n\n人民 9 n\n共 9 d\n和 9 c\n共和国 9 n\n国家 9 n\n家 9 n\n"

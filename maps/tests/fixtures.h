@@ -68,11 +68,11 @@ class ScopedDataDir {
     const char* old = std::getenv("LEXFORGE_DATA_DIR");
     had_ = old != nullptr;
     if (had_) old_ = old;
-    setenv("LEXFORGE_DATA_DIR", dir.c_str(), 1);
+    testutil::SetEnv("LEXFORGE_DATA_DIR", dir);
   }
   ~ScopedDataDir() {
-    if (had_) setenv("LEXFORGE_DATA_DIR", old_.c_str(), 1);
-    else unsetenv("LEXFORGE_DATA_DIR");
+    if (had_) testutil::SetEnv("LEXFORGE_DATA_DIR", old_);
+    else testutil::UnsetEnv("LEXFORGE_DATA_DIR");
   }
 
  private:

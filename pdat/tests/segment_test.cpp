@@ -72,7 +72,8 @@ TEST(SegmentTest, SegmentFileWritesTokensAndLineEnd) {
   d.Build();
   testutil::WriteFile(dir / "in.txt", std::string("abab\nx\0ab", 9));
   EXPECT_NE(d.SegmentFile((dir / "in.txt").c_str(), (dir / "out.txt").c_str()), 0.0f);
-  EXPECT_EQ(testutil::ReadFile(dir / "out.txt"), "ab\tab\t\nx\t\n");
+  // A "wt" stream: CR LF on Windows.
+  EXPECT_EQ(testutil::ReadFile(dir / "out.txt"), testutil::TextModeBytes("ab\tab\t\nx\t\n"));
   testutil::WriteFile(dir / "empty.txt", "");
   EXPECT_EQ(d.SegmentFile((dir / "empty.txt").c_str(), (dir / "out2.txt").c_str()), 0.0f);
   EXPECT_FALSE(testutil::FileExists(dir / "out2.txt"));

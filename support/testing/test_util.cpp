@@ -1,21 +1,45 @@
 #include "test_util.h"
 
+#if defined(_WIN32)
+#include <stdio.h>
+#else
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 namespace testutil {
 
+namespace {
+
+// Made absolute before any test changes the working directory: under Wine a
+// path like /work/... names a file on the current drive only.
+std::string NativeAbsolute(const char* path) {
+  return std::filesystem::absolute(path).make_preferred().string();
+}
+const std::string g_binDir = NativeAbsolute(LEXFORGE_BIN_DIR);
+const std::string g_sourceDir = NativeAbsolute(LEXFORGE_SOURCE_DIR);
+
+}  // namespace
+
 TempDir::TempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "lexforge-test-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl;
+  static std::mt19937_64 rng{std::random_device{}()};
+  auto base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto dir = base / ("lexforge-test-" + std::to_string(rng()));
+    std::error_code ec;
+    if (std::filesystem::create_directory(dir, ec)) {
+      path_ = dir.string();
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a temporary directory");
 }
 
 TempDir::~TempDir() {
@@ -47,6 +71,51 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+#if defined(_WIN32)
+
+// cmd.exe strips the outermost quotes of a /c line, so the whole line gets a
+// pair of its own; no parentheses, which Wine's cmd cannot redirect. The pipe
+// is read in text mode: the programs' CR LF line ends come back as LF.
+RunResult RunCommand(const std::string& command_line) {
+  RunResult r;
+  bool ownInput = command_line.find_first_of("<|") != std::string::npos;
+  std::string cmd = "\"" + command_line + (ownInput ? "" : " <NUL") + " 2>&1\"";
+  FILE* p = _popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  r.status = _pclose(p);
+  return r;
+}
+
+std::string Quote(const std::string& arg) { return "\"" + arg + "\""; }
+
+void SetEnv(const std::string& name, const std::string& value) { _putenv_s(name.c_str(), value.c_str()); }
+
+// cd without /d stays on the current drive.
+std::string InDir(const std::string& dir) { return "cd /d " + Quote(dir) + " && "; }
+
+std::string WithEnv(const std::string& assignment) {
+  return assignment.empty() ? std::string() : "set \"" + assignment + "\" && ";
+}
+
+const bool kWindows = true;
+
+// An empty value removes the variable on Windows.
+void UnsetEnv(const std::string& name) { _putenv_s(name.c_str(), ""); }
+
+std::string TextModeBytes(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+#else
+
 RunResult RunCommand(const std::string& command_line) {
   RunResult r;
   // Redirections or pipes inside the command line take precedence.
@@ -61,12 +130,6 @@ RunResult RunCommand(const std::string& command_line) {
   return r;
 }
 
-std::string BinPath(const std::string& program) { return std::string(LEXFORGE_BIN_DIR) + "/" + program; }
-
-std::string SourcePath(const std::string& relative) {
-  return std::string(LEXFORGE_SOURCE_DIR) + "/" + relative;
-}
-
 std::string Quote(const std::string& arg) {
   std::string q = "'";
   for (char c : arg) {
@@ -74,6 +137,32 @@ std::string Quote(const std::string& arg) {
     else q += c;
   }
   return q + "'";
+}
+
+std::string TextModeBytes(const std::string& text) { return text; }
+
+void SetEnv(const std::string& name, const std::string& value) { setenv(name.c_str(), value.c_str(), 1); }
+
+std::string InDir(const std::string& dir) { return "cd " + Quote(dir) + " && "; }
+
+std::string WithEnv(const std::string& assignment) {
+  size_t eq = assignment.find('=');
+  if (eq == std::string::npos) return std::string();
+  return assignment.substr(0, eq + 1) + Quote(assignment.substr(eq + 1)) + " ";
+}
+
+const bool kWindows = false;
+
+void UnsetEnv(const std::string& name) { unsetenv(name.c_str()); }
+
+#endif
+
+std::string BinPath(const std::string& program) {
+  return (std::filesystem::path(g_binDir) / program).make_preferred().string();
+}
+
+std::string SourcePath(const std::string& relative) {
+  return (std::filesystem::path(g_sourceDir) / relative).make_preferred().string();
 }
 
 }  // namespace testutil

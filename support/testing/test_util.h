@@ -49,7 +49,25 @@ std::string BinPath(const std::string& program);
 // Path of a file under the source tree, such as "samples/words.txt".
 std::string SourcePath(const std::string& relative);
 
-// Shell-quotes one argument.
+// Sets or removes an environment variable of this process (and of the
+// programs it starts).
+void SetEnv(const std::string& name, const std::string& value);
+void UnsetEnv(const std::string& name);
+
+// Command-line prefixes for RunCommand: run what follows in `dir`; set
+// "NAME=value" (an empty text sets nothing) for what follows.
+std::string InDir(const std::string& dir);
+std::string WithEnv(const std::string& assignment);
+
+// True on Windows, for the few tests that need a POSIX system (ELF tools,
+// LD_LIBRARY_PATH, file permissions, symbolic links).
+extern const bool kWindows;
+
+// Quotes one argument for the command interpreter RunCommand uses.
 std::string Quote(const std::string& arg);
+
+// The bytes a text-mode ("wt") stream writes for `text`: the same on Linux,
+// every LF as CR LF on Windows.
+std::string TextModeBytes(const std::string& text);
 
 }  // namespace testutil

@@ -1,10 +1,10 @@
 #include "daily_log.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 
+#include "platform.h"
 #include "test_util.h"
 
 using testutil::ReadFile;
@@ -78,20 +78,15 @@ TEST_F(DailyLogTest, DirectoryIsFixedAtFirstCall) {
 }
 
 TEST_F(DailyLogTest, UnwritableDirectoryReportsOnConsoleAndGoesOn) {
-  if (geteuid() == 0) {
-    // Root writes anywhere; point the log at a path that cannot be a directory.
-    testutil::WriteFile(dir_ / "plain", "x");
-    g_strLogDir = dir_ / "plain";
-  } else {
-    chmod(dir_.path().c_str(), 0500);
-    g_strLogDir = dir_.path();
-  }
+  // A plain file in place of the directory: no user, root included, can
+  // create the log under it, on either platform.
+  testutil::WriteFile(dir_ / "plain", "x");
+  g_strLogDir = dir_ / "plain";
   g_now = At(2026, 5, 1, 12, 0, 0);
   testing::internal::CaptureStdout();
   WriteLog("lost words");
   std::string out = testing::internal::GetCapturedStdout();
-  chmod(dir_.path().c_str(), 0700);
-  std::string path = g_strLogDir + "/20260501.log";
+  std::string path = platform::JoinPath(g_strLogDir, "20260501.log");
   EXPECT_EQ(out, "[2026-05-01 12:00:00] lost words\nCannot write log file " + path + "!\r\n");
 }
 

@@ -106,6 +106,7 @@ TEST_F(LibraryTest, InitFailures) {
 }
 
 TEST_F(LibraryTest, ReadOnlyDirectoryIsRefused) {
+  if (testutil::kWindows) GTEST_SKIP() << "POSIX permissions";
   fs::permissions(Dict(), fs::perms::owner_read | fs::perms::owner_exec);
   if (testutil::RunCommand("touch " + testutil::Quote(Dict() + "/probe")).status == 0)
     GTEST_SKIP() << "running with rights that ignore permissions";
@@ -262,6 +263,7 @@ TEST_F(LibraryTest, ScanLineStatAndFilters) {
 }
 
 TEST_F(LibraryTest, ScanDirTakesRegularFilesOnly) {
+  if (testutil::kWindows) GTEST_SKIP() << "symbolic links";
   InitOrDie(1);
   ASSERT_EQ(3, Import("a\nb\t\t5\nc\n"));
   fs::create_directories(dir / "tree/sub");

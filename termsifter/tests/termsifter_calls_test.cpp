@@ -93,6 +93,11 @@ const CallCase kCases[] = {
 
 class TermSifterCalls : public ::testing::Test {
  protected:
+  void SetUp() override {
+    // Windows loads a DLL from the program's own directory first, so
+    // LD_LIBRARY_PATH has no counterpart there.
+    if (testutil::kWindows) GTEST_SKIP() << "library replacement needs LD_LIBRARY_PATH";
+  }
   testutil::TempDir dir;
 };
 

@@ -11,10 +11,11 @@ namespace {
 using testutil::Quote;
 
 testutil::RunResult Sifter(const testutil::TempDir& dir, const std::string& args) {
-  return testutil::RunCommand("cd " + Quote(dir.path()) + " && " + Quote(testutil::BinPath("termsifter")) + " " + args);
+  return testutil::RunCommand(testutil::InDir(dir.path()) + Quote(testutil::BinPath("termsifter")) + " " + args);
 }
 
 TEST(TermSifterRun, LinksTheLibraryByNameWithRunpath) {
+  if (testutil::kWindows) GTEST_SKIP() << "ELF only; tools/windows_check.sh checks the import of TermSiftAPI.dll";
   auto r = testutil::RunCommand("readelf -d " + Quote(testutil::BinPath("termsifter")));
   ASSERT_EQ(0, r.status) << r.output;
   EXPECT_NE(std::string::npos, r.output.find("Shared library: [libTermSiftAPI.so]"));
@@ -50,7 +51,7 @@ TEST(TermSifterRun, ImportScanAndFilterWithTheRealLibrary) {
   EXPECT_EQ("abc\tuser\t1\n\xE4\xB8\xAD\xE5\x9B\xBD\tplace\t2\n", testutil::ReadFile(dir / "out.txt"));
 
   r = Sifter(dir, "i dict 7 terms.txt");
-  EXPECT_EQ(255, r.status);
+  EXPECT_EQ(255, r.status & 0xFF);  // -1: 255 on Linux, -1 from _pclose on Windows
   EXPECT_EQ(0u, r.output.find("TS_Init Failed! Reason is unknown encoding number 7"));
 }
 

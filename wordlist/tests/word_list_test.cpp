@@ -186,8 +186,8 @@ TEST_F(WordListTest, HostileFilesAreRefused) {
 
 class ScrambleSettingTest : public ::testing::Test {
  protected:
-  void TearDown() override { unsetenv(kScrambleFileVariable); }
-  void Use(const std::string& path) { setenv(kScrambleFileVariable, path.c_str(), 1); }
+  void TearDown() override { testutil::UnsetEnv(kScrambleFileVariable); }
+  void Use(const std::string& path) { testutil::SetEnv(kScrambleFileVariable, path); }
   TempDir dir;
 };
 
@@ -213,7 +213,7 @@ TEST_F(ScrambleSettingTest, FileReplacesTheTextForWritingAndReading) {
   CWordList same(true, nullptr);
   ASSERT_TRUE(same.Load((dir / "k.wordlist").c_str()));
   EXPECT_STREQ(same.GetWord(0), "ab");
-  unsetenv(kScrambleFileVariable);
+  testutil::UnsetEnv(kScrambleFileVariable);
   CWordList builtIn(true, nullptr);
   EXPECT_FALSE(builtIn.Load((dir / "k.wordlist").c_str()));
 }
