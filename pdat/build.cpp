@@ -13,6 +13,7 @@
 #include "base_scan.h"
 #include "build_tree.h"
 #include "char_tables.h"
+#include "links.h"
 #include "pdat.h"
 #include "platform.h"
 
@@ -512,6 +513,7 @@ bool CPDAT::Build() {
   if (m_bBuilt || !m_pRoot) return true;
   PDATBuilder(*this).Run();
   m_pRoot.reset();
+  m_pLinks->Assign(m_pCells.data(), m_nSize, m_CodeIndex.data(), m_nMode);
   m_bBuilt = true;
   return true;
 }

@@ -17,6 +17,7 @@ struct PDATCell {
 static_assert(sizeof(PDATCell) == 12, "PDATCell is the file's 12-byte record");
 
 class PDATBuildTree;  // the build-time tree, private to the builder
+class PDATLinks;      // the walks' 8-byte view of the cells
 
 class CPDAT {
  public:
@@ -102,6 +103,7 @@ class CPDAT {
   bool Built() const { return !m_pCells.empty(); }
 
   std::unique_ptr<PDATBuildTree> m_pRoot;  // absent after Build
+  std::unique_ptr<PDATLinks> m_pLinks;     // rebuilt whenever the cells change
   std::vector<PDATCell> m_pCells;          // m_nSize + 1 cells once ready
   int32_t m_nCapacity = 0;
   int32_t m_nSize = 0;

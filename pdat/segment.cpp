@@ -3,6 +3,7 @@
 
 #include "decode.h"
 #include "file_read.h"
+#include "links.h"
 #include "pdat.h"
 #include "platform.h"
 
@@ -121,11 +122,124 @@ void SegmentWalk(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex
   o[w] = '\0';
 }
 
+// The walk of modes 0 and 1 over the links: the same steps as SegmentWalk,
+// with single bytes indexed through the folded byte table.
+template <int Mode>
+void FastSegmentWalk(const PDATLinks& links, const int32_t* codeIndex, uint64_t size, const char* text, size_t n,
+                     std::vector<char>& out) {
+  if (out.size() < 2 * n + 1) out.resize(2 * n + 1);
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+  const uint64_t* link = links.Data();
+  const int32_t* byteIndex = links.PlainByteIndex();
+  char* o = out.data();
+  size_t w = 0;
+  auto emit = [&](size_t from, size_t len) {
+    std::memcpy(o + w, text + from, len);
+    w += len;
+    o[w++] = '\t';
+  };
+  auto extend = [&](size_t& p) {
+    while (p < n && t[p] < 0x80 && !IsSegDelimiter(t[p])) o[w++] = text[p++];
+  };
+
+  size_t p = 0, s = 0, m = 0;
+  uint64_t b = 0;
+  uint32_t c = static_cast<uint32_t>(-2);
+  while (true) {
+    if (p >= n) {
+      if (s >= n || m == 0) break;
+      if (p == n) {
+        emit(s, m);
+        s += m;
+        p = s;
+        m = 0;
+        b = 0;
+        c = static_cast<uint32_t>(-2);
+      }
+      if (p >= n) break;
+    }
+    const size_t start = p;
+    const unsigned lead = t[p];
+    int32_t index;
+    size_t len;
+    if (Mode == CPDAT::kDoubleByte && lead >= 0x80 && p + 1 != n) {
+      index = codeIndex[lead * 256 + t[p + 1]];
+      len = 2;
+    } else {
+      index = byteIndex[lead];
+      len = 1;
+    }
+    p += len;
+
+    if (index == -1) {
+      if (m > 0) emit(s, m);
+      s += m;
+      if (s < start) {  // the walk went past the longest word: read those bytes again
+        p = s;
+        m = 0;
+        b = 0;
+        c = static_cast<uint32_t>(-2);
+        continue;
+      }
+      std::memcpy(o + w, text + start, len);
+      w += len;
+      if (len == 1 && !IsSegDelimiter(lead)) extend(p);
+      o[w++] = '\t';
+      m = 0;
+      b = 0;
+      c = static_cast<uint32_t>(-2);
+      s = p;
+      continue;
+    }
+
+    const uint64_t cell = b + static_cast<uint32_t>(index);
+    const uint64_t e = cell <= size ? link[cell] : 0;
+    if (cell > size || static_cast<uint32_t>(e) != c) {
+      if (m > 0) {
+        emit(s, m);
+        p = s + m;
+      } else {
+        std::memcpy(o + w, text + start, len);
+        w += len;
+        if (len == 1 && lead < 0x80 && !IsSegDelimiter(lead)) extend(p);
+        o[w++] = '\t';
+      }
+      b = 0;
+      c = static_cast<uint32_t>(-2);
+      m = 0;
+      s = p;
+      continue;
+    }
+
+    c = static_cast<uint32_t>(cell);
+    b = static_cast<uint64_t>(PDATLinks::Base(e));
+    if (PDATLinks::Negative(e)) {
+      m = p - s;
+      if (b == cell) {  // a word with no continuation
+        emit(s, m);
+        b = 0;
+        c = static_cast<uint32_t>(-2);
+        s = p;
+        m = 0;
+      }
+    } else if (m == 0) {
+      m = len;
+    }
+  }
+  o[w] = '\0';
+}
+
 }  // namespace
 
 int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out) const {
   const PDATCell* cells = m_pCells.empty() ? nullptr : m_pCells.data();
   const int32_t* index = m_CodeIndex.data();
+  if (m_pLinks->Ready()) {
+    const uint64_t size = static_cast<uint64_t>(m_nSize);
+    if (m_nMode == kByte) FastSegmentWalk<kByte>(*m_pLinks, index, size, text, n, out);
+    else FastSegmentWalk<kDoubleByte>(*m_pLinks, index, size, text, n, out);
+    return 0;
+  }
   switch (m_nMode) {
     case kByte: SegmentWalk<kByte>(*this, cells, index, m_nSize, text, n, out); break;
     case kDoubleByte: SegmentWalk<kDoubleByte>(*this, cells, index, m_nSize, text, n, out); break;
