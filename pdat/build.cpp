@@ -499,7 +499,7 @@ class PDATBuilder {
 
   CPDAT& d_;
   PDATBuildTree& tree_;
-  std::vector<PDATCell> cells_;
+  std::vector<PDATCell, UninitAllocator<PDATCell>> cells_;
   std::vector<int32_t> first_, children_, cell_;
   std::vector<uint32_t> shifts_;  // FindBase: other children's distances from the lead
   FreeCells free_;

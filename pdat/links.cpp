@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 void PDATLinks::Clear() {
-  std::vector<uint64_t>().swap(m_Links);
+  decltype(m_Links)().swap(m_Links);
 }
 
 void PDATLinks::Assign(const PDATCell* cells, int32_t size, const int32_t* codeIndex, int32_t mode) {

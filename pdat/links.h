@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pdat.h"
+#include "uninit_allocator.h"
 
 class PDATLinks {
  public:
@@ -35,7 +36,7 @@ class PDATLinks {
   static bool Negative(uint64_t e) { return (e >> 63) != 0; }
 
  private:
-  std::vector<uint64_t> m_Links;
+  std::vector<uint64_t, UninitAllocator<uint64_t>> m_Links;
   int64_t m_ByteIndex[256] = {};
   int32_t m_PlainByteIndex[256] = {};
 };

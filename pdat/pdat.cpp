@@ -46,7 +46,7 @@ bool CPDAT::Load(const char* path) {
   std::vector<int32_t> codeIndex(65536);
   int32_t header[2];
   int32_t mode = -1;
-  std::vector<PDATCell> cells;
+  std::vector<PDATCell, UninitAllocator<PDATCell>> cells;
   if (length >= kFixedBytes && std::fseek(fp, 0, SEEK_SET) == 0 &&
       std::fread(codeIndex.data(), 4, 65536, fp) == 65536 && std::fread(header, 4, 2, fp) == 2) {
     long long n = header[0];
