@@ -86,8 +86,11 @@ class CPDAT {
 
   // Segments `text` (length n, or up to its NUL) by forward maximum matching:
   // `out` receives every byte of the text in order with a tab after each
-  // token, then a zero byte. Returns 0.
-  int MaxMatchSegment(const char* text, size_t n, std::vector<char>& out) const;
+  // token, then a zero byte. Returns 0. When `tokenEnds` is given it
+  // receives the text position just past each token (a tab inside a token
+  // makes the output alone ambiguous).
+  int MaxMatchSegment(const char* text, size_t n, std::vector<char>& out,
+                      std::vector<size_t>* tokenEnds = nullptr) const;
   int MaxMatchSegment(const char* text, std::vector<char>& out) const;
 
   // Segments a whole file into `output` (text mode, a line feed after the

@@ -23,17 +23,23 @@ inline bool IsSegDelimiter(unsigned char b) { return kSegDelimiters.is[b]; }
 // The walk in one mode; cells is null when the dictionary holds none.
 template <int Mode>
 void SegmentWalk(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex, int64_t size, const char* text,
-                 size_t n, std::vector<char>& out) {
+                 size_t n, std::vector<char>& out, std::vector<size_t>* ends) {
   // Every input byte is copied once and at most one tab follows each, so
   // 2n + 1 bytes always suffice (sizes are 64-bit: any text length works).
   if (out.size() < 2 * n + 1) out.resize(2 * n + 1);
   const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
   char* o = out.data();
   size_t w = 0;
+  if (ends) ends->clear();
+  // Ends a token; the text position behind it is the bytes copied so far.
+  auto tab = [&] {
+    if (ends) ends->push_back(w - ends->size());
+    o[w++] = '\t';
+  };
   auto emit = [&](size_t from, size_t len) {
     std::memcpy(o + w, text + from, len);
     w += len;
-    o[w++] = '\t';
+    tab();
   };
   // A character that begins no word takes a following run of plain ASCII.
   auto extend = [&](size_t& p) {
@@ -75,7 +81,7 @@ void SegmentWalk(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex
       std::memcpy(o + w, text + start, len);
       w += len;
       if (len == 1 && !IsSegDelimiter(t[start])) extend(p);
-      o[w++] = '\t';
+      tab();
       m = 0;
       b = 0;
       c = -2;
@@ -92,7 +98,7 @@ void SegmentWalk(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex
         std::memcpy(o + w, text + start, len);
         w += len;
         if (len == 1 && t[start] < 0x80 && !IsSegDelimiter(t[start])) extend(p);
-        o[w++] = '\t';
+        tab();
       }
       b = 0;
       c = -2;
@@ -270,7 +276,8 @@ void FastSegmentWalk(const PDATLinks& links, const int32_t* codeIndex, uint64_t 
 
 }  // namespace
 
-int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out) const {
+int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out,
+                            std::vector<size_t>* tokenEnds) const {
   const PDATCell* cells = m_pCells.empty() ? nullptr : m_pCells.data();
   const int32_t* index = m_CodeIndex.data();
   if (m_pLinks->Ready()) {
@@ -283,9 +290,9 @@ int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out) c
     return 0;
   }
   switch (m_nMode) {
-    case kByte: SegmentWalk<kByte>(*this, cells, index, m_nSize, text, n, out); break;
-    case kDoubleByte: SegmentWalk<kDoubleByte>(*this, cells, index, m_nSize, text, n, out); break;
-    default: SegmentWalk<kNormalising>(*this, cells, index, m_nSize, text, n, out); break;
+    case kByte: SegmentWalk<kByte>(*this, cells, index, m_nSize, text, n, out, tokenEnds); break;
+    case kDoubleByte: SegmentWalk<kDoubleByte>(*this, cells, index, m_nSize, text, n, out, tokenEnds); break;
+    default: SegmentWalk<kNormalising>(*this, cells, index, m_nSize, text, n, out, tokenEnds); break;
   }
   return 0;
 }

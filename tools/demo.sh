@@ -38,3 +38,19 @@ echo "== command 5: part-of-speech dictionary"
 tools/pos_tags_to_numbers.py samples/words.gbk.txt > "$out/pos.gbk.txt"
 $lex 5 "$out/pos.gbk.txt" "$out/words.pos" "$out/words.pdat"
 ls -l "$out/words.pos"
+
+echo "== commands 2 and 4: UTF-8 twin of the sample words, word lists, maps both ways"
+mkdir -p "$out/data"
+(
+  cd "$out/data"
+  lex=$OLDPWD/$lex words=$OLDPWD/samples/words.gbk.txt
+  iconv -f GBK -t UTF-8 "$words" >words.utf8.txt
+  $lex 1 "$words" GBK.pdat >/dev/null && $lex 1 words.utf8.txt UTF8.pdat >/dev/null
+  $lex 2 "$words" GBK.wordlist GBK.pdat | tr '\r' '\n' | grep Success
+  $lex 2 words.utf8.txt UTF8.wordlist UTF8.pdat | tr '\r' '\n' | grep Success
+  $lex 4 UTF8.pdat UTF8.wordlist words.utf8.txt GBK.pdat GBK.wordlist "$words" UTF2GBK.map
+  $lex 4 GBK.pdat GBK.wordlist "$words" UTF8.pdat UTF8.wordlist words.utf8.txt GBK2UTF.map
+)
+echo "== command 7: every GBK-to-UTF-8 pair once, back-converting candidates first"
+(cd "$out" && LEXFORGE_DATA_DIR=data "$OLDPWD/$lex" 7 pairs.txt data/GBK2UTF.map data/GBK.wordlist data/UTF8.wordlist)
+paste -d" " <(iconv -f GBK -t UTF-8 "$out/GBK-modify.txt") "$out/utf8-modify.txt" | head -5

@@ -1,0 +1,16 @@
+// The subcommands of lexinspect. Each takes the parsed command line and
+// returns the exit status (see output.h).
+#pragma once
+
+#include "options.h"
+
+namespace inspect {
+
+int CmdLookup(const Options& options);
+int CmdPrefix(const Options& options);
+int CmdList(const Options& options);
+int CmdStats(const Options& options);
+int CmdVerify(const Options& options);
+int CmdSegment(const Options& options);
+
+}  // namespace inspect

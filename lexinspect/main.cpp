@@ -1,0 +1,48 @@
+// lexinspect: answers questions about the resources lexforge writes.
+#include <cstdio>
+#include <cstring>
+
+#include "commands.h"
+#include "output.h"
+#include "usage.h"
+
+namespace {
+
+struct Command {
+  const char* name;
+  int (*run)(const inspect::Options&);
+};
+
+const Command kCommands[] = {
+    {"lookup", inspect::CmdLookup}, {"prefix", inspect::CmdPrefix}, {"list", inspect::CmdList},
+    {"stats", inspect::CmdStats},   {"verify", inspect::CmdVerify}, {"segment", inspect::CmdSegment},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const inspect::Options options = inspect::ParseOptions(argc, argv);
+  if (!options.error.empty()) {
+    inspect::Fail(inspect::kBadUsage, options.error);
+    std::fputs("Try 'lexinspect --help'.\n", stderr);
+    return inspect::kBadUsage;
+  }
+  if (options.help) {
+    std::fputs(inspect::kUsage, stdout);
+    return inspect::kOk;
+  }
+  if (options.command.empty()) {
+    std::fputs(inspect::kUsage, stderr);
+    return inspect::kBadUsage;
+  }
+  for (const Command& c : kCommands) {
+    if (options.command == c.name) {
+      int status = c.run(options);
+      if (std::fflush(stdout) != 0) return inspect::Fail(inspect::kBadUsage, "cannot write standard output");
+      return status;
+    }
+  }
+  inspect::Fail(inspect::kBadUsage, "unknown command " + options.command);
+  std::fputs("Try 'lexinspect --help'.\n", stderr);
+  return inspect::kBadUsage;
+}

@@ -1,0 +1,27 @@
+// Command-line parsing: a subcommand, its operands and a few flags, which may
+// stand anywhere; "--" ends the flags so that words may begin with '-'.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace inspect {
+
+struct Options {
+  bool help = false;                  // --help / -h
+  bool scrambled = false;             // --scrambled: .wordlist string blocks are scrambled
+  std::string separator = " ";        // --separator SEP / -s SEP (segment)
+  std::string command;                // the first operand
+  std::vector<std::string> operands;  // the operands after the command
+  std::string error;                  // set when the command line is unusable
+};
+
+// Parses argv[1..argc). Flags that need a value and lack one, and unknown
+// flags, set `error`.
+Options ParseOptions(int argc, const char* const* argv);
+
+// True when the command has between `min` and `max` operands; otherwise
+// prints "usage: lexinspect SYNOPSIS" on standard error and returns false.
+bool OperandCountFits(const Options& options, size_t min, size_t max, const char* synopsis);
+
+}  // namespace inspect

@@ -1,0 +1,47 @@
+// Opening the resources that lexforge writes: whole-file reads for the
+// checks, the subsystem loaders with a reason when they refuse a file, and
+// telling the three kinds of file apart.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CPDAT;
+class CWordList;
+class CIDMaps;
+
+namespace inspect {
+
+// Layout constants of a .pdat file.
+constexpr int64_t kPdatCodeTableBytes = 65536LL * 4;
+constexpr int64_t kPdatCellsOffset = kPdatCodeTableBytes + 8;
+constexpr int64_t kPdatEmptyBytes = kPdatCellsOffset + 12 + 4;  // N = 0: one cell and the mode
+
+// A whole file in memory; `ok` false when it cannot be read.
+struct RawFile {
+  bool ok = false;
+  std::string bytes;
+  int64_t size() const { return static_cast<int64_t>(bytes.size()); }
+  // The little-endian 32-bit integer at `offset`, which must lie inside.
+  int32_t Int32At(int64_t offset) const;
+  bool Has(int64_t offset, int64_t length) const {
+    return offset >= 0 && length >= 0 && offset <= size() && length <= size() - offset;
+  }
+};
+RawFile ReadRawFile(const std::string& path);
+
+enum class FileKind { kUnknown, kPdat, kWordList, kMap };
+const char* KindName(FileKind kind);
+
+// The kind a file's name ends in (".pdat", ".wordlist", ".map", any case).
+FileKind KindFromName(const std::string& path);
+// The first kind whose length formula the file's counts satisfy.
+FileKind KindFromContent(const RawFile& file);
+
+// Load into the given objects; on refusal print "cannot open ..." or
+// "... does not hold together" on standard error and return false.
+bool LoadDictionary(const std::string& path, CPDAT& dict);
+bool LoadWordList(const std::string& path, CWordList& list);
+bool LoadMap(const std::string& path, CIDMaps& map);
+
+}  // namespace inspect

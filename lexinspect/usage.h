@@ -1,0 +1,8 @@
+// The --help text of lexinspect.
+#pragma once
+
+namespace inspect {
+
+extern const char kUsage[];
+
+}  // namespace inspect

@@ -1,0 +1,28 @@
+// Result and stat files: what the scanners write and the filters read.
+//   result: "#termsift result", then unit TAB term TAB class TAB count TAB score
+//   stat:   "#termsift stat",   then term TAB class TAB count TAB score
+// Fields are escaped with EscapeField.
+#pragma once
+
+#include <string>
+
+namespace termsift {
+
+enum class ReportKind { kResult, kStat };
+
+// First line of a report of this kind, with its LF.
+std::string ReportHeader(ReportKind kind);
+
+// One entry line with its LF; `unit` is ignored for stat entries.
+std::string ReportEntry(ReportKind kind, const std::string& unit, const std::string& term,
+                        const std::string& cls, long long count, double score);
+
+// Copies the entries of the report `input` whose score, rounded to single
+// precision, is at least `threshold` to `output` under the same header.
+// Returns the entries kept; -1 with `error` set when the input cannot be
+// read, is not a report of this kind or has a damaged line (then `output` is
+// not touched), or when `output` cannot be written.
+int FilterReport(ReportKind kind, const std::string& input, const std::string& output, float threshold,
+                 std::string& error);
+
+}  // namespace termsift

@@ -1,0 +1,83 @@
+// The library's state between TS_Init and TS_Exit: the user dictionary of
+// one dictionary directory, its search automaton and the counts of every
+// term found since initialisation. Each operation returns its result and,
+// on failure, leaves the reason in Error().
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "automaton.h"
+#include "char_scheme.h"
+#include "user_dict.h"
+
+namespace termsift {
+
+class CTermSift {
+ public:
+  CTermSift() = default;
+  virtual ~CTermSift() = default;
+
+  // Opens a dictionary directory; false with Error() set on failure.
+  bool Init(const std::string& dir, int encoding);
+
+  // Dictionary maintenance; counts or -1 (see TermSiftAPI.h).
+  int ImportUserDict(const std::string& textFile, bool replace);
+  int DeleteUserDict(const std::string& textFile);
+  int ExportDict(const std::string& textFile);
+
+  // Scans; counts or -1.
+  int ScanLine(const std::string& textFile, const std::string& resultFile);
+  int ScanStat(const std::string& statFile);
+  int ScanDir(const std::string& dir, const std::string& resultFile, int top, bool recursive);
+
+  // Texts; false with Error() set on failure.
+  bool ScanDetail(const std::string& text, std::string& out);
+  bool ScanFile(const std::string& file, std::string& out);
+  bool ScanFileDetail(const std::string& file, std::string& out);
+
+  // Decodes a binary dictionary file into dictionary text; count or -1.
+  int Decrypt(const std::string& dictFile, const std::string& textFile);
+
+  // Filters a result or stat file; count or -1.
+  int FilterResult(const std::string& input, const std::string& output, float threshold);
+  int FilterStat(const std::string& input, const std::string& output, float threshold);
+
+  const std::string& Error() const { return m_strError; }
+  void ClearError() { m_strError.clear(); }
+
+ private:
+  struct Stat {
+    std::string cls;
+    double weight = 0;
+    long long count = 0;
+  };
+  // Occurrences per term id of one scanned unit, in order of first hit.
+  using UnitCounts = std::vector<std::pair<std::int32_t, long long>>;
+
+  bool Fail(const std::string& reason);
+  int FailCount(const std::string& reason);
+  bool Save();
+  const CTermAutomaton& Automaton();
+  using Hits = std::vector<std::pair<std::size_t, std::int32_t>>;
+  // Counts the hits of one unit into the stats; `hits` gets each one.
+  UnitCounts CountUnit(const char* data, std::size_t size, Hits* hits = nullptr);
+  void AddToStats(const UnitCounts& unit);
+  UnitCounts ByScore(UnitCounts unit) const;
+  double Score(const std::pair<std::int32_t, long long>& c) const;
+
+  std::string m_strDir;
+  int m_nEncoding = 0;
+  CharScheme m_scheme = CharScheme::kGbk;
+  CUserDict m_dict;
+  bool m_bAutomatonStale = true;
+  CTermAutomaton m_automaton;
+  std::vector<TermEntry> m_terms;  // automaton term ids
+  std::vector<long long> m_counts;  // per term id, zero between scans
+  std::map<std::string, Stat> m_stats;
+  std::string m_strError;
+};
+
+}  // namespace termsift

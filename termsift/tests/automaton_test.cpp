@@ -1,0 +1,127 @@
+// The automaton against the literal model on seeded random terms and texts,
+// in each character scheme, with byte pools chosen so that terms often sit
+// across character boundaries.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "automaton.h"
+#include "literal_scan.h"
+
+namespace {
+
+using termsift::CharScheme;
+using termsift::CTermAutomaton;
+using termsift_test::LiteralHit;
+using termsift_test::Scheme;
+
+std::vector<LiteralHit> AutomatonScan(const std::string& text, const std::vector<std::string>& terms,
+                                      CharScheme scheme) {
+  CTermAutomaton a;
+  a.Build(terms, scheme);
+  std::vector<LiteralHit> hits;
+  a.Scan(text.data(), text.size(), [&](std::size_t offset, std::int32_t id) {
+    hits.push_back({offset, terms[static_cast<std::size_t>(id)]});
+  });
+  return hits;
+}
+
+std::string Render(const std::vector<LiteralHit>& hits) {
+  std::string s;
+  for (const auto& h : hits) {
+    s += std::to_string(h.offset) + ":";
+    for (unsigned char c : h.term) s += "0123456789ABCDEF"[c >> 4], s += "0123456789ABCDEF"[c & 15];
+    s += ' ';
+  }
+  return s;
+}
+
+struct SchemeCase {
+  const char* name;
+  CharScheme scheme;
+  Scheme model;
+  std::string pool;  // bytes drawn for terms and texts
+};
+
+const SchemeCase kSchemes[] = {
+    // leads, trails that are ASCII (0x40 '@', 0x61 'a'), a byte that is a
+    // trail only in GBK (0x80), one that never is (0x7F)
+    {"gbk", CharScheme::kGbk, Scheme::kGbk, std::string("a@\x81\xB0\xFE\x80\x7F\xA1", 8)},
+    {"big5", CharScheme::kBig5, Scheme::kBig5, std::string("a@\x81\xA4\xFE\x80\x7F\xA1", 8)},
+    // lead bytes, continuation bytes (also stray ones), ASCII
+    {"utf8", CharScheme::kUtf8, Scheme::kUtf8, std::string("ab\xE4\xB8\xAD\xC3\xBF\x80", 8)},
+};
+
+void PrintTo(const SchemeCase& c, std::ostream* os) { *os << c.name; }
+
+std::string RandomBytes(std::mt19937& rng, const std::string& pool, std::size_t maxLen, std::size_t minLen) {
+  std::uniform_int_distribution<std::size_t> len(minLen, maxLen), pick(0, pool.size() - 1);
+  std::string s(len(rng), '\0');
+  for (char& c : s) c = pool[pick(rng)];
+  return s;
+}
+
+class AutomatonModelTest : public ::testing::TestWithParam<SchemeCase> {};
+
+TEST_P(AutomatonModelTest, MatchesLiteralModelOnRandomInputs) {
+  const SchemeCase& sc = GetParam();
+  for (unsigned seed = 1; seed <= 3000; ++seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::string> terms;
+    std::size_t n = std::uniform_int_distribution<std::size_t>(0, 12)(rng);
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string t = RandomBytes(rng, sc.pool, 5, 1);
+      if (std::find(terms.begin(), terms.end(), t) == terms.end()) terms.push_back(t);
+    }
+    std::string text = RandomBytes(rng, sc.pool, 80, 0);
+    auto expected = termsift_test::LiteralScan(text, terms, sc.model);
+    auto actual = AutomatonScan(text, terms, sc.scheme);
+    ASSERT_EQ(Render(expected), Render(actual)) << sc.name << " seed " << seed;
+  }
+}
+
+TEST_P(AutomatonModelTest, LargeDictionaryMatchesLiteralModel) {
+  const SchemeCase& sc = GetParam();
+  std::mt19937 rng(77);
+  std::vector<std::string> terms;
+  std::set<std::string> seen;
+  while (terms.size() < 20000) {
+    std::string t = RandomBytes(rng, sc.pool, 9, 1);
+    if (seen.insert(t).second) terms.push_back(t);
+  }
+  std::string text = RandomBytes(rng, sc.pool, 20000, 20000);
+  auto expected = termsift_test::LiteralScan(text, terms, sc.model);
+  EXPECT_GT(expected.size(), 1000u);
+  EXPECT_EQ(Render(expected), Render(AutomatonScan(text, terms, sc.scheme))) << sc.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, AutomatonModelTest, ::testing::ValuesIn(kSchemes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AutomatonTest, HandPickedCases) {
+  struct Case {
+    const char* what;
+    CharScheme scheme;
+    std::vector<std::string> terms;
+    std::string text;
+    std::string expected;  // Render() of the hits
+  } cases[] = {
+      {"leftmost beats longer later", CharScheme::kUtf8, {"ab", "bcdef"}, "abcdef", "0:6162 "},
+      {"longest at the same start", CharScheme::kUtf8, {"a", "abc", "ab"}, "abcab", "0:616263 3:6162 "},
+      {"match passed on a failure link", CharScheme::kUtf8, {"abcd", "bc"}, "abcx", "1:6263 "},
+      {"no terms", CharScheme::kGbk, {}, "abc", ""},
+      {"empty text", CharScheme::kGbk, {"a"}, "", ""},
+      {"gbk: trail+lead is no character", CharScheme::kGbk, {"\xD0\xB9"}, "\xD6\xD0\xB9\xFA", ""},
+      {"gbk: ASCII trail is inside", CharScheme::kGbk, {"@"}, "\xB0@@", "2:40 "},
+      {"gbk: lone lead before ASCII", CharScheme::kGbk, {"\xB0", "!"}, "\xB0!", "0:B0 1:21 "},
+      {"gbk: term ends mid character", CharScheme::kGbk, {"a\xB0"}, "a\xB0\xA1", ""},
+      {"big5: 0x80 is no trail", CharScheme::kBig5, {"\x80"}, "\xA4\x80", "1:80 "},
+      {"gbk: 0x80 is a trail", CharScheme::kGbk, {"\x80"}, "\xA4\x80", ""},
+      {"utf8: continuation bytes never start", CharScheme::kUtf8, {"\xB8\xAD"}, "\xE4\xB8\xAD", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.expected, Render(AutomatonScan(c.text, c.terms, c.scheme))) << c.what;
+}
+
+}  // namespace

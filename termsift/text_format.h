@@ -1,0 +1,39 @@
+// Field-level helpers for the library's text files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace termsift {
+
+// Backslash, TAB, LF and CR written as \\, \t, \n, \r, so a field never
+// breaks a line or a column.
+std::string EscapeField(const std::string& raw);
+
+// Inverse of EscapeField; false on a lone backslash or an unknown escape.
+bool UnescapeField(const std::string& escaped, std::string& raw);
+
+// Splits at every TAB.
+std::vector<std::string> SplitTabs(const std::string& line);
+
+// Shortest decimal text that reads back as the same double.
+std::string FormatNumber(double value);
+
+// A whole field as a finite decimal number; false for anything else.
+bool ParseNumber(const std::string& text, double& value);
+
+// A whole field as a count (decimal digits, fits in a long long).
+bool ParseCount(const std::string& text, long long& value);
+
+// Splits bytes into lines at LF; a trailing CR is dropped from each line and
+// a final line without LF counts. `bomSkip` drops a UTF-8 byte-order mark in
+// front of the first line.
+std::vector<std::string> SplitLines(const std::string& bytes, bool bomSkip);
+
+// Whole file into bytes; false when it cannot be opened or read.
+bool ReadFileBytes(const std::string& path, std::string& bytes);
+
+// Writes bytes to a file, replacing it; false on any failure.
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace termsift
