@@ -136,6 +136,7 @@ constexpr size_t kSlack = 16;
 struct BufferSink {
   char* o;
   const char* textEnd;
+  std::vector<size_t>* ends;  // the text position behind each token, if wanted
   size_t w = 0;
   void Put(const char* src, size_t len) {
     if (len <= kSlack && src + kSlack <= textEnd) std::memcpy(o + w, src, kSlack);
@@ -143,6 +144,10 @@ struct BufferSink {
     w += len;
   }
   void Byte(char c) { o[w++] = c; }
+  void Tab() {
+    if (ends) ends->push_back(w - ends->size());
+    o[w++] = '\t';
+  }
 };
 
 struct FileSink {
@@ -170,6 +175,7 @@ struct FileSink {
     if (w == cap) Flush();
     o[w++] = c;
   }
+  void Tab() { Byte('\t'); }
 };
 
 // The walk of modes 0 and 1 over the links: the same steps as SegmentWalk,
@@ -182,7 +188,7 @@ void FastSegmentWalk(const PDATLinks& links, const int32_t* codeIndex, uint64_t 
   const int32_t* byteIndex = links.PlainByteIndex();
   auto emit = [&](size_t from, size_t len) {
     sink.Put(text + from, len);
-    sink.Byte('\t');
+    sink.Tab();
   };
   // A character that begins no word takes a following run of plain ASCII.
   auto extend = [&](size_t& p) {
@@ -248,7 +254,7 @@ void FastSegmentWalk(const PDATLinks& links, const int32_t* codeIndex, uint64_t 
       } else {
         sink.Put(text + start, len);
         if (len == 1 && lead < 0x80 && !IsSegDelimiter(lead)) extend(p);
-        sink.Byte('\t');
+        sink.Tab();
       }
       b = 0;
       c = static_cast<uint32_t>(-2);
@@ -269,7 +275,7 @@ void FastSegmentWalk(const PDATLinks& links, const int32_t* codeIndex, uint64_t 
     }
     sink.Put(text + start, len);
     if (len == 1 && !IsSegDelimiter(lead)) extend(p);
-    sink.Byte('\t');
+    sink.Tab();
     s = p;
   }
 }
@@ -283,7 +289,8 @@ int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out,
   if (m_pLinks->Ready()) {
     const uint64_t size = static_cast<uint64_t>(m_nSize);
     if (out.size() < 2 * n + 1 + kSlack) out.resize(2 * n + 1 + kSlack);
-    BufferSink sink{out.data(), text + n};
+    if (tokenEnds) tokenEnds->clear();
+    BufferSink sink{out.data(), text + n, tokenEnds};
     if (m_nMode == kByte) FastSegmentWalk<kByte>(*m_pLinks, index, size, text, n, sink);
     else FastSegmentWalk<kDoubleByte>(*m_pLinks, index, size, text, n, sink);
     out[sink.w] = '\0';

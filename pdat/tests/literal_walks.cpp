@@ -79,13 +79,17 @@ int32_t WalkMatchLongest(const LiteralPdat& d, const std::string& input, int32_t
   return static_cast<int32_t>(best);
 }
 
-std::string WalkSegment(const LiteralPdat& d, const std::string& input) {
+std::string WalkSegment(const LiteralPdat& d, const std::string& input, std::vector<size_t>* ends) {
   const std::string text = input.c_str();
   const unsigned char* t = Bytes(text);
   const size_t n = text.size();
   auto delim = [](unsigned char b) { return b != 0 && std::strchr(" \t-_,.:/~#%^*()", b) != nullptr; };
   std::string out;
-  auto emit = [&](size_t from, size_t len) { out.append(text, from, len); out += '\t'; };
+  auto tab = [&] {
+    if (ends) ends->push_back(out.size() - ends->size());
+    out += '\t';
+  };
+  auto emit = [&](size_t from, size_t len) { out.append(text, from, len); tab(); };
   auto extend = [&](size_t& p) {
     while (p < n && t[p] < 0x80 && !delim(t[p])) out += text[p++];
   };
@@ -119,7 +123,7 @@ std::string WalkSegment(const LiteralPdat& d, const std::string& input) {
       }
       out.append(text, p - L, L);
       if (L == 1 && !delim(t[p - 1])) extend(p);
-      out += '\t';
+      tab();
       m = 0;
       b = 0;
       c = -2;
@@ -134,7 +138,7 @@ std::string WalkSegment(const LiteralPdat& d, const std::string& input) {
       } else {
         out.append(text, p - L, L);
         if (L == 1 && t[p - 1] < 0x80 && !delim(t[p - 1])) extend(p);
-        out += '\t';
+        tab();
       }
       b = 0;
       c = -2;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "literal_model.h"
 
@@ -12,6 +13,7 @@ namespace model {
 
 int32_t WalkSearchN(const LiteralPdat& d, const std::string& text);
 int32_t WalkMatchLongest(const LiteralPdat& d, const std::string& text, int32_t* id, uint8_t* folded);
-std::string WalkSegment(const LiteralPdat& d, const std::string& text);
+// ends receives the text position behind each token.
+std::string WalkSegment(const LiteralPdat& d, const std::string& text, std::vector<size_t>* ends = nullptr);
 
 }  // namespace model

@@ -4,6 +4,7 @@
 // above).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "literal_walks.h"
@@ -48,9 +49,11 @@ void ExpectSameWalks(const CPDAT& d, const model::LiteralPdat& m, const std::str
   ASSERT_EQ(id, mid) << what << testing::PrintToString(text);
   ASSERT_EQ(folded, mfolded) << what << testing::PrintToString(text);
   std::vector<char> buf;
-  d.MaxMatchSegment(text.c_str(), buf);
-  ASSERT_EQ(std::string(buf.data()), model::WalkSegment(m, text)) << what << " Segment "
-                                                                  << testing::PrintToString(text);
+  std::vector<size_t> ends{99}, mends;
+  d.MaxMatchSegment(text.c_str(), std::strlen(text.c_str()), buf, &ends);
+  ASSERT_EQ(std::string(buf.data()), model::WalkSegment(m, text, &mends)) << what << " Segment "
+                                                                          << testing::PrintToString(text);
+  ASSERT_EQ(ends, mends) << what << testing::PrintToString(text);
 }
 
 TEST(WalkTest, BuiltDictionariesMatchTheSteps) {
