@@ -15,6 +15,10 @@
 
 #include "pdat.h"
 
+#if LEXFORGE_HAVE_maps
+#include "code_tran.h"
+#endif
+
 #if LEXFORGE_HAVE_DARTS
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wregister"
@@ -223,6 +227,29 @@ void BM_Anchor_DartsSegment(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_Anchor_DartsSegment)->Unit(benchmark::kMillisecond);
+#endif
+
+#if LEXFORGE_HAVE_maps
+// The translator over resources built from the word list by bench/run (in
+// codetran/ of the data directory), on the UTF-8 form of the small corpus.
+void BM_Utf8ToGbk(benchmark::State& state) {
+  const std::string dir = DataPath("codetran");
+  setenv("LEXFORGE_DATA_DIR", dir.c_str(), 1);
+  CCodeTran tran;
+  if (!tran.CanUtf8ToGbk()) {
+    state.SkipWithError("translator resources missing");
+    return;
+  }
+  std::string text = ReadAll(DataPath("corpus.small.u8"));
+  text.resize(std::strlen(text.c_str()));
+  std::string out;
+  for (auto _ : state) {
+    tran.Utf8ToGbk(text.c_str(), out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_Utf8ToGbk)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

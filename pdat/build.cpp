@@ -13,6 +13,7 @@
 #include "base_scan.h"
 #include "build_tree.h"
 #include "char_tables.h"
+#include "links.h"
 #include "pdat.h"
 #include "platform.h"
 
@@ -498,7 +499,7 @@ class PDATBuilder {
 
   CPDAT& d_;
   PDATBuildTree& tree_;
-  std::vector<PDATCell> cells_;
+  std::vector<PDATCell, UninitAllocator<PDATCell>> cells_;
   std::vector<int32_t> first_, children_, cell_;
   std::vector<uint32_t> shifts_;  // FindBase: other children's distances from the lead
   FreeCells free_;
@@ -512,6 +513,7 @@ bool CPDAT::Build() {
   if (m_bBuilt || !m_pRoot) return true;
   PDATBuilder(*this).Run();
   m_pRoot.reset();
+  m_pLinks->Assign(m_pCells.data(), m_nSize, m_CodeIndex.data(), m_nMode);
   m_bBuilt = true;
   return true;
 }

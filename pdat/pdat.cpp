@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "build_tree.h"
+#include "links.h"
 #include "pdat.h"
 #include "platform.h"
 
@@ -17,7 +18,7 @@ constexpr long long kFixedBytes = kCodeTableBytes + 4 + 4 + 12 + 4;  // N = 0 ho
 }  // namespace
 
 CPDAT::CPDAT(int32_t mode)
-    : m_pRoot(new PDATBuildTree), m_CodeIndex(65536, -1), m_CodeCounter(65536, 0), m_nMode(mode) {}
+    : m_pRoot(new PDATBuildTree), m_pLinks(new PDATLinks), m_CodeIndex(65536, -1), m_CodeCounter(65536, 0), m_nMode(mode) {}
 
 CPDAT::~CPDAT() = default;
 
@@ -45,7 +46,7 @@ bool CPDAT::Load(const char* path) {
   std::vector<int32_t> codeIndex(65536);
   int32_t header[2];
   int32_t mode = -1;
-  std::vector<PDATCell> cells;
+  std::vector<PDATCell, UninitAllocator<PDATCell>> cells;
   if (length >= kFixedBytes && std::fseek(fp, 0, SEEK_SET) == 0 &&
       std::fread(codeIndex.data(), 4, 65536, fp) == 65536 && std::fread(header, 4, 2, fp) == 2) {
     long long n = header[0];
@@ -63,5 +64,6 @@ bool CPDAT::Load(const char* path) {
   m_pCells.swap(cells);
   m_nCapacity = m_nSize + 1;
   m_nMode = mode;
+  m_pLinks->Assign(m_pCells.data(), m_nSize, m_CodeIndex.data(), m_nMode);
   return true;
 }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "uninit_allocator.h"
+
 // One cell of the double array, 12 bytes in memory and in the file.
 struct PDATCell {
   int32_t base;   // child offset; negative when the node ends a word
@@ -17,6 +19,7 @@ struct PDATCell {
 static_assert(sizeof(PDATCell) == 12, "PDATCell is the file's 12-byte record");
 
 class PDATBuildTree;  // the build-time tree, private to the builder
+class PDATLinks;      // the walks' 8-byte view of the cells
 
 class CPDAT {
  public:
@@ -105,7 +108,8 @@ class CPDAT {
   bool Built() const { return !m_pCells.empty(); }
 
   std::unique_ptr<PDATBuildTree> m_pRoot;  // absent after Build
-  std::vector<PDATCell> m_pCells;          // m_nSize + 1 cells once ready
+  std::unique_ptr<PDATLinks> m_pLinks;     // rebuilt whenever the cells change
+  std::vector<PDATCell, UninitAllocator<PDATCell>> m_pCells;  // m_nSize + 1 cells once ready
   int32_t m_nCapacity = 0;
   int32_t m_nSize = 0;
   uint64_t m_nWordCount = 0;

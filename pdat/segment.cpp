@@ -3,6 +3,7 @@
 
 #include "decode.h"
 #include "file_read.h"
+#include "links.h"
 #include "pdat.h"
 #include "platform.h"
 
@@ -127,12 +128,174 @@ void SegmentWalk(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex
   o[w] = '\0';
 }
 
+// Where the fast walk writes. BufferSink: one buffer that holds the whole
+// output with kSlack bytes to spare, so that short tokens are copied with
+// one fixed-size move. FileSink: a reused buffer written out whenever full.
+constexpr size_t kSlack = 16;
+
+struct BufferSink {
+  char* o;
+  const char* textEnd;
+  std::vector<size_t>* ends;  // the text position behind each token, if wanted
+  size_t w = 0;
+  void Put(const char* src, size_t len) {
+    if (len <= kSlack && src + kSlack <= textEnd) std::memcpy(o + w, src, kSlack);
+    else std::memcpy(o + w, src, len);
+    w += len;
+  }
+  void Byte(char c) { o[w++] = c; }
+  void Tab() {
+    if (ends) ends->push_back(w - ends->size());
+    o[w++] = '\t';
+  }
+};
+
+struct FileSink {
+  char* o;
+  size_t cap;
+  std::FILE* fp;
+  size_t w = 0;
+  void Flush() {
+    std::fwrite(o, 1, w, fp);
+    w = 0;
+  }
+  void Put(const char* src, size_t len) {
+    while (len > cap - w) {
+      const size_t k = cap - w;
+      std::memcpy(o + w, src, k);
+      w += k;
+      src += k;
+      len -= k;
+      Flush();
+    }
+    std::memcpy(o + w, src, len);
+    w += len;
+  }
+  void Byte(char c) {
+    if (w == cap) Flush();
+    o[w++] = c;
+  }
+  void Tab() { Byte('\t'); }
+};
+
+// The walk of modes 0 and 1 over the links: the same steps as SegmentWalk,
+// with single bytes indexed through the folded byte table.
+template <int Mode, class Sink>
+void FastSegmentWalk(const PDATLinks& links, const int32_t* codeIndex, uint64_t size, const char* text, size_t n,
+                     Sink& sink) {
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+  const uint64_t* link = links.Data();
+  const int32_t* byteIndex = links.PlainByteIndex();
+  auto emit = [&](size_t from, size_t len) {
+    sink.Put(text + from, len);
+    sink.Tab();
+  };
+  // A character that begins no word takes a following run of plain ASCII.
+  auto extend = [&](size_t& p) {
+    size_t q = p;
+    while (q < n && t[q] < 0x80 && !IsSegDelimiter(t[q])) ++q;
+    if (q > p) sink.Put(text + p, q - p);
+    p = q;
+  };
+
+  size_t p = 0, s = 0, m = 0;
+  uint64_t b = 0;
+  uint32_t c = static_cast<uint32_t>(-2);
+  while (true) {
+    if (p >= n) {
+      if (s >= n || m == 0) break;
+      if (p == n) {
+        emit(s, m);
+        s += m;
+        p = s;
+        m = 0;
+        b = 0;
+        c = static_cast<uint32_t>(-2);
+      }
+      if (p >= n) break;
+    }
+    const size_t start = p;
+    const unsigned lead = t[p];
+    int32_t index;
+    size_t len;
+    if (Mode == CPDAT::kDoubleByte && lead >= 0x80 && p + 1 != n) {
+      index = codeIndex[lead * 256 + t[p + 1]];
+      len = 2;
+    } else {
+      index = byteIndex[lead];
+      len = 1;
+    }
+    p += len;
+
+    if (index != -1) {
+      const uint64_t cell = b + static_cast<uint32_t>(index);
+      const uint64_t e = cell <= size ? link[cell] : 0;
+      if (cell <= size && static_cast<uint32_t>(e) == c) {
+        c = static_cast<uint32_t>(cell);
+        b = static_cast<uint64_t>(PDATLinks::Base(e));
+        if (PDATLinks::Negative(e)) {
+          m = p - s;
+          if (b == cell) {  // a word with no continuation
+            emit(s, m);
+            b = 0;
+            c = static_cast<uint32_t>(-2);
+            s = p;
+            m = 0;
+          }
+        } else if (m == 0) {
+          m = len;
+        }
+        continue;
+      }
+      // The walk ends here.
+      if (m > 0) {
+        emit(s, m);
+        p = s + m;
+      } else {
+        sink.Put(text + start, len);
+        if (len == 1 && lead < 0x80 && !IsSegDelimiter(lead)) extend(p);
+        sink.Tab();
+      }
+      b = 0;
+      c = static_cast<uint32_t>(-2);
+      m = 0;
+      s = p;
+      continue;
+    }
+
+    // A character without index.
+    if (m > 0) emit(s, m);
+    s += m;
+    b = 0;
+    c = static_cast<uint32_t>(-2);
+    m = 0;
+    if (s < start) {  // the walk went past the longest word: read those bytes again
+      p = s;
+      continue;
+    }
+    sink.Put(text + start, len);
+    if (len == 1 && !IsSegDelimiter(lead)) extend(p);
+    sink.Tab();
+    s = p;
+  }
+}
+
 }  // namespace
 
 int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out,
                             std::vector<size_t>* tokenEnds) const {
   const PDATCell* cells = m_pCells.empty() ? nullptr : m_pCells.data();
   const int32_t* index = m_CodeIndex.data();
+  if (m_pLinks->Ready()) {
+    const uint64_t size = static_cast<uint64_t>(m_nSize);
+    if (out.size() < 2 * n + 1 + kSlack) out.resize(2 * n + 1 + kSlack);
+    if (tokenEnds) tokenEnds->clear();
+    BufferSink sink{out.data(), text + n, tokenEnds};
+    if (m_nMode == kByte) FastSegmentWalk<kByte>(*m_pLinks, index, size, text, n, sink);
+    else FastSegmentWalk<kDoubleByte>(*m_pLinks, index, size, text, n, sink);
+    out[sink.w] = '\0';
+    return 0;
+  }
   switch (m_nMode) {
     case kByte: SegmentWalk<kByte>(*this, cells, index, m_nSize, text, n, out, tokenEnds); break;
     case kDoubleByte: SegmentWalk<kDoubleByte>(*this, cells, index, m_nSize, text, n, out, tokenEnds); break;
@@ -159,10 +322,23 @@ float CPDAT::SegmentFile(const char* input, const char* output) {
   }
   double begin = platform::MonotonicMillis();
   const size_t len = std::strlen(text);  // only the bytes before a first zero byte
-  MaxMatchSegment(text, len, m_pSegBuf);
+  if (m_pLinks->Ready()) {
+    // The output goes out through one reused buffer of a fixed size: a whole
+    // output buffer would cost a page fault per 4 KiB of it.
+    constexpr size_t kChunk = size_t{1} << 20;
+    if (m_pSegBuf.size() < kChunk) m_pSegBuf.resize(kChunk);
+    FileSink sink{m_pSegBuf.data(), m_pSegBuf.size(), fp};
+    const uint64_t size = static_cast<uint64_t>(m_nSize);
+    if (m_nMode == kByte) FastSegmentWalk<kByte>(*m_pLinks, m_CodeIndex.data(), size, text, len, sink);
+    else FastSegmentWalk<kDoubleByte>(*m_pLinks, m_CodeIndex.data(), size, text, len, sink);
+    sink.Byte('\n');
+    sink.Flush();
+  } else {
+    MaxMatchSegment(text, len, m_pSegBuf);
+    std::fwrite(m_pSegBuf.data(), 1, std::strlen(m_pSegBuf.data()), fp);
+    std::fputc('\n', fp);
+  }
   m_nSegBufSize = static_cast<int32_t>(std::min<size_t>(m_pSegBuf.size(), INT32_MAX));
-  std::fwrite(m_pSegBuf.data(), 1, std::strlen(m_pSegBuf.data()), fp);
-  std::fputc('\n', fp);
   double end = platform::MonotonicMillis();
   delete[] text;
   std::fclose(fp);

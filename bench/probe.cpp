@@ -1,0 +1,121 @@
+// One pass of a single operation on bench/run's data, for valgrind or perf:
+//   lexforge_probe <data dir> search|nonsearch|darts|dartsnon|seg0|seg1|dartsseg|load
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pdat.h"
+
+#if LEXFORGE_HAVE_DARTS
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wregister"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <darts.h>
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::string out;
+  std::FILE* fp = std::fopen(path.c_str(), "rb");
+  if (!fp) {
+    std::fprintf(stderr, "missing %s\n", path.c_str());
+    std::exit(2);
+  }
+  char buf[1 << 16];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) out.append(buf, n);
+  std::fclose(fp);
+  return out;
+}
+
+struct Keys {
+  std::string bytes;
+  std::vector<const char*> key;
+  std::vector<size_t> length;
+  explicit Keys(const std::string& path) : bytes(ReadAll(path)) {
+    std::vector<size_t> start;
+    for (size_t p = 0; p < bytes.size();) {
+      size_t e = bytes.find('\n', p);
+      if (e == std::string::npos) e = bytes.size();
+      if (e > p) {
+        start.push_back(p);
+        length.push_back(e - p);
+      }
+      if (e < bytes.size()) bytes[e] = '\0';
+      p = e + 1;
+    }
+    for (size_t s : start) key.push_back(bytes.data() + s);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  const std::string dir = argv[1], op = argv[2];
+  long long sink = 0;
+  if (op == "load") {
+    CPDAT d(CPDAT::kByte);
+    return d.Load((dir + "/mode1.pdat").c_str()) ? 0 : 1;
+  }
+  if (op == "search" || op == "nonsearch") {
+    CPDAT d(CPDAT::kByte);
+    if (!d.Load((dir + "/mode1.pdat").c_str())) return 1;
+    Keys k(dir + (op == "search" ? "/keys.words" : "/keys.nonwords"));
+    for (size_t i = 0; i < k.key.size(); ++i) sink += d.SearchN(k.key[i], static_cast<uint32_t>(k.length[i])) >= 0;
+  } else if (op == "seg0" || op == "seg1") {
+    std::string text = ReadAll(dir + "/corpus.small.gbk");
+    CPDAT d(op == "seg0" ? CPDAT::kDoubleByte : CPDAT::kByte);
+    if (op == "seg0") {
+      Keys w(dir + "/words.sorted");
+      d.ResetBuild();
+      for (const char* s : w.key) d.AddWord(s, d.GetWordCount());
+      d.Build();
+    } else if (!d.Load((dir + "/mode1.pdat").c_str())) {
+      return 1;
+    }
+    std::vector<char> out;
+    d.MaxMatchSegment(text.data(), text.size(), out);
+    sink += std::strlen(out.data());
+#if LEXFORGE_HAVE_DARTS
+  } else if (op == "darts" || op == "dartsnon" || op == "dartsseg") {
+    Keys w(dir + "/words.sorted");
+    Darts::DoubleArray da;
+    if (da.build(w.key.size(), w.key.data(), w.length.data(), nullptr) != 0) return 1;
+    if (op == "dartsseg") {
+      std::string text = ReadAll(dir + "/corpus.small.gbk");
+      std::vector<char> out(2 * text.size() + 1);
+      Darts::DoubleArray::result_pair_type hits[64];
+      const char* t = text.data();
+      const size_t n = text.size();
+      char* o = out.data();
+      for (size_t p = 0; p < n;) {
+        size_t found = da.commonPrefixSearch(t + p, hits, 64, n - p);
+        size_t len = 0;
+        for (size_t j = 0; j < found && j < 64; ++j) len = std::max(len, hits[j].length);
+        if (len == 0) len = (static_cast<unsigned char>(t[p]) >= 0x80 && p + 1 < n) ? 2 : 1;
+        std::memcpy(o, t + p, len);
+        o += len;
+        *o++ = '\t';
+        p += len;
+      }
+      *o = '\0';
+      sink += o - out.data();
+    } else {
+      Keys k(dir + (op == "darts" ? "/keys.words" : "/keys.nonwords"));
+      for (size_t i = 0; i < k.key.size(); ++i)
+        sink += da.exactMatchSearch<Darts::DoubleArray::result_type>(k.key[i], k.length[i]) >= 0;
+    }
+#endif
+  } else {
+    return 2;
+  }
+  std::printf("%lld\n", sink);
+  return 0;
+}

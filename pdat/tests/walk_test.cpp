@@ -1,0 +1,119 @@
+// The walks of lookup and segmentation against their step-by-step text, on
+// built dictionaries and on well-sized files of garbage cells and code tables
+// (those take the general walks, or the fast ones when every index is -1 or
+// above).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "literal_walks.h"
+#include "pdat.h"
+#include "random_words.h"
+#include "test_util.h"
+
+namespace {
+
+std::string Int(int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+
+// Texts that reach the walks' corners: words and their pieces, white-space
+// runs, quotes, byte-order marks, capitals, stray lead bytes, delimiters.
+std::string RandomText(std::mt19937& rng, const std::vector<std::string>& words) {
+  static const char* kBits[] = {" ", "  ", "\t", "\r\n", "\"", "\xEF\xBB\xBF", "A", "z", ".", "-", "x",
+                                "\xB0", "\xFF", "\x80\x20", "\xB0\xA1"};
+  std::string text;
+  int parts = static_cast<int>(rng() % 8);
+  for (int i = 0; i < parts; ++i) {
+    int r = static_cast<int>(rng() % 10);
+    if (r < 5 && !words.empty()) {
+      const std::string& w = words[rng() % words.size()];
+      text += r == 0 ? w.substr(0, rng() % (w.size() + 1)) : w;
+    } else if (r < 8) {
+      text += kBits[rng() % (sizeof kBits / sizeof *kBits)];
+    } else {
+      text += static_cast<char>(1 + rng() % 255);
+    }
+  }
+  return text;
+}
+
+void ExpectSameWalks(const CPDAT& d, const model::LiteralPdat& m, const std::string& text, const std::string& what) {
+  ASSERT_EQ(d.SearchN(text.data(), static_cast<uint32_t>(text.size())), model::WalkSearchN(m, text))
+      << what << " SearchN " << testing::PrintToString(text);
+  ASSERT_EQ(d.Search(text.c_str()), model::WalkSearchN(m, text.c_str())) << what << " Search "
+                                                                          << testing::PrintToString(text);
+  int32_t id = 7, mid = 8;
+  uint8_t folded = 9, mfolded = 10;
+  ASSERT_EQ(d.MatchLongest(text.c_str(), &id, &folded), model::WalkMatchLongest(m, text, &mid, &mfolded))
+      << what << " MatchLongest " << testing::PrintToString(text);
+  ASSERT_EQ(id, mid) << what << testing::PrintToString(text);
+  ASSERT_EQ(folded, mfolded) << what << testing::PrintToString(text);
+  std::vector<char> buf;
+  std::vector<size_t> ends{99}, mends;
+  d.MaxMatchSegment(text.c_str(), std::strlen(text.c_str()), buf, &ends);
+  ASSERT_EQ(std::string(buf.data()), model::WalkSegment(m, text, &mends)) << what << " Segment "
+                                                                          << testing::PrintToString(text);
+  ASSERT_EQ(ends, mends) << what << testing::PrintToString(text);
+}
+
+TEST(WalkTest, BuiltDictionariesMatchTheSteps) {
+  for (int seed = 1; seed <= 60; ++seed) {
+    std::mt19937 rng(seed);
+    const int mode = seed % 3;
+    CPDAT d(mode);
+    d.ResetBuild();
+    std::vector<std::string> words;
+    for (int i = 0; i < 80; ++i) {
+      std::string w = testwords::RandomWord(rng, mode == 2);
+      if (rng() % 6 == 0) w.insert(rng() % (w.size() + 1), rng() % 2 ? " " : "\t");
+      words.push_back(w);
+      d.AddWord(w.c_str(), d.GetWordCount());
+    }
+    d.Build();
+    model::LiteralPdat m(mode);
+    m.size = d.GetSize();
+    m.codeIndex.assign(d.CodeIndex(), d.CodeIndex() + 65536);
+    for (int32_t i = 0; i <= m.size; ++i)
+      m.cells.push_back({d.Cells()[i].base, d.Cells()[i].check, d.Cells()[i].value});
+    for (int k = 0; k < 300; ++k) ExpectSameWalks(d, m, RandomText(rng, words), "seed " + std::to_string(seed));
+  }
+}
+
+TEST(WalkTest, GarbageFilesMatchTheSteps) {
+  testutil::TempDir dir;
+  std::mt19937 rng(23);
+  for (int round = 0; round < 60; ++round) {
+    const int32_t n = static_cast<int32_t>(rng() % 300);
+    const int32_t mode = round % 3;
+    const bool plainTable = round % 2 == 0;  // every index -1 or a cell offset
+    model::LiteralPdat m(mode);
+    m.size = n;
+    std::string bytes;
+    for (int c = 0; c < 65536; ++c) {
+      int r = static_cast<int>(rng() % 4);
+      int32_t v = r < 2 ? -1 : r == 2 || plainTable ? static_cast<int32_t>(rng() % (n + 5))
+                                                      : static_cast<int32_t>(rng());
+      m.codeIndex[c] = v;
+      bytes += Int(v);
+    }
+    bytes += Int(n) + Int(static_cast<int32_t>(rng()));
+    for (int32_t i = 0; i <= n; ++i) {
+      int32_t f[3];
+      for (int32_t& v : f) {
+        int r = static_cast<int>(rng() % 6);
+        v = r == 0 ? INT32_MIN : r == 1 ? INT32_MAX : r == 2 ? -static_cast<int32_t>(rng() % (n + 2))
+                                                             : static_cast<int32_t>(rng() % (n + 2)) - 2;
+      }
+      m.cells.push_back({f[0], f[1], f[2]});
+      bytes += Int(f[0]) + Int(f[1]) + Int(f[2]);
+    }
+    bytes += Int(mode);
+    testutil::WriteFile(dir / "g.pdat", bytes);
+    CPDAT d(CPDAT::kDoubleByte);
+    ASSERT_TRUE(d.Load((dir / "g.pdat").c_str()));
+    std::vector<std::string> none;
+    for (int k = 0; k < 200; ++k) ExpectSameWalks(d, m, RandomText(rng, none), "round " + std::to_string(round));
+  }
+}
+
+}  // namespace
