@@ -1,7 +1,17 @@
 #include <cstdio>
+#include <memory>
 
 #include "commands.h"
+#include "hanzi2pinyin.h"
 
-void CmdBuildHanziPinyin(const char*, const char*) {
-  std::printf("Command 8 is not available yet.\n");
+void CmdBuildHanziPinyin(const char* textFile, const char* outputDir) {
+  auto builder = std::make_unique<CHanzi2Pinyin>(outputDir);
+  if (builder->Import(textFile) != 1) {
+    std::printf("Import %s Failed!\n", textFile);
+    return;
+  }
+  if (builder->Save() == 1)
+    builder->WriteReports();
+  else
+    std::printf("Save %s Failed!\n", textFile);
 }

@@ -1,7 +1,31 @@
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "commands.h"
+#include "str_tran.h"
 
-void CmdBuildStrTran(const char*, const char*) {
-  std::printf("Command 9 is not available yet.\n");
+void CmdBuildStrTran(const char* pairFile, const char* locationPrefix) {
+  auto tran = std::make_unique<CStrTran>(locationPrefix);
+  if (tran->Import(pairFile) == 0) {
+    std::printf("Import %s Failed!\n", pairFile);
+    return;
+  }
+  if (!tran->Save()) {
+    std::printf("Save %s Failed!\n", pairFile);
+    return;
+  }
+  std::printf("Save to %s Success!\nStart to testing, Please Input:\n", locationPrefix);
+  std::fflush(stdout);
+  if (!tran->Load()) {
+    // Without the loaded tables there is nothing to test with.
+    std::printf("Load %s Failed!\n", locationPrefix);
+    return;
+  }
+  char word[1024] = "";
+  if (std::scanf("%1023s", word) != 1) word[0] = '\0';
+  const char* result = nullptr;
+  std::string out;
+  if (word[0]) result = tran->Convert(word, out, tran->SrcDict(), tran->Map(), tran->TgtList());
+  std::printf("%s->%s\n", word, result ? result : "(null)");
 }

@@ -1,7 +1,71 @@
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "code_tran.h"
 #include "commands.h"
+#include "id_maps.h"
+#include "reconcile.h"
+#include "word_list.h"
 
-void CmdReconcile(const char*, const char*, const char*, const char*) {
-  std::printf("Command 7 is not available yet.\n");
+namespace {
+
+void WriteLine(std::FILE* fp, const std::string& a, const char* sep, const std::string& b) {
+  std::fwrite(a.data(), 1, a.size(), fp);
+  std::fputs(sep, fp);
+  std::fwrite(b.data(), 1, b.size(), fp);
+  std::fputc('\n', fp);
+}
+
+}  // namespace
+
+void CmdReconcile(const char* outputFile, const char* mapFile, const char* srcWordList, const char* tgtWordList) {
+  auto source = std::make_unique<CWordList>(false, nullptr);
+  if (!source->Load(srcWordList)) {
+    std::printf("Load %s failed!\n", srcWordList);
+    return;
+  }
+  auto target = std::make_unique<CWordList>(false, nullptr);
+  if (!target->Load(tgtWordList)) {
+    std::printf("Load %s failed!\n", tgtWordList);
+    return;
+  }
+  auto map = std::make_unique<CIDMaps>();
+  if (!map->Load(mapFile)) {
+    std::printf("Load %s failed!\n", mapFile);
+    return;
+  }
+  std::vector<StringPair> pairs;
+  map->GetStringPairs(pairs, source.get(), target.get());
+
+  // The translator outlives the command; a second run in one process gets
+  // a fresh one that reads the data directory as it is now.
+  delete g_pCodeTran;
+  g_pCodeTran = new CCodeTran();
+
+  std::FILE* out = std::fopen(outputFile, "wt");
+  std::FILE* utf8 = std::fopen("utf8-modify.txt", "wb");
+  std::FILE* gbk = std::fopen("GBK-modify.txt", "wb");
+  const char* failed = !out ? outputFile : !utf8 ? "utf8-modify.txt" : !gbk ? "GBK-modify.txt" : nullptr;
+  if (failed) {
+    // All three files or none: the two line-aligned files are useless alone.
+    std::printf("Open %s Failed!\n", failed);
+    for (std::FILE* fp : {out, utf8, gbk})
+      if (fp) std::fclose(fp);
+    return;
+  }
+  if (!g_pCodeTran->CanUtf8ToGbk())
+    std::printf("Code translator data in %s cannot be loaded: pairs are written unreordered!\n",
+                CCodeTran::DataDir().c_str());
+  for (size_t i : ReconcileOrder(pairs, g_pCodeTran)) {
+    const StringPair& p = pairs[i];
+    WriteLine(out, p.source, " ", p.target);
+    WriteLine(utf8, p.target, "", "");
+    WriteLine(gbk, p.source, "", "");
+  }
+  std::fclose(out);
+  std::fclose(utf8);
+  std::fclose(gbk);
+  std::printf("Process OK!\n");
 }

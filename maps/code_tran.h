@@ -1,0 +1,56 @@
+// CCodeTran: converts text between GBK and UTF-8 word by word. Each
+// encoding has a dictionary and a word list; two id maps join the
+// dictionaries. Text is cut into dictionary words by forward maximum
+// matching, each word's id follows the map to its first target id, and that
+// id's string in the target word list is emitted. Text that cannot be
+// converted is copied, enclosed in "^^" when it is not ASCII; text already
+// between "^^" markers passes through unconverted without them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class CPDAT;
+class CWordList;
+class CIDMaps;
+
+class CCodeTran {
+ public:
+  // Loads the six resources from DataDir(); a resource that fails is logged
+  // (path + " cannot load!") and leaves members absent (see the .cpp).
+  CCodeTran();
+  virtual ~CCodeTran();
+  CCodeTran(const CCodeTran&) = delete;
+  CCodeTran& operator=(const CCodeTran&) = delete;
+
+  // The data directory: LEXFORGE_DATA_DIR when set and not empty, else the
+  // platform's default.
+  static std::string DataDir();
+
+  // Fills `out` with the conversion of the NUL-terminated `text` through
+  // the source dictionary, the map and the target word list, and returns
+  // out.c_str(). When a table is absent (or text is null) `out` is empty.
+  static const char* Convert(const char* text, std::string& out, const CPDAT* dict, const CIDMaps* map,
+                             const CWordList* list);
+
+  // Convert from UTF-8 to GBK; an absent or empty text gives "".
+  const char* Utf8ToGbk(const char* text, std::string& out) const;
+
+  // Convert from GBK to UTF-8; an absent or empty text gives "".
+  const char* GbkToUtf8(const char* text, std::string& out) const;
+
+  // Whether the three tables of a direction are all present.
+  bool CanUtf8ToGbk() const { return m_pUTF8Dict && m_pUTF2GBK && m_pGBKList; }
+  bool CanGbkToUtf8() const { return m_pGBKDict && m_pGBK2UTF && m_pUTF8List; }
+
+ private:
+  std::unique_ptr<CPDAT> m_pGBKDict;
+  std::unique_ptr<CWordList> m_pGBKList;
+  std::unique_ptr<CPDAT> m_pUTF8Dict;
+  std::unique_ptr<CWordList> m_pUTF8List;
+  std::unique_ptr<CIDMaps> m_pUTF2GBK;
+  std::unique_ptr<CIDMaps> m_pGBK2UTF;
+};
+
+// The process-wide translator that command 7 creates; null until then.
+extern CCodeTran* g_pCodeTran;

@@ -1,0 +1,174 @@
+#include "code_tran.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "fixtures.h"
+#include "id_maps.h"
+#include "literal_model.h"
+#include "test_util.h"
+
+using testutil::TempDir;
+
+namespace {
+
+// Source words 0..9; the map sends 0..5 to readable targets (4 to two, the
+// smaller one wins), 7 to -1 and 8 beyond the target list; 6 and 9 have no
+// entry.
+const std::vector<std::string> kWords = {"x", "y", "z", "中", "国", "中国", "无", "丢", "远", "w"};
+const std::vector<std::string> kTargets = {"X", "Y", "Z", "[zhong]", "[guo]", "[zhongguo]"};
+const std::map<int32_t, std::vector<int32_t>> kMap = {{0, {0}}, {1, {1}}, {2, {2}},  {3, {3}},
+                                                      {4, {4, 2}}, {5, {5}}, {7, {-1}}, {8, {100}}};
+
+class ConvertTest : public testing::Test {
+ protected:
+  ConvertTest() {
+    dict_ = fixtures::MakeDict(kWords);
+    list_ = fixtures::MakeList(kTargets);
+    map_.ResetPairs();
+    for (auto& e : kMap)
+      for (int32_t t : e.second) map_.AddPair(e.first, t);
+    testing::internal::CaptureStdout();
+    map_.BuildMap();
+    testing::internal::GetCapturedStdout();
+    for (size_t i = 0; i < kTargets.size(); ++i) words_[static_cast<int32_t>(i)] = kTargets[i];
+  }
+  std::string Convert(const std::string& text) {
+    std::string out = "old";
+    const char* r = CCodeTran::Convert(text.c_str(), out, dict_.get(), &map_, list_.get());
+    EXPECT_EQ(r, out.c_str());
+    return out;
+  }
+  std::string Model(const std::string& text) { return model::Convert(text.c_str(), *dict_, kMap, words_); }
+
+  std::unique_ptr<CPDAT> dict_;
+  std::unique_ptr<CWordList> list_;
+  CIDMaps map_;
+  std::map<int32_t, std::string> words_;
+};
+
+TEST_F(ConvertTest, EdgeCases) {
+  struct Case {
+    const char* what;
+    std::string text, expected;
+  } cases[] = {
+      {"empty", "", ""},
+      {"only white space and line ends", " \t\r\n \n\t", ""},
+      {"words", "xy中国z", "XY[zhongguo]Z"},
+      {"smallest target wins", "国", "Z"},
+      {"protected span", "^^abc^^", "abc"},
+      {"unclosed span is text", "^^abc", "^^abc"},
+      {"span between words", "x^^y^^z", "XyZ"},
+      {"span keeps its line ends and tabs", "^^a\tb\r\nc ^^x", "a\tb\r\nc X"},
+      {"span crossing into the next line", "x^^a\nb^^y", "Xa\nbY"},
+      {"marker right before the line end", "x^^\ny^^", "X^^\nY^^"},
+      {"first caret decides", "x^y ^^z^^", "X^Y ^^Z^^"},
+      {"leading blanks of lines", "  x\n\t y", "X\nY"},
+      {"CR LF gives CR", "x\r\ny", "X\rY"},
+      {"blank lines collapse", "x\n\n\r\n  \ny\n", "X\nY\n"},
+      {"blank after a span dropped", "^^a^^ \n x", "aX"},
+      {"unknown non-ASCII joined", "x甲乙中", "X^^甲乙^^[zhong]"},
+      {"known word without entry gets own run", "甲无", "^^甲^^^^无^^"},
+      {"known word without entry then unknown", "无甲", "^^无甲^^"},
+      {"ASCII never marked", "q x w", "q X w"},
+      {"first target -1 dropped", "x丢y", "XY"},
+      {"target beyond list dropped", "x远y", "XY"},
+      {"BOM only at the start", "\xEF\xBB\xBFx", "X"},
+      {"space in the middle kept", "x y", "X Y"},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(Convert(c.text), c.expected) << c.what;
+    EXPECT_EQ(Model(c.text), c.expected) << c.what;
+  }
+  // A byte-order mark elsewhere is ordinary (unknown) text.
+  EXPECT_EQ(Convert("x\xEF\xBB\xBFy"), Model("x\xEF\xBB\xBFy"));
+  EXPECT_NE(Convert("x\xEF\xBB\xBFy"), "XY");
+}
+
+std::string RandomText(std::mt19937& rng) {
+  static const char* kPieces[] = {"x", "y", "z", "w", "q", "中", "国", "无", "丢", "远", "甲", "乙", "^", "^^", " ",
+                                  "\t", "\r", "\n", "\r\n", "\xEF\xBB\xBF", "\xB0", "ab", "中国", "-", "."};
+  std::string t;
+  const int n = static_cast<int>(rng() % 40);
+  for (int i = 0; i < n; ++i) t += kPieces[rng() % (sizeof kPieces / sizeof *kPieces)];
+  return t;
+}
+
+TEST_F(ConvertTest, MatchesLiteralModelOnRandomTexts) {
+  std::mt19937 rng(777);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = RandomText(rng);
+    ASSERT_EQ(Convert(text), Model(text)) << testing::PrintToString(text);
+  }
+}
+
+TEST_F(ConvertTest, MissingTablesConvertNothing) {
+  std::string out = "old";
+  EXPECT_STREQ(CCodeTran::Convert("x", out, nullptr, &map_, list_.get()), "");
+  EXPECT_STREQ(CCodeTran::Convert("x", out, dict_.get(), nullptr, list_.get()), "");
+  EXPECT_STREQ(CCodeTran::Convert("x", out, dict_.get(), &map_, nullptr), "");
+  EXPECT_STREQ(CCodeTran::Convert(nullptr, out, dict_.get(), &map_, list_.get()), "");
+}
+
+class CodeTranLoadTest : public testing::Test {
+ protected:
+  CodeTranLoadTest() : log_(logDir_.path()), env_(data_.path()) {
+    testing::internal::CaptureStdout();
+    fixtures::WriteTranslatorData(data_.path(), {"u1", "u2", "u3"}, {"g1", "g2", "g3"});
+    testing::internal::GetCapturedStdout();
+  }
+  TempDir data_, logDir_;
+  fixtures::ErrorLog log_;
+  fixtures::ScopedDataDir env_;
+};
+
+TEST_F(CodeTranLoadTest, BothDirectionsWhenAllLoad) {
+  CCodeTran tran;
+  EXPECT_TRUE(tran.CanUtf8ToGbk());
+  EXPECT_TRUE(tran.CanGbkToUtf8());
+  std::string out;
+  EXPECT_STREQ(tran.Utf8ToGbk("u2u1 u3\n", out), "g2g1 g3\n");
+  EXPECT_STREQ(tran.GbkToUtf8("g3", out), "u3");
+  EXPECT_STREQ(tran.Utf8ToGbk("", out), "");
+  EXPECT_STREQ(tran.Utf8ToGbk(nullptr, out), "");
+  EXPECT_EQ(log_.Messages(), "");
+}
+
+TEST_F(CodeTranLoadTest, AFailedResourceLeavesTheMembersTheOrderAllows) {
+  struct Case {
+    const char* file;
+    bool utf8ToGbk, gbkToUtf8;
+  } cases[] = {
+      {"GBK.pdat", false, false},    {"GBK.wordlist", false, false}, {"UTF8.pdat", false, false},
+      {"UTF8.wordlist", false, false}, {"UTF2GBK.map", false, false},  {"GBK2UTF.map", false, false},
+  };
+  for (auto& c : cases) {
+    const std::string path = platform::JoinPath(data_.path(), c.file);
+    const std::string keep = testutil::ReadFile(path);
+    testutil::WriteFile(path, "broken");
+    {
+      CCodeTran tran;
+      EXPECT_EQ(tran.CanUtf8ToGbk(), c.utf8ToGbk) << c.file;
+      EXPECT_EQ(tran.CanGbkToUtf8(), c.gbkToUtf8) << c.file;
+      std::string out = "old";
+      EXPECT_STREQ(tran.Utf8ToGbk("u1", out), "") << c.file;
+    }
+    testutil::WriteFile(path, keep);
+  }
+  std::string expected;
+  for (auto& c : cases) expected += platform::JoinPath(data_.path(), c.file) + " cannot load!\n\n";
+  EXPECT_EQ(log_.Messages(), expected);
+}
+
+TEST(CodeTranDataDirTest, EnvironmentOrDefault) {
+  {
+    fixtures::ScopedDataDir env("/some/where");
+    EXPECT_EQ(CCodeTran::DataDir(), "/some/where");
+  }
+  fixtures::ScopedDataDir env("");
+  EXPECT_EQ(CCodeTran::DataDir(), platform::DefaultDataDir());
+}
+
+}  // namespace
