@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CCodeTran::Convert(text.c_str(), out, &tables->utf8, &map, &tables->gbkList);
       CCodeTran::Convert(text.c_str(), out, &tables->gbk, &map, &tables->utf8List);
       // The map alone, with a word list that holds none of its ids.
-      CWordList empty(false, nullptr);
+      static const CWordList empty(false, nullptr);
       CCodeTran::Convert(text.c_str(), out, &tables->gbk, &map, &empty);
     }
   }

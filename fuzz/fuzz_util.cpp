@@ -94,6 +94,20 @@ std::string ReadFile(const std::string& path) {
   return out;
 }
 
+bool FileEquals(const std::string& path, const std::string& bytes) {
+  std::FILE* fp = std::fopen(path.c_str(), "rb");
+  if (!fp) return false;
+  char buf[16384];
+  size_t at = 0, n;
+  bool same = true;
+  while (same && (n = std::fread(buf, 1, sizeof buf, fp)) > 0) {
+    same = at + n <= bytes.size() && std::memcmp(buf, bytes.data() + at, n) == 0;
+    at += n;
+  }
+  std::fclose(fp);
+  return same && at == bytes.size();
+}
+
 void EndOfInput() {
   // Logs only grow; the directory is cleared often enough to stay small.
   static unsigned count = 0;

@@ -30,6 +30,10 @@ std::string WriteFile(const std::string& name, const std::string& bytes);
 // The whole content of a file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
+// Whether the file at `path` holds exactly `bytes` (read in small pieces,
+// no allocation the size of the file).
+bool FileEquals(const std::string& path, const std::string& bytes);
+
 // Call once per input: every so often removes the daily logs and report
 // files that the code under test appends to.
 void EndOfInput();

@@ -29,7 +29,7 @@ void CheckMap(const CIDMaps& map, int32_t accepted) {
       fuzz::Check(a[k] >= -1 && (k == 0 || a[k - 1] < a[k]), "targets not ascending");
     }
   }
-  CWordList empty(false, nullptr);
+  static const CWordList empty(false, nullptr);
   std::vector<StringPair> pairs;
   map.GetStringPairs(pairs, &empty, &empty);
 }

@@ -15,13 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool scramble = (data[0] & 2) != 0;
   std::string path = fuzz::WriteFile("words", data, size);
 
-  CWordList list(scramble, nullptr);
+  // Reused lists: ImportText starts with Reset and Load replaces all, so
+  // nothing of an earlier input shows; a new list costs a zeroed megabyte.
+  static CWordList lists[2] = {CWordList(false, nullptr), CWordList(true, nullptr)};
+  static CWordList loadedLists[2] = {CWordList(false, nullptr), CWordList(true, nullptr)};
+  CWordList& list = lists[scramble];
+  CWordList& loaded = loadedLists[scramble];
   uint32_t items = list.ImportText(path.c_str(), &dict);
   fuzz::Check(items == list.GetItemCount(), "item count");
   fuzz::Check(list.GetIndexSize() <= dict.GetSize() + 1, "index beyond the dictionary");
   std::string saved = fuzz::PathIn("words.wordlist");
   fuzz::Check(list.Save(saved.c_str()), "save");
-  CWordList loaded(scramble, nullptr);
   fuzz::Check(loaded.Load(saved.c_str()), "a saved word list does not load");
   fuzz::Check(loaded.GetIndexSize() == list.GetIndexSize(), "index size differs");
   for (int32_t id = -1; id <= list.GetIndexSize(); ++id) {

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string saved = fuzz::PathIn("out.map");
   fuzz::Check(map.Save(saved.c_str()), "save failed");
-  fuzz::Check(fuzz::ReadFile(saved) == file, "save differs from the loaded file");
+  fuzz::Check(fuzz::FileEquals(saved, file), "save differs from the loaded file");
   fuzz::EndOfInput();
   return 0;
 }

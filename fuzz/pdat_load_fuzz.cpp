@@ -38,7 +38,9 @@ struct Reader {
 };
 
 // The bytes of the file the packed input stands for.
-std::string Unpack(Reader& r, std::string& text) {
+// `file` is reused from input to input: a fresh 256 KiB string each time
+// costs more than everything else.
+void Unpack(Reader& r, std::string& text, std::string& file) {
   const uint8_t* b;
   uint8_t flags = r.Take(1, b) ? b[0] : 0;
   size_t textLength = r.U16();
@@ -46,7 +48,7 @@ std::string Unpack(Reader& r, std::string& text) {
   r.Take(textLength, b);
   text.assign(reinterpret_cast<const char*>(b), textLength);
 
-  std::string file(kTableBytes, '\xFF');
+  file.assign(kTableBytes, '\xFF');
   size_t entries = r.U16();
   for (size_t i = 0; i < entries && r.n >= 6; ++i) {
     r.Take(6, b);
@@ -61,7 +63,7 @@ std::string Unpack(Reader& r, std::string& text) {
     int32_t n = cells - 1;
     std::memcpy(&tail[0], &n, 4);
   }
-  return file + tail;
+  file += tail;
 }
 
 void CheckSegmentation(const std::string& text, size_t n, const std::vector<char>& out) {
@@ -86,21 +88,28 @@ void CheckSegmentation(const std::string& text, size_t n, const std::vector<char
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader r{data, size};
   std::string text;
-  std::string file = Unpack(r, text);
+  static std::string file;
+  Unpack(r, text, file);
   std::string path = fuzz::WriteFile("in.pdat", file);
 
-  CPDAT dict(CPDAT::kByte);
-  bool loaded = dict.Load(path.c_str());
+  // One dictionary for the whole run (Load may replace a loaded one); after
+  // a refused file the lookups go to one that never held anything, so no
+  // input sees what an earlier one left.
+  static CPDAT loadedDict(CPDAT::kByte);
+  static CPDAT neverLoaded(CPDAT::kByte);
+  const int32_t sizeBefore = loadedDict.GetSize(), modeBefore = loadedDict.GetMode();
+  const bool loaded = loadedDict.Load(path.c_str());
   if (loaded) {
-    fuzz::Check(dict.GetSize() >= 0, "negative size accepted");
+    fuzz::Check(loadedDict.GetSize() >= 0, "negative size accepted");
     // Saving what was loaded gives the same file.
     std::string saved = fuzz::PathIn("out.pdat");
-    fuzz::Check(dict.Save(saved.c_str()), "save failed");
-    fuzz::Check(fuzz::ReadFile(saved) == file, "save differs from the loaded file");
+    fuzz::Check(loadedDict.Save(saved.c_str()), "save failed");
+    fuzz::Check(fuzz::FileEquals(saved, file), "save differs from the loaded file");
   } else {
-    // A refused file leaves the constructed state behind.
-    fuzz::Check(dict.GetSize() == 0 && dict.GetMode() == CPDAT::kByte, "refused file changed the dictionary");
+    fuzz::Check(loadedDict.GetSize() == sizeBefore && loadedDict.GetMode() == modeBefore,
+                "refused file changed the dictionary");
   }
+  CPDAT& dict = loaded ? loadedDict : neverLoaded;
 
   // Lookups work on a text that holds NUL bytes only up to the first one.
   std::string z = text;  // c_str() gives the terminating zero

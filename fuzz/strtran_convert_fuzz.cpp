@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (map.Load(path.c_str())) tran->Convert(text.c_str(), out, tran->SrcDict(), &map, tran->TgtList());
     } else if (extra[0] == 'W') {
       std::string path = fuzz::WriteFile("in.wordlist", bytes);
-      CWordList list(true, nullptr);
+      // Reused: a successful Load replaces everything a conversion reads.
+      static CWordList list(true, nullptr);
       if (list.Load(path.c_str())) tran->Convert(text.c_str(), out, tran->SrcDict(), tran->Map(), &list);
     }
   }

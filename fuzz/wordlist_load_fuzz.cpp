@@ -9,11 +9,15 @@
 
 namespace {
 
-void LoadAndUse(const std::string& path, const std::string& file, bool scramble) {
-  CWordList list(scramble, nullptr);
+// One list per setting for the whole run: a new one costs a megabyte of
+// zeroed buffer, and Load must replace everything anyway.
+void LoadAndUse(CWordList& list, const std::string& path, const std::string& file, bool scramble) {
+  const int32_t indexBefore = list.GetIndexSize(), dataBefore = list.GetDataSize();
+  const std::string firstBefore = list.GetWord(0);
   if (!list.Load(path.c_str())) {
-    fuzz::Check(list.GetIndexSize() == 0 && list.GetDataSize() == 0, "refused file changed the list");
-    fuzz::Check(list.GetWord(0)[0] == '\0', "empty list has a word");
+    fuzz::Check(list.GetIndexSize() == indexBefore && list.GetDataSize() == dataBefore &&
+                    firstBefore == list.GetWord(0),
+                "refused file changed the list");
     return;
   }
   int32_t n = list.GetIndexSize();
@@ -34,7 +38,7 @@ void LoadAndUse(const std::string& path, const std::string& file, bool scramble)
   fuzz::Check(list.Save(saved.c_str()), "save failed");
   std::string expect = file;
   std::memset(&expect[8 + 4 * static_cast<size_t>(n)], 0, 4);
-  fuzz::Check(fuzz::ReadFile(saved) == expect, "save differs from the loaded file");
+  fuzz::Check(fuzz::FileEquals(saved, expect), "save differs from the loaded file");
 }
 
 }  // namespace
@@ -42,8 +46,9 @@ void LoadAndUse(const std::string& path, const std::string& file, bool scramble)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string file(reinterpret_cast<const char*>(data), size);
   std::string path = fuzz::WriteFile("in.wordlist", file);
-  LoadAndUse(path, file, false);
-  LoadAndUse(path, file, true);
+  static CWordList plain(false, nullptr), scrambled(true, nullptr);
+  LoadAndUse(plain, path, file, false);
+  LoadAndUse(scrambled, path, file, true);
   fuzz::EndOfInput();
   return 0;
 }
