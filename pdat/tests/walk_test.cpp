@@ -37,6 +37,9 @@ std::string RandomText(std::mt19937& rng, const std::vector<std::string>& words)
   return text;
 }
 
+// Tokens whose walk id was compared with SearchN (the check must bite).
+int g_checkedIds = 0;
+
 void ExpectSameWalks(const CPDAT& d, const model::LiteralPdat& m, const std::string& text, const std::string& what) {
   ASSERT_EQ(d.SearchN(text.data(), static_cast<uint32_t>(text.size())), model::WalkSearchN(m, text))
       << what << " SearchN " << testing::PrintToString(text);
@@ -68,6 +71,7 @@ void ExpectSameWalks(const CPDAT& d, const model::LiteralPdat& m, const std::str
       continue;
     ASSERT_EQ(ids[k], d.SearchN(token.data(), static_cast<uint32_t>(token.size())))
         << what << " token " << k << " " << testing::PrintToString(text);
+    ++g_checkedIds;
   }
 }
 
@@ -92,6 +96,7 @@ TEST(WalkTest, BuiltDictionariesMatchTheSteps) {
       m.cells.push_back({d.Cells()[i].base, d.Cells()[i].check, d.Cells()[i].value});
     for (int k = 0; k < 300; ++k) ExpectSameWalks(d, m, RandomText(rng, words), "seed " + std::to_string(seed));
   }
+  EXPECT_GT(g_checkedIds, 1000);
 }
 
 TEST(WalkTest, GarbageFilesMatchTheSteps) {
