@@ -17,6 +17,7 @@
 
 #if LEXFORGE_HAVE_maps
 #include "code_tran.h"
+#include "str_tran.h"
 #endif
 
 #if LEXFORGE_HAVE_DARTS
@@ -250,6 +251,25 @@ void BM_Utf8ToGbk(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_Utf8ToGbk)->Unit(benchmark::kMillisecond);
+// The string transformation over opencc's traditional-to-simplified tables
+// (strtran/ of the data directory, built by command 9), on the small corpus
+// turned traditional by opencc, as GBK.
+void BM_StrTranConvert(benchmark::State& state) {
+  CStrTran tran(DataPath("strtran/").c_str());
+  if (!tran.Load()) {
+    state.SkipWithError("string transformation resources missing");
+    return;
+  }
+  std::string text = ReadAll(DataPath("corpus.small.trad.gbk"));
+  text.resize(std::strlen(text.c_str()));
+  std::string out;
+  for (auto _ : state) {
+    tran.Convert(text.c_str(), out, tran.SrcDict(), tran.Map(), tran.TgtList());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_StrTranConvert)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

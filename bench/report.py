@@ -104,7 +104,12 @@ for mode in ('0', '1'):
 row('command 6 on the corpus: wall', cmd6.get('lexforge6'), cmd6.get('cat'), 's', True, ('<= 5x', 5.0), 'cat')
 small_trad = os.path.getsize(path('corpus.small.trad.u8')) if os.path.exists(path('corpus.small.trad.u8')) else 0
 opencc = small_trad / conv['opencc'] / 1e6 if conv.get('opencc') else None
-row('CStrTran::Convert, t2s table', mb_per_s('BM_StrTranConvert'), opencc, 'MB/s', False, ('>= 5x', 5.0),
+# Ours reads the text as GBK, opencc as UTF-8: both figures per UTF-8 byte.
+trad_gbk = path('corpus.small.trad.gbk')
+strtran = mb_per_s('BM_StrTranConvert')
+if strtran and small_trad and os.path.exists(trad_gbk) and os.path.getsize(trad_gbk):
+    strtran = strtran * small_trad / os.path.getsize(trad_gbk)
+row('CStrTran::Convert, t2s table', strtran, opencc, 'MB/s', False, ('>= 5x', 5.0),
     'opencc -c t2s.json')
 corpus_u8 = os.path.getsize(path('corpus.u8')) if os.path.exists(path('corpus.u8')) else 0
 iconv = corpus_u8 / conv['iconv'] / 1e6 if conv.get('iconv') else None

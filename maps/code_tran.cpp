@@ -18,28 +18,35 @@ inline bool IsDoubleCaret(const char* p, size_t i, size_t n) { return i + 1 < n 
 
 inline bool IsMarker(const char* t, size_t len) { return len == 2 && t[0] == '^' && t[1] == '^'; }
 
+// Per-thread buffers of the segmentation, reused between calls.
+struct SegmentScratch {
+  std::vector<char> out;
+  std::vector<size_t> ends;
+  std::vector<int32_t> ids;
+};
+
 // Converts one segment (no NUL inside) and appends the result to out.
-void ConvertSegment(const char* seg, size_t n, std::string& out, std::vector<char>& buf, const CPDAT* dict,
-                    const CIDMaps* map, const CWordList* list) {
-  dict->MaxMatchSegment(seg, n, buf);
-  const char* p = buf.data();  // tokens, each followed by a tab, then a NUL
-  bool prevMarker = false;      // the previous token P is exactly "^^"
-  while (*p) {
-    if (*p == '\t') {  // runs of tabs: a tab never reaches the output
-      ++p;
-      continue;
-    }
-    const char* t = p;
-    while (*p && *p != '\t') ++p;
-    const size_t len = static_cast<size_t>(p - t);
-    const int32_t id = dict->SearchN(t, static_cast<uint32_t>(len));
-    int32_t target;
+// `target(id, word, len)` gives the word a known token turns into; false
+// when the id has no target (the token is then copied as unconverted).
+// Tokens are the segmentation's tab-separated pieces; the walk's own ids
+// spare a second lookup where SearchN would give the same.
+template <class Target>
+void ConvertSegment(const char* seg, size_t n, std::string& out, SegmentScratch& scratch, const CPDAT* dict,
+                    const Target& target) {
+  dict->MaxMatchSegment(seg, n, scratch.out, &scratch.ends, &scratch.ids);
+  bool prevMarker = false;  // the previous token P is exactly "^^"
+  auto piece = [&](const char* t, size_t len, int32_t walkId) {
+    const bool walkKnows = walkId >= 0 && !(len >= 3 && std::memcmp(t, "\xEF\xBB\xBF", 3) == 0) &&
+                           !(len >= 2 && t[0] == '"' && t[len - 1] == '"');
+    const int32_t id = walkKnows ? walkId : dict->SearchN(t, static_cast<uint32_t>(len));
     if (id >= 0) {
       // A known word ends a marked run even when it cannot be converted.
       prevMarker = IsMarker(t, len);
-      if (map->GetFirstTarget(id, target)) {
-        out += list->GetWord(target);  // "" for -1 or an id beyond the list: the word is dropped
-        continue;
+      const char* word;
+      size_t wordLen;
+      if (target(id, word, wordLen)) {
+        out.append(word, wordLen);  // "" for -1 or an id beyond the list: the word is dropped
+        return;
       }
     }
     if (static_cast<unsigned char>(t[0]) >= 0x80) {
@@ -56,6 +63,97 @@ void ConvertSegment(const char* seg, size_t n, std::string& out, std::vector<cha
       out.append(t, len);
       prevMarker = IsMarker(t, len);
     }
+  };
+  const std::vector<size_t>& ends = scratch.ends;
+  const std::vector<int32_t>& ids = scratch.ids;
+  size_t from = 0;
+  for (size_t k = 0; k < ends.size(); from = ends[k++]) {
+    const char* t = seg + from;
+    const size_t len = ends[k] - from;
+    const void* tab = std::memchr(t, '\t', len);
+    if (!tab) {
+      piece(t, len, ids[k]);
+      continue;
+    }
+    // A tab inside a token splits it as it does the tab-separated output;
+    // tabs never reach the output.
+    for (size_t i = 0; i < len;) {
+      if (t[i] == '\t') {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < len && t[j] != '\t') ++j;
+      piece(t + i, j - i, -1);
+      i = j;
+    }
+  }
+}
+
+// Splits the text into segments (line ends, "^^" spans) and converts each.
+template <class Target>
+void ConvertText(const char* text, std::string& out, const CPDAT* dict, const Target& target) {
+  if (std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
+  const size_t n = std::strlen(text);
+  thread_local SegmentScratch scratch;
+  // Next line end and next caret are remembered between passes, so a long
+  // text without either is not scanned again for every segment.
+  size_t lineAt = 0, lineFrom = 1;  // text[lineAt] is the first CR/LF >= lineFrom (n: none)
+  size_t caretAt = 0, caretFrom = 1;
+  auto nextLineEnd = [&](size_t x) {
+    if (!(x >= lineFrom && x <= lineAt)) {
+      lineFrom = x;
+      for (lineAt = x; lineAt < n && text[lineAt] != '\r' && text[lineAt] != '\n';) ++lineAt;
+    }
+    return lineAt;
+  };
+  auto nextCaret = [&](size_t x) {
+    if (x < n && text[x] == '^') return x;
+    if (!(x >= caretFrom && x <= caretAt)) {
+      caretFrom = x;
+      const void* c = x < n ? std::memchr(text + x, '^', n - x) : nullptr;
+      caretAt = c ? static_cast<size_t>(static_cast<const char*>(c) - text) : n;
+    }
+    return caretAt;
+  };
+  size_t cur = 0;
+  while (true) {
+    while (cur < n && (text[cur] == ' ' || text[cur] == '\t' || text[cur] == '\r' || text[cur] == '\n')) ++cur;
+    if (cur >= n) break;
+    const size_t L = nextLineEnd(cur);  // n when the text has no further line end
+    const size_t A = nextCaret(cur);
+    size_t end = L;
+    // "^^" opens a protected span only if it starts more than two bytes
+    // before the line end and a later "^^" (on any line) closes it.
+    if (A < n && IsDoubleCaret(text, A, n) && (L == n || A + 2 < L)) {
+      const size_t B = nextCaret(A + 2);
+      if (B < n && IsDoubleCaret(text, B, n)) {
+        if (A == cur) {
+          out.append(text + A + 2, B - (A + 2));
+          cur = B + 2;
+          continue;
+        }
+        end = A;
+      }
+    }
+    ConvertSegment(text + cur, end - cur, out, scratch, dict, target);
+    if (end < n && (text[end] == '\r' || text[end] == '\n')) out += text[end];
+    cur = end;
+  }
+}
+
+// Each source id's first target word, looked up once when the translator
+// loads: (word, length), word null when the id has no target.
+void BuildTargets(const CIDMaps* map, const CWordList* list, int32_t sourceCount,
+                  std::vector<CCodeTran::TargetWord>& targets) {
+  targets.clear();
+  if (!map || !list || sourceCount <= 0) return;
+  targets.resize(static_cast<size_t>(sourceCount));
+  for (int32_t id = 0; id < sourceCount; ++id) {
+    int32_t target;
+    if (!map->GetFirstTarget(id, target)) continue;
+    const char* word = list->GetWord(target);
+    targets[static_cast<size_t>(id)] = CCodeTran::TargetWord{word, static_cast<uint32_t>(std::strlen(word))};
   }
 }
 
@@ -116,6 +214,8 @@ CCodeTran::CCodeTran() {
     m_pGBKList.reset();
     m_pGBKDict.reset();
   }
+  if (CanUtf8ToGbk()) BuildTargets(m_pUTF2GBK.get(), m_pGBKList.get(), m_pUTF2GBK->GetIndexSize(), m_Utf8ToGbkTargets);
+  if (CanGbkToUtf8()) BuildTargets(m_pGBK2UTF.get(), m_pUTF8List.get(), m_pGBK2UTF->GetIndexSize(), m_GbkToUtf8Targets);
 }
 
 CCodeTran::~CCodeTran() {
@@ -137,53 +237,28 @@ const char* CCodeTran::Convert(const char* text, std::string& out, const CPDAT* 
   out.clear();
   // An incompletely loaded translator converts nothing.
   if (!text || !dict || !map || !list) return out.c_str();
-  if (std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
-  const size_t n = std::strlen(text);
-  std::vector<char> buf;  // grown by MaxMatchSegment to what a segment needs
-  // Next line end and next caret are remembered between passes, so a long
-  // text without either is not scanned again for every segment.
-  size_t lineAt = 0, lineFrom = 1;  // text[lineAt] is the first CR/LF >= lineFrom (n: none)
-  size_t caretAt = 0, caretFrom = 1;
-  auto nextLineEnd = [&](size_t x) {
-    if (!(x >= lineFrom && x <= lineAt)) {
-      lineFrom = x;
-      for (lineAt = x; lineAt < n && text[lineAt] != '\r' && text[lineAt] != '\n';) ++lineAt;
-    }
-    return lineAt;
-  };
-  auto nextCaret = [&](size_t x) {
-    if (x < n && text[x] == '^') return x;
-    if (!(x >= caretFrom && x <= caretAt)) {
-      caretFrom = x;
-      const void* c = x < n ? std::memchr(text + x, '^', n - x) : nullptr;
-      caretAt = c ? static_cast<size_t>(static_cast<const char*>(c) - text) : n;
-    }
-    return caretAt;
-  };
-  size_t cur = 0;
-  while (true) {
-    while (cur < n && (text[cur] == ' ' || text[cur] == '\t' || text[cur] == '\r' || text[cur] == '\n')) ++cur;
-    if (cur >= n) break;
-    const size_t L = nextLineEnd(cur);  // n when the text has no further line end
-    const size_t A = nextCaret(cur);
-    size_t end = L;
-    // "^^" opens a protected span only if it starts more than two bytes
-    // before the line end and a later "^^" (on any line) closes it.
-    if (A < n && IsDoubleCaret(text, A, n) && (L == n || A + 2 < L)) {
-      const size_t B = nextCaret(A + 2);
-      if (B < n && IsDoubleCaret(text, B, n)) {
-        if (A == cur) {
-          out.append(text + A + 2, B - (A + 2));
-          cur = B + 2;
-          continue;
-        }
-        end = A;
-      }
-    }
-    ConvertSegment(text + cur, end - cur, out, buf, dict, map, list);
-    if (end < n && (text[end] == '\r' || text[end] == '\n')) out += text[end];
-    cur = end;
-  }
+  ConvertText(text, out, dict, [&](int32_t id, const char*& word, size_t& len) {
+    int32_t target;
+    if (!map->GetFirstTarget(id, target)) return false;
+    word = list->GetWord(target);
+    len = std::strlen(word);
+    return true;
+  });
+  return out.c_str();
+}
+
+const char* CCodeTran::ConvertWith(const char* text, std::string& out, const CPDAT* dict,
+                                   const std::vector<TargetWord>& targets) {
+  out.clear();
+  if (!text || !dict) return out.c_str();
+  const TargetWord* table = targets.data();
+  const size_t count = targets.size();
+  ConvertText(text, out, dict, [table, count](int32_t id, const char*& word, size_t& len) {
+    if (static_cast<size_t>(id) >= count || !table[id].word) return false;
+    word = table[id].word;
+    len = table[id].length;
+    return true;
+  });
   return out.c_str();
 }
 
@@ -192,7 +267,8 @@ const char* CCodeTran::Utf8ToGbk(const char* text, std::string& out) const {
     out.clear();
     return out.c_str();
   }
-  return Convert(text, out, m_pUTF8Dict.get(), m_pUTF2GBK.get(), m_pGBKList.get());
+  if (!CanUtf8ToGbk()) return Convert(text, out, m_pUTF8Dict.get(), m_pUTF2GBK.get(), m_pGBKList.get());
+  return ConvertWith(text, out, m_pUTF8Dict.get(), m_Utf8ToGbkTargets);
 }
 
 const char* CCodeTran::GbkToUtf8(const char* text, std::string& out) const {
@@ -200,5 +276,6 @@ const char* CCodeTran::GbkToUtf8(const char* text, std::string& out) const {
     out.clear();
     return out.c_str();
   }
-  return Convert(text, out, m_pGBKDict.get(), m_pGBK2UTF.get(), m_pUTF8List.get());
+  if (!CanGbkToUtf8()) return Convert(text, out, m_pGBKDict.get(), m_pGBK2UTF.get(), m_pUTF8List.get());
+  return ConvertWith(text, out, m_pGBKDict.get(), m_GbkToUtf8Targets);
 }

@@ -7,8 +7,10 @@
 // between "^^" markers passes through unconverted without them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CPDAT;
 class CWordList;
@@ -43,13 +45,26 @@ class CCodeTran {
   bool CanUtf8ToGbk() const { return m_pUTF8Dict && m_pUTF2GBK && m_pGBKList; }
   bool CanGbkToUtf8() const { return m_pGBKDict && m_pGBK2UTF && m_pUTF8List; }
 
+  // A source id's first target word in the target list (null: no target).
+  struct TargetWord {
+    const char* word = nullptr;
+    uint32_t length = 0;
+  };
+
  private:
+  // Convert with the map and list folded into `targets` (index: source id).
+  static const char* ConvertWith(const char* text, std::string& out, const CPDAT* dict,
+                                 const std::vector<TargetWord>& targets);
+
   std::unique_ptr<CPDAT> m_pGBKDict;
   std::unique_ptr<CWordList> m_pGBKList;
   std::unique_ptr<CPDAT> m_pUTF8Dict;
   std::unique_ptr<CWordList> m_pUTF8List;
   std::unique_ptr<CIDMaps> m_pUTF2GBK;
   std::unique_ptr<CIDMaps> m_pGBK2UTF;
+  // Built once at load from the loaded maps and lists (which they point into).
+  std::vector<TargetWord> m_Utf8ToGbkTargets;
+  std::vector<TargetWord> m_GbkToUtf8Targets;
 };
 
 // The process-wide translator that command 7 creates; null until then.

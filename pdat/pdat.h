@@ -88,9 +88,13 @@ class CPDAT {
   // `out` receives every byte of the text in order with a tab after each
   // token, then a zero byte. Returns 0. When `tokenEnds` is given it
   // receives the text position just past each token (a tab inside a token
-  // makes the output alone ambiguous).
-  int MaxMatchSegment(const char* text, size_t n, std::vector<char>& out,
-                      std::vector<size_t>* tokenEnds = nullptr) const;
+  // makes the output alone ambiguous). When `tokenIds` is given it receives
+  // per token the id of the word the walk ended on, or -1 when the token is
+  // no word or the walk cannot tell (modes other than 0 and 1): an id >= 0 is
+  // what SearchN gives for the token unless SearchN drops a byte-order mark
+  // or enclosing quotes from it.
+  int MaxMatchSegment(const char* text, size_t n, std::vector<char>& out, std::vector<size_t>* tokenEnds = nullptr,
+                      std::vector<int32_t>* tokenIds = nullptr) const;
   int MaxMatchSegment(const char* text, std::vector<char>& out) const;
 
   // Segments a whole file into `output` (text mode, a line feed after the

@@ -23,7 +23,7 @@ inline bool IsSegDelimiter(unsigned char b) { return kSegDelimiters.is[b]; }
 // The walk in one mode; cells is null when the dictionary holds none.
 template <int Mode>
 void SegmentWalk(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex, int64_t size, const char* text,
-                 size_t n, std::vector<char>& out, std::vector<size_t>* ends) {
+                 size_t n, std::vector<char>& out, std::vector<size_t>* ends, std::vector<int32_t>* ids) {
   // Every input byte is copied once and at most one tab follows each, so
   // 2n + 1 bytes always suffice (sizes are 64-bit: any text length works).
   if (out.size() < 2 * n + 1) out.resize(2 * n + 1);
@@ -31,9 +31,12 @@ void SegmentWalk(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex
   char* o = out.data();
   size_t w = 0;
   if (ends) ends->clear();
+  if (ids) ids->clear();
   // Ends a token; the text position behind it is the bytes copied so far.
+  // This walk does not tell ids: -1 (the caller asks SearchN).
   auto tab = [&] {
     if (ends) ends->push_back(w - ends->size());
+    if (ids) ids->push_back(-1);
     o[w++] = '\t';
   };
   auto emit = [&](size_t from, size_t len) {
@@ -137,6 +140,7 @@ struct BufferSink {
   char* o;
   const char* textEnd;
   std::vector<size_t>* ends;  // the text position behind each token, if wanted
+  std::vector<int32_t>* ids;  // each token's word id from the walk, if wanted
   size_t w = 0;
   void Put(const char* src, size_t len) {
     if (len <= kSlack && src + kSlack <= textEnd) std::memcpy(o + w, src, kSlack);
@@ -147,6 +151,9 @@ struct BufferSink {
   void Tab() {
     if (ends) ends->push_back(w - ends->size());
     o[w++] = '\t';
+  }
+  void Id(int32_t id) {
+    if (ids) ids->push_back(id);
   }
 };
 
@@ -176,19 +183,24 @@ struct FileSink {
     o[w++] = c;
   }
   void Tab() { Byte('\t'); }
+  void Id(int32_t) {}
 };
 
 // The walk of modes 0 and 1 over the links: the same steps as SegmentWalk,
 // with single bytes indexed through the folded byte table.
 template <int Mode, class Sink>
-void FastSegmentWalk(const PDATLinks& links, const int32_t* codeIndex, uint64_t size, const char* text, size_t n,
-                     Sink& sink) {
+void FastSegmentWalk(const PDATLinks& links, const PDATCell* cells, const int32_t* codeIndex, uint64_t size,
+                     const char* text, size_t n, Sink& sink) {
   const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
   const uint64_t* link = links.Data();
   const int32_t* byteIndex = links.PlainByteIndex();
+  // The cell of the word the m bytes from s make up; -1 when m is the first
+  // character only.
+  int64_t wordCell = -1;
   auto emit = [&](size_t from, size_t len) {
     sink.Put(text + from, len);
     sink.Tab();
+    sink.Id(wordCell >= 0 ? cells[wordCell].value : -1);
   };
   // A character that begins no word takes a following run of plain ASCII.
   auto extend = [&](size_t& p) {
@@ -209,6 +221,7 @@ void FastSegmentWalk(const PDATLinks& links, const int32_t* codeIndex, uint64_t 
         s += m;
         p = s;
         m = 0;
+        wordCell = -1;
         b = 0;
         c = static_cast<uint32_t>(-2);
       }
@@ -235,12 +248,14 @@ void FastSegmentWalk(const PDATLinks& links, const int32_t* codeIndex, uint64_t 
         b = static_cast<uint64_t>(PDATLinks::Base(e));
         if (PDATLinks::Negative(e)) {
           m = p - s;
+          wordCell = static_cast<int64_t>(cell);
           if (b == cell) {  // a word with no continuation
             emit(s, m);
             b = 0;
             c = static_cast<uint32_t>(-2);
             s = p;
             m = 0;
+            wordCell = -1;
           }
         } else if (m == 0) {
           m = len;
@@ -255,7 +270,9 @@ void FastSegmentWalk(const PDATLinks& links, const int32_t* codeIndex, uint64_t 
         sink.Put(text + start, len);
         if (len == 1 && lead < 0x80 && !IsSegDelimiter(lead)) extend(p);
         sink.Tab();
+        sink.Id(-1);
       }
+      wordCell = -1;
       b = 0;
       c = static_cast<uint32_t>(-2);
       m = 0;
@@ -269,6 +286,7 @@ void FastSegmentWalk(const PDATLinks& links, const int32_t* codeIndex, uint64_t 
     b = 0;
     c = static_cast<uint32_t>(-2);
     m = 0;
+    wordCell = -1;
     if (s < start) {  // the walk went past the longest word: read those bytes again
       p = s;
       continue;
@@ -276,30 +294,32 @@ void FastSegmentWalk(const PDATLinks& links, const int32_t* codeIndex, uint64_t 
     sink.Put(text + start, len);
     if (len == 1 && !IsSegDelimiter(lead)) extend(p);
     sink.Tab();
+    sink.Id(-1);
     s = p;
   }
 }
 
 }  // namespace
 
-int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out,
-                            std::vector<size_t>* tokenEnds) const {
+int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out, std::vector<size_t>* tokenEnds,
+                            std::vector<int32_t>* tokenIds) const {
   const PDATCell* cells = m_pCells.empty() ? nullptr : m_pCells.data();
   const int32_t* index = m_CodeIndex.data();
   if (m_pLinks->Ready()) {
     const uint64_t size = static_cast<uint64_t>(m_nSize);
     if (out.size() < 2 * n + 1 + kSlack) out.resize(2 * n + 1 + kSlack);
     if (tokenEnds) tokenEnds->clear();
-    BufferSink sink{out.data(), text + n, tokenEnds};
-    if (m_nMode == kByte) FastSegmentWalk<kByte>(*m_pLinks, index, size, text, n, sink);
-    else FastSegmentWalk<kDoubleByte>(*m_pLinks, index, size, text, n, sink);
+    if (tokenIds) tokenIds->clear();
+    BufferSink sink{out.data(), text + n, tokenEnds, tokenIds};
+    if (m_nMode == kByte) FastSegmentWalk<kByte>(*m_pLinks, cells, index, size, text, n, sink);
+    else FastSegmentWalk<kDoubleByte>(*m_pLinks, cells, index, size, text, n, sink);
     out[sink.w] = '\0';
     return 0;
   }
   switch (m_nMode) {
-    case kByte: SegmentWalk<kByte>(*this, cells, index, m_nSize, text, n, out, tokenEnds); break;
-    case kDoubleByte: SegmentWalk<kDoubleByte>(*this, cells, index, m_nSize, text, n, out, tokenEnds); break;
-    default: SegmentWalk<kNormalising>(*this, cells, index, m_nSize, text, n, out, tokenEnds); break;
+    case kByte: SegmentWalk<kByte>(*this, cells, index, m_nSize, text, n, out, tokenEnds, tokenIds); break;
+    case kDoubleByte: SegmentWalk<kDoubleByte>(*this, cells, index, m_nSize, text, n, out, tokenEnds, tokenIds); break;
+    default: SegmentWalk<kNormalising>(*this, cells, index, m_nSize, text, n, out, tokenEnds, tokenIds); break;
   }
   return 0;
 }
@@ -329,8 +349,8 @@ float CPDAT::SegmentFile(const char* input, const char* output) {
     if (m_pSegBuf.size() < kChunk) m_pSegBuf.resize(kChunk);
     FileSink sink{m_pSegBuf.data(), m_pSegBuf.size(), fp};
     const uint64_t size = static_cast<uint64_t>(m_nSize);
-    if (m_nMode == kByte) FastSegmentWalk<kByte>(*m_pLinks, m_CodeIndex.data(), size, text, len, sink);
-    else FastSegmentWalk<kDoubleByte>(*m_pLinks, m_CodeIndex.data(), size, text, len, sink);
+    if (m_nMode == kByte) FastSegmentWalk<kByte>(*m_pLinks, m_pCells.data(), m_CodeIndex.data(), size, text, len, sink);
+    else FastSegmentWalk<kDoubleByte>(*m_pLinks, m_pCells.data(), m_CodeIndex.data(), size, text, len, sink);
     sink.Byte('\n');
     sink.Flush();
   } else {

@@ -104,6 +104,29 @@ TEST_F(ConvertTest, MatchesLiteralModelOnRandomTexts) {
   }
 }
 
+// A loaded translator folds map and list into a table at load: the same
+// output as the model through the files of this fixture's tables.
+TEST_F(ConvertTest, LoadedTranslatorMatchesLiteralModel) {
+  TempDir data, logDir;
+  fixtures::ErrorLog log(logDir.path());
+  fixtures::ScopedDataDir env(data.path());
+  testing::internal::CaptureStdout();
+  fixtures::WriteTranslatorData(data.path(), {"u1"}, {"g1"});
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(dict_->Save((data.path() + "/UTF8.pdat").c_str()));
+  ASSERT_TRUE(map_.Save((data.path() + "/UTF2GBK.map").c_str()));
+  ASSERT_TRUE(list_->Save((data.path() + "/GBK.wordlist").c_str()));
+  CCodeTran tran;
+  ASSERT_TRUE(tran.CanUtf8ToGbk());
+  std::mt19937 rng(778);
+  std::string out;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = RandomText(rng);
+    tran.Utf8ToGbk(text.c_str(), out);
+    ASSERT_EQ(out, text.empty() ? "" : Model(text)) << testing::PrintToString(text);
+  }
+}
+
 TEST_F(ConvertTest, MissingTablesConvertNothing) {
   std::string out = "old";
   EXPECT_STREQ(CCodeTran::Convert("x", out, nullptr, &map_, list_.get()), "");

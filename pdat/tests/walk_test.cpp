@@ -37,6 +37,9 @@ std::string RandomText(std::mt19937& rng, const std::vector<std::string>& words)
   return text;
 }
 
+// Tokens whose walk id was compared with SearchN (the check must bite).
+int g_checkedIds = 0;
+
 void ExpectSameWalks(const CPDAT& d, const model::LiteralPdat& m, const std::string& text, const std::string& what) {
   ASSERT_EQ(d.SearchN(text.data(), static_cast<uint32_t>(text.size())), model::WalkSearchN(m, text))
       << what << " SearchN " << testing::PrintToString(text);
@@ -54,6 +57,22 @@ void ExpectSameWalks(const CPDAT& d, const model::LiteralPdat& m, const std::str
   ASSERT_EQ(std::string(buf.data()), model::WalkSegment(m, text, &mends)) << what << " Segment "
                                                                           << testing::PrintToString(text);
   ASSERT_EQ(ends, mends) << what << testing::PrintToString(text);
+  // Ids from the walk: one per token, and where given, SearchN's id of the
+  // token (except where SearchN drops a byte-order mark or quotes).
+  std::vector<int32_t> ids{99};
+  std::vector<char> buf2;
+  d.MaxMatchSegment(text.c_str(), std::strlen(text.c_str()), buf2, nullptr, &ids);
+  ASSERT_EQ(std::string(buf2.data()), std::string(buf.data())) << what;
+  ASSERT_EQ(ids.size(), ends.size()) << what << testing::PrintToString(text);
+  for (size_t k = 0, from = 0; k < ends.size(); from = ends[k++]) {
+    if (ids[k] < 0) continue;
+    const std::string token = text.substr(from, ends[k] - from);
+    if (token.compare(0, 3, "\xEF\xBB\xBF") == 0 || (token.size() >= 2 && token.front() == '"' && token.back() == '"'))
+      continue;
+    ASSERT_EQ(ids[k], d.SearchN(token.data(), static_cast<uint32_t>(token.size())))
+        << what << " token " << k << " " << testing::PrintToString(text);
+    ++g_checkedIds;
+  }
 }
 
 TEST(WalkTest, BuiltDictionariesMatchTheSteps) {
@@ -77,6 +96,7 @@ TEST(WalkTest, BuiltDictionariesMatchTheSteps) {
       m.cells.push_back({d.Cells()[i].base, d.Cells()[i].check, d.Cells()[i].value});
     for (int k = 0; k < 300; ++k) ExpectSameWalks(d, m, RandomText(rng, words), "seed " + std::to_string(seed));
   }
+  EXPECT_GT(g_checkedIds, 1000);
 }
 
 TEST(WalkTest, GarbageFilesMatchTheSteps) {
