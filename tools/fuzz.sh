@@ -86,15 +86,17 @@ case $mode in
     [ ${#targets[@]} -eq 0 ] && mapfile -t targets < <(all_targets)
     do_build
     jobs_max=${FUZZ_JOBS:-1}
-    status=0
-    pids=()
+    # Failures are marked in a file: `jobs` forgets finished children, so
+    # their exit statuses cannot be waited for later.
+    failed=$build/logs/failed
+    mkdir -p "$build/logs"
+    rm -f "$failed"
     for t in "${targets[@]}"; do
-      run_one "$t" "$seconds" &
-      pids+=($!)
+      { run_one "$t" "$seconds" || touch "$failed"; } &
       while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do sleep 1; done
     done
-    for p in "${pids[@]}"; do wait "$p" || status=1; done
-    exit $status
+    wait
+    [ ! -e "$failed" ]
     ;;
   replay)
     targets=("$@")
