@@ -3,7 +3,9 @@
 # unless the caller chose one (WINEPREFIX, WINEDEBUG).
 : "${WINEDEBUG:=-all}"
 : "${WINEPREFIX:=/tmp/lexforge-wine-$(id -u)}"
-export WINEDEBUG WINEPREFIX
+# No .NET or HTML engine: a new prefix then asks for no downloads.
+: "${WINEDLLOVERRIDES:=mscoree,mshtml=}"
+export WINEDEBUG WINEPREFIX WINEDLLOVERRIDES
 unset DISPLAY WAYLAND_DISPLAY
 # A test in build-win/tests finds the DLLs of build-win/bin through the PATH.
 case $1 in

@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "output.h"
+#include "platform.h"
 #include "usage.h"
 
 namespace {
@@ -21,6 +22,9 @@ const Command kCommands[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Words, texts and their line ends are data: on Windows too, what goes in
+  // and what comes out are the bytes themselves.
+  platform::SetBinaryStdio();
   const inspect::Options options = inspect::ParseOptions(argc, argv);
   if (!options.error.empty()) {
     inspect::Fail(inspect::kBadUsage, options.error);

@@ -10,6 +10,7 @@
 #endif
 #include <windows.h>
 #include <direct.h>
+#include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #else
@@ -93,6 +94,13 @@ void Pause() {
   if (read(STDIN_FILENO, &c, 1) < 0) { /* nothing to wait for */ }
   if (raw) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   std::fputs("\n", stdout);
+#endif
+}
+
+void SetBinaryStdio() {
+#if defined(_WIN32)
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
 #endif
 }
 

@@ -30,6 +30,11 @@ bool StdinIsTerminal();
 // The "pause" after a command: waits for a key only on a terminal.
 void Pause();
 
+// Standard input and output in binary mode: bytes pass through unchanged
+// (no CR added before LF, no CR dropped, 0x1A no end of file). Linux has
+// no text mode, so there it does nothing.
+void SetBinaryStdio();
+
 // Size of an open stream's file; false when the status query fails.
 bool FileSize(std::FILE* fp, long long& size);
 

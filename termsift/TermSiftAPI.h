@@ -50,6 +50,16 @@
 
 #include <stdbool.h>
 
+/* On Windows the DLL exports these functions and nothing else; the library
+ * (or a stand-in for it) is built with TERMSIFT_BUILD_DLL defined. */
+#if defined(_WIN32) && defined(TERMSIFT_BUILD_DLL)
+#define TERMSIFT_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define TERMSIFT_API __declspec(dllimport)
+#else
+#define TERMSIFT_API
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -58,66 +68,66 @@ extern "C" {
  * its user dictionary (empty if there is none yet). Returns nonzero on
  * success, 0 on failure (unknown encoding, missing or read-only directory,
  * damaged dictionary file, dictionary of another encoding). */
-int TS_Init(const char *dict_dir, int encoding, int reserved);
+TERMSIFT_API int TS_Init(const char *dict_dir, int encoding, int reserved);
 
 /* Reason of the last failure, "" when the last call succeeded. */
-const char *TS_GetLastErrorMsg(void);
+TERMSIFT_API const char *TS_GetLastErrorMsg(void);
 
 /* Releases everything; the dictionary is already saved. */
-void TS_Exit(void);
+TERMSIFT_API void TS_Exit(void);
 
 /* Reads a dictionary text file. replace true: the user dictionary becomes the
  * file's entries; false: they are merged in (replacing class and weight of
  * terms already present). Saves the dictionary. Returns the entries taken,
  * -1 on failure (dictionary unchanged). */
-int TS_ImportUserDict(const char *text_file, bool replace, int reserved);
+TERMSIFT_API int TS_ImportUserDict(const char *text_file, bool replace, int reserved);
 
 /* Removes the terms of a dictionary text file (class and weight are ignored)
  * and saves. Returns how many terms were removed, -1 on failure. */
-int TS_DeleteUserDict(const char *text_file, int reserved);
+TERMSIFT_API int TS_DeleteUserDict(const char *text_file, int reserved);
 
 /* Writes the dictionary as text, in byte order of the terms, every entry with
  * its class and weight. Returns the entries written, -1 on failure. */
-int TS_ExportDict(const char *text_file, int reserved);
+TERMSIFT_API int TS_ExportDict(const char *text_file, int reserved);
 
 /* Scans a text file line by line (lines end at LF; numbers start at 1) and
  * writes a result file: per line with hits, one entry per distinct term in
  * order of first occurrence. Returns the entries written, -1 on failure. */
-int TS_ScanLine(const char *text_file, const char *result_file, int reserved1, int reserved2);
+TERMSIFT_API int TS_ScanLine(const char *text_file, const char *result_file, int reserved1, int reserved2);
 
 /* Writes the stat file of every term found by any scan since TS_Init,
  * highest score first (then by term). Returns the terms written, -1 on
  * failure. */
-int TS_ScanStat(const char *stat_file, int reserved);
+TERMSIFT_API int TS_ScanStat(const char *stat_file, int reserved);
 
 /* Scans every regular file of a directory (of its subdirectories too when
  * recursive is nonzero; symbolic links are never followed), in path order,
  * and writes a result file with each file's top `top` terms by score (all
  * when top < 1). The result file itself is not scanned. Returns the entries
  * written, -1 on failure. */
-int TS_ScanDir(const char *dir, const char *result_file, int top, int recursive);
+TERMSIFT_API int TS_ScanDir(const char *dir, const char *result_file, int top, int recursive);
 
 /* Copies the entries of a result file whose score is at least threshold.
  * Returns the entries kept, -1 on failure (input missing, not a result file
  * or damaged; nothing is written then). */
-int TS_ScanResultFilter(const char *result_file, const char *output_file, float threshold);
+TERMSIFT_API int TS_ScanResultFilter(const char *result_file, const char *output_file, float threshold);
 
 /* The same for a stat file. */
-int TS_StatResultFilter(const char *stat_file, const char *output_file, float threshold);
+TERMSIFT_API int TS_StatResultFilter(const char *stat_file, const char *output_file, float threshold);
 
 /* Decodes a "userdict.tsd" file into the dictionary text format. Returns the
  * entries written, -1 on failure (missing or damaged input). */
-int TS_Decrypt(const char *dict_file, const char *text_file);
+TERMSIFT_API int TS_Decrypt(const char *dict_file, const char *text_file);
 
 /* Hits in a text, one line each: term TAB class TAB byte offset LF. */
-const char *TS_ScanDetail(const char *text, int reserved);
+TERMSIFT_API const char *TS_ScanDetail(const char *text, int reserved);
 
 /* Per-term counts of a file, one line each, highest score first:
  * term TAB class TAB count TAB score LF. */
-const char *TS_ScanFile(const char *file, int reserved);
+TERMSIFT_API const char *TS_ScanFile(const char *file, int reserved);
 
 /* Hits in a file, one line each: term TAB class TAB byte offset LF. */
-const char *TS_ScanFileDetail(const char *file, int reserved);
+TERMSIFT_API const char *TS_ScanFileDetail(const char *file, int reserved);
 
 #ifdef __cplusplus
 }

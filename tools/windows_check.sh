@@ -4,18 +4,24 @@
 # lexforge commands 1 to 9 on the same inputs with the Linux and the Windows
 # build and compares what they write: .pdat, .wordlist, .map, unigram and
 # part-of-speech files byte for byte; text outputs byte for byte or up to the
-# CR LF line ends of text mode ("wt"), each such difference listed.
+# CR LF line ends of text mode ("wt"), each such difference listed. lexinspect
+# then reads those files on both builds; its outputs must be equal byte for
+# byte (binary standard output on Windows).
 #
-# Needs: g++-mingw-w64-x86-64-posix, wine64, googletest (sources), locales,
-# cmake, python3. Environment: WIN_BUILD_DIR (build-win), BUILD_DIR (build,
-# the Linux build used as reference), WINEPREFIX (a private one under /tmp),
-# WINDOWS_CHECK_STRICT=1 to fail when a command writes nothing on Linux either.
+# Installs nothing. Needs: g++-mingw-w64-x86-64-posix, wine64, googletest
+# (sources), locales, cmake, python3. Runs headless with no standard input.
+# Environment: WIN_BUILD_DIR (build-win), BUILD_DIR (build, the Linux build
+# used as reference), WINEPREFIX (a private one under /tmp, made on first
+# use), WINDOWS_CHECK_JOBS (2: test executables run at once),
+# WINDOWS_CHECK_STRICT (1: an end-to-end step that writes nothing on Linux
+# either fails the check; 0 lists it as SKIP).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 win_dir=${WIN_BUILD_DIR:-build-win}
 lin_dir=${BUILD_DIR:-build}
-strict=${WINDOWS_CHECK_STRICT:-0}
+strict=${WINDOWS_CHECK_STRICT:-1}
+jobs=${WINDOWS_CHECK_JOBS:-2}
 
 missing=()
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
@@ -29,15 +35,20 @@ fi
 
 export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-/tmp/lexforge-wine-$(id -u)}
-# A Chinese system locale gives Wine the GBK code page (936), so the GBK file
-# names the programs hand to the system reach the disk as the same names.
+# A Chinese locale gives Wine the GBK code page (936), so the GBK file names
+# the programs hand to the system reach the disk as the same names. Without
+# a system one, a private copy is made in the build directory (LOCPATH).
+export LC_ALL=zh_CN.UTF-8
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
-  localedef -i zh_CN -f UTF-8 zh_CN.UTF-8 >/dev/null 2>&1 || true
-fi
-if locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
-  export LC_ALL=zh_CN.UTF-8
-else
-  echo "windows_check: locale zh_CN.UTF-8 unavailable (package locales); GBK file names will not match" >&2
+  export LOCPATH=$root/$win_dir/locale
+  if [ ! -d "$LOCPATH/zh_CN.UTF-8" ]; then
+    mkdir -p "$LOCPATH"
+    localedef -i zh_CN -f UTF-8 "$LOCPATH/zh_CN.UTF-8" >/dev/null 2>&1 || true
+  fi
+  if [ ! -d "$LOCPATH/zh_CN.UTF-8" ]; then
+    echo "windows_check: cannot make the locale zh_CN.UTF-8 (package locales)" >&2
+    exit 2
+  fi
 fi
 wine=$root/cmake/wine-run.sh
 gen=()
@@ -54,20 +65,47 @@ export WINEPATH="Z:${win_bin//\//\\}"
 
 echo "== Linux reference build ($lin_dir)"
 [ -f "$lin_dir/CMakeCache.txt" ] || cmake -S . -B "$lin_dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$lin_dir" -j 2 --target lexforge
+cmake --build "$lin_dir" -j 2 --target lexforge lexinspect
 lin_bin=$root/$lin_dir/bin
 
-echo "== GoogleTest executables under Wine"
+echo "== Wine prefix $WINEPREFIX"
+# Made (or updated) once here, before programs start side by side.
+t=$SECONDS
+"$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 || { echo "windows_check: wine does not start" >&2; exit 2; }
+echo "ready in $((SECONDS - t)) s"
+
+echo "== GoogleTest executables under Wine ($jobs at a time)"
+# Each runs in build-win/tests (the daily logs of the programs land there);
+# the slow one, which starts many programs, goes first.
+run_test() {
+  local exe=$1 name
+  name=$(basename "$exe" .exe)
+  if (cd "$win_dir/tests" && "$wine" "./$name.exe" --gtest_brief=1 </dev/null >"$name.wine.log" 2>&1); then
+    echo ok >"$win_dir/tests/$name.wine.status"
+  else
+    echo FAILED >"$win_dir/tests/$name.wine.status"
+  fi
+}
+rm -f "$win_dir"/tests/*.wine.status "$win_dir"/tests/*.wine.log
+exes=$(ls "$win_dir"/tests/*.exe | sort | awk '/lexinspect_tests/ { print; next } { rest = rest $0 "\n" } END { printf "%s", rest }')
+for exe in $exes; do
+  run_test "$exe" &
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+done
+wait
 passed=0
 failed=0
-for exe in "$win_dir"/tests/*.exe; do
-  log=$win_dir/tests/$(basename "$exe" .exe).wine.log
-  if "$wine" "$exe" --gtest_brief=1 </dev/null >"$log" 2>&1; then status=ok; else status=FAILED; fi
+for exe in $(ls "$win_dir"/tests/*.exe | sort); do
+  name=$(basename "$exe" .exe)
+  log=$win_dir/tests/$name.wine.log
+  status=$(cat "$win_dir/tests/$name.wine.status" 2>/dev/null || echo FAILED)
   n_ok=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)
   n_bad=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)
+  n_skip=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)
   passed=$((passed + ${n_ok:-0}))
   failed=$((failed + ${n_bad:-0}))
-  echo "$(basename "$exe"): $status (${n_ok:-0} passed, ${n_bad:-0} failed)"
+  echo "$name.exe: $status (${n_ok:-0} passed, ${n_bad:-0} failed, ${n_skip:-0} skipped)"
+  grep -A1 ': Skipped$' "$log" | grep -v -e ': Skipped$' -e '^--$' | sort | uniq -c | sed 's/^ */    skipped: /' || true
   if [ "$status" != ok ]; then
     grep -E '^\[  FAILED  \]|Failure|error' "$log" | head -40 || true
     [ "${n_bad:-0}" -gt 0 ] || failed=$((failed + 1))
@@ -75,22 +113,22 @@ for exe in "$win_dir"/tests/*.exe; do
 done
 
 echo "== termsifter.exe and TermSiftAPI.dll"
-if [ -f "$win_bin/termsifter.exe" ]; then
-  # Imported by name at load time; the DLL exports the 15 TS_ functions.
-  imports=$(x86_64-w64-mingw32-objdump -p "$win_bin/termsifter.exe" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' ')
-  exports=$(x86_64-w64-mingw32-objdump -p "$win_bin/TermSiftAPI.dll" |
-    sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -o 'TS_[A-Za-z]*' | sort | tr '\n' ' ')
-  others=$(x86_64-w64-mingw32-objdump -p "$win_bin/TermSiftAPI.dll" |
-    sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -E '^\s*\[ *[0-9]+\]' | grep -vc 'TS_' || true)
-  echo "termsifter.exe imports: $imports"
-  echo "TermSiftAPI.dll exports: $exports(other exports: $others)"
-  status=0
-  "$wine" "$win_bin/termsifter.exe" </dev/null >/dev/null 2>&1 || status=$?
-  echo "termsifter.exe without arguments: status $status (254 expected, -2 on Windows)"
-  if ! [[ $imports == *TermSiftAPI.dll* ]] || [ "$status" != 254 ]; then
-    echo "termsifter.exe / TermSiftAPI.dll: FAILED"
-    failed=$((failed + 1))
-  fi
+# termsifter.exe imports the DLL by name at load time; the DLL exports the 15
+# TS_ functions and nothing else.
+want_exports="TS_Decrypt TS_DeleteUserDict TS_ExportDict TS_Exit TS_GetLastErrorMsg TS_ImportUserDict TS_Init \
+TS_ScanDetail TS_ScanDir TS_ScanFile TS_ScanFileDetail TS_ScanLine TS_ScanResultFilter TS_ScanStat TS_StatResultFilter"
+imports=$(x86_64-w64-mingw32-objdump -p "$win_bin/termsifter.exe" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' ')
+exports=$(x86_64-w64-mingw32-objdump -p "$win_bin/TermSiftAPI.dll" |
+  sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^\s*\[ *[0-9]*\] //p' | LC_ALL=C sort | tr '\n' ' ')
+echo "termsifter.exe imports: $imports"
+echo "TermSiftAPI.dll exports ($(wc -w <<<"$exports")): $exports"
+status=0
+"$wine" "$win_bin/termsifter.exe" </dev/null >/dev/null 2>&1 || status=$?
+echo "termsifter.exe without arguments: status $status (254 expected, -2 on Windows)"
+want_sorted=$(tr ' ' '\n' <<<"$want_exports" | LC_ALL=C sort | tr '\n' ' ')
+if ! [[ $imports == *TermSiftAPI.dll* ]] || [ "$exports" != "$want_sorted" ] || [ "$status" != 254 ]; then
+  echo "termsifter.exe / TermSiftAPI.dll: FAILED"
+  failed=$((failed + 1))
 fi
 
 echo "== lexforge commands 1 to 9, Linux and Windows on the same inputs"
@@ -190,6 +228,32 @@ step pairs.txt 7 pairs.txt gbk2utf.map gbk.wordlist utf8.wordlist
 step hp/hanzi.pdat 8 hanzi.txt hp
 step st_Xing.pdat -stdin="$e2e/input/word9.txt" 9 strtran.txt st_
 
+echo "== lexinspect on what the two builds wrote"
+# Standard output is binary on Windows too: equal byte for byte. Messages on
+# standard error and the exit status go with the console output.
+mkdir -p "$e2e/inspect/linux" "$e2e/inspect/windows"
+inspect() {
+  local name=$1 input=$2; shift 2
+  local side st
+  for side in linux windows; do
+    st=0
+    if [ $side = linux ]; then
+      (cd "$e2e/linux" && "$lin_bin/lexinspect" "$@" <"$input" >"$e2e/inspect/linux/$name.out" \
+          2>"$e2e/console/linux/inspect-$name.txt") || st=$?
+    else
+      (cd "$e2e/windows" && "$wine" "$win_bin/lexinspect.exe" "$@" <"$input" >"$e2e/inspect/windows/$name.out" \
+          2>"$e2e/console/windows/inspect-$name.txt") || st=$?
+    fi
+    echo "status $st" >>"$e2e/console/$side/inspect-$name.txt"
+  done
+  echo "lexinspect $*: $(wc -l <"$e2e/inspect/linux/$name.out") line(s) on Linux"
+}
+inspect verify /dev/null verify gbk.pdat gbk.wordlist gbk2utf.map utf8.pdat
+inspect list /dev/null list gbk.pdat gbk_scrambled.wordlist --scrambled
+inspect lookup "$e2e/input/utf8words.txt" lookup utf8.pdat
+inspect segment "$e2e/input/text.txt" segment gbk.pdat
+inspect stats /dev/null stats hp/hanzi2pinyin.map
+
 echo "== comparing what the two builds wrote"
 compare_status=0
 python3 - "$e2e" <<'EOF' || compare_status=$?
@@ -260,6 +324,16 @@ for name in sorted(os.listdir(clin)):
             print(f"DIFFERENT console {name} line {i + 1}: {p!r} / {q!r}")
             bad += 1
 print(f"console: every line ends in CR LF on Windows; {native} line(s) of fixed Chinese text UTF-8 on Linux, GBK on Windows")
+# lexinspect's standard output: the same bytes.
+ilin, iwin = os.path.join(e2e, "inspect", "linux"), os.path.join(e2e, "inspect", "windows")
+for name in sorted(os.listdir(ilin)):
+    x = open(os.path.join(ilin, name), "rb").read()
+    y = open(os.path.join(iwin, name), "rb").read() if os.path.exists(os.path.join(iwin, name)) else None
+    if x == y and x:
+        print(f"same      lexinspect {name} ({len(x)} bytes)")
+    else:
+        print(f"DIFFERENT lexinspect {name}: {len(x)} bytes on Linux, {'none' if y is None else len(y)} on Windows")
+        bad += 1
 sys.exit(1 if bad else 0)
 EOF
 

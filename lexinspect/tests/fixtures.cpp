@@ -28,7 +28,7 @@ std::string BuildWordList(const testutil::TempDir& dir, const std::string& name,
                           const std::string& pdat, bool scrambled) {
   WriteFile(dir / (name + ".list.txt"), words);
   // Words the dictionary lacks go to the day's log in the working directory.
-  auto r = RunCommand("cd " + Quote(dir.path()) + " && " + BinPath("lexforge") + " 2 " + Quote(dir / (name + ".list.txt")) + " " +
+  auto r = RunCommand(testutil::InDir(dir.path()) + BinPath("lexforge") + " 2 " + Quote(dir / (name + ".list.txt")) + " " +
                       Quote(dir / (name + ".wordlist")) + " " + Quote(pdat) + (scrambled ? " T" : ""));
   EXPECT_EQ(r.status, 0) << r.output;
   return dir / (name + ".wordlist");
@@ -41,7 +41,7 @@ std::string BuildMap(const testutil::TempDir& dir, const std::string& name, cons
   // Command 4 also wants the word lists, and writes its report to the working directory.
   std::string srcList = BuildWordList(dir, name + ".src", sourceWords, sourcePdat);
   std::string dstList = BuildWordList(dir, name + ".dst", targetWords, targetPdat);
-  auto r = RunCommand("cd " + Quote(dir.path()) + " && " + BinPath("lexforge") + " 4 " + Quote(sourcePdat) + " " +
+  auto r = RunCommand(testutil::InDir(dir.path()) + BinPath("lexforge") + " 4 " + Quote(sourcePdat) + " " +
                       Quote(srcList) + " " + Quote(dir / (name + ".src.txt")) + " " + Quote(targetPdat) + " " +
                       Quote(dstList) + " " + Quote(dir / (name + ".dst.txt")) + " " + Quote(dir / (name + ".map")));
   EXPECT_EQ(r.status, 0) << r.output;

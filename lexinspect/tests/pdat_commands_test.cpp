@@ -15,9 +15,11 @@ const std::string kWords = Lines({"ab 5 n", "abcd", "cd", "ab", "中国", "中�
 TEST(LookupTest, IdsFromArgumentsAndStandardInput) {
   TempDir dir;
   const std::string dict = Quote(BuildDict(dir, "d", kWords));
-  auto r = Inspect(dir, "lookup " + dict + " ab 中国人 XY");
+  // A Windows command line passes through the ANSI code page (GBK): these
+  // UTF-8 bytes also pair up as GBK characters, so they arrive unchanged.
+  auto r = Inspect(dir, "lookup " + dict + " ab 中国 XY");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "ab\t0\n中国人\t4\nXY\t5\n");
+  EXPECT_EQ(r.out, "ab\t0\n中国\t3\nXY\t5\n");
 
   // One result per input line, the empty line and unknown words included.
   r = Inspect(dir, "lookup " + dict, "abcd\nabc\n\nxy\r\ncd");

@@ -23,20 +23,20 @@ TEST(SegmentTest, TokensJoinedBySeparatorLineByLine) {
   TempDir dir;
   const std::string dict = Quote(BuildDict(dir, "d", kWords));
   struct Case {
-    const char* args;
+    std::string args;
     const char* input;
     const char* output;
   } cases[] = {
       {"", "abcdcd\n", "abcd cd\n"},
       {"", "abcx\r\nzab q.ab\n\nabab", "ab c x\r\nzab   q . ab\n\nab ab"},
       {"-s /", "cdabcdab", "cd/abcd/ab"},
-      {"'--separator=||'", "cdab\n", "cd||ab\n"},
-      {"-s ''", "abcdcd\n", "abcdcd\n"},
+      {Quote("--separator=||"), "cdab\n", "cd||ab\n"},
+      {"-s " + Quote(""), "abcdcd\n", "abcdcd\n"},
       {"", "", ""},
       {"", "a\tb\n", "a \t b\n"},
   };
   for (const Case& c : cases) {
-    auto r = Inspect(dir, "segment " + std::string(c.args) + " " + dict, c.input);
+    auto r = Inspect(dir, "segment " + c.args + " " + dict, c.input);
     EXPECT_EQ(r.status, 0) << c.input << r.err;
     EXPECT_EQ(r.out, c.output) << c.input;
   }
@@ -59,10 +59,10 @@ TEST(SegmentTest, MatchesLexforgeSegmentationOnRandomLines) {
     auto lex = RunCommand(BinPath("lexforge") + " 6 " + Quote(dir / "in.txt") + " " + Quote(dir / "out.txt") + " " +
                           Quote(dict));
     ASSERT_EQ(lex.status, 0);
-    auto r = Inspect(dir, "segment -s \"$(printf '\\t')\" " + Quote(dict), text);
-    EXPECT_EQ(r.out + "\t\n", ReadFile(dir / "out.txt")) << "seed " << seed;
+    auto r = Inspect(dir, "segment -s " + Quote("\t") + " " + Quote(dict), text);
+    EXPECT_EQ(testutil::TextModeBytes(r.out + "\t\n"), ReadFile(dir / "out.txt")) << "seed " << seed;
     // With a separator the text does not hold, the tokens put together give the line back.
-    r = Inspect(dir, "segment -s '|' " + Quote(dict), text);
+    r = Inspect(dir, "segment -s " + Quote("|") + " " + Quote(dict), text);
     std::string joined = r.out;
     joined.erase(std::remove(joined.begin(), joined.end(), '|'), joined.end());
     EXPECT_EQ(joined, text) << "seed " << seed;

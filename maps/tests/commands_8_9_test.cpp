@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "hanzi2pinyin.h"
 #include "test_util.h"
 
 using testutil::BinPath;
@@ -13,6 +14,7 @@ using testutil::ReadFile;
 using testutil::RunCommand;
 using testutil::SourcePath;
 using testutil::TempDir;
+using testutil::TextModeBytes;
 using testutil::WriteFile;
 
 namespace {
@@ -70,6 +72,7 @@ TEST(Command9Test, Failures) {
   EXPECT_EQ(run(dir / "pairs.txt", dir / "no/"), "Build map success!\nSave " + (dir / "pairs.txt") + " Failed!\n");
 
   // Written without a fault, read back empty: the test cannot run.
+  if (testutil::kWindows) GTEST_SKIP() << "needs a symbolic link to /dev/null";
   TempDir other;
   std::filesystem::create_symlink("/dev/null", other / "Zi.wordlist");
   EXPECT_EQ(run(dir / "pairs.txt", other.path() + "/"),
@@ -82,19 +85,19 @@ TEST(Command8Test, ResourcesAndReports) {
     TempDir dir;
     std::filesystem::create_directory(dir / "out");
     WriteFile(dir / "hp.txt", kZhong + " a\n" + kGuo + " b\n" + kZhong + " c\n");
-    auto r = RunCommand("cd " + Quote(dir.path()) + " && " + Lex() + " 8 hp.txt " + out);
+    auto r = RunCommand(testutil::InDir(dir.path()) + Lex() + " 8 hp.txt " + out);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, "Build map success!\n");
     for (const char* f : kHanziFiles) EXPECT_TRUE(FileExists(dir / "out/" + f)) << f;
-    EXPECT_EQ(ReadFile(dir / "单音字.txt"), kGuo + "\tb\n");
-    EXPECT_EQ(ReadFile(dir / "多音字.txt"), kZhong + "\ta\n" + kZhong + "\tc\n");
+    EXPECT_EQ(ReadFile(dir / CHanzi2Pinyin::kSingleReport), TextModeBytes(kGuo + "\tb\n"));
+    EXPECT_EQ(ReadFile(dir / CHanzi2Pinyin::kMultiReport), TextModeBytes(kZhong + "\ta\n" + kZhong + "\tc\n"));
   }
 }
 
 TEST(Command8Test, Failures) {
   TempDir dir;
   auto run = [&](const std::string& text, const std::string& out) {
-    return RunCommand("cd " + Quote(dir.path()) + " && " + Lex() + " 8 " + text + " " + out).output;
+    return RunCommand(testutil::InDir(dir.path()) + Lex() + " 8 " + text + " " + out).output;
   };
   EXPECT_EQ(run("missing.txt", "."), "Import missing.txt Failed!\n");
   WriteFile(dir / "empty.txt", "");
@@ -107,6 +110,7 @@ TEST(Command8Test, Failures) {
 // The preparation scripts and checks of tools/, on tiny samples of the
 // real sources (the full runs need the opencc and unicode-data packages).
 TEST(RealDataScripts, HanziPinyinFromUnihanSample) {
+  if (testutil::kWindows) GTEST_SKIP() << "runs a bash script";
   TempDir dir;
   WriteFile(dir / "Unihan_Readings.txt",
             "# comment\n"
@@ -125,6 +129,7 @@ TEST(RealDataScripts, HanziPinyinFromUnihanSample) {
 }
 
 TEST(RealDataScripts, StrTranFromTableSample) {
+  if (testutil::kWindows) GTEST_SKIP() << "runs a bash script";
   TempDir dir;
   std::filesystem::create_directory(dir / "tables");
   WriteFile(dir / "tables/TSPhrases.txt", "\xE4\xB8\xAD\xE5\x9C\x8B\t\xE4\xB8\xAD\xE5\x9B\xBD\n");  // 中國 -> 中国

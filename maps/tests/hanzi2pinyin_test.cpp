@@ -17,6 +17,7 @@ using testutil::FileExists;
 using testutil::ReadFile;
 using testutil::ScopedChdir;
 using testutil::TempDir;
+using testutil::TextModeBytes;
 using testutil::WriteFile;
 
 namespace {
@@ -72,8 +73,8 @@ TEST_F(Hanzi2PinyinTest, Reports) {
     ASSERT_EQ(Import(b, c.text), 1) << c.what;
     EXPECT_EQ(b.Save(), 1) << c.what;
     EXPECT_EQ(b.WriteReports(), 1) << c.what;
-    EXPECT_EQ(Single(), c.single) << c.what;
-    EXPECT_EQ(Multi(), c.multi) << c.what;
+    EXPECT_EQ(Single(), TextModeBytes(c.single)) << c.what;
+    EXPECT_EQ(Multi(), TextModeBytes(c.multi)) << c.what;
     for (const char* f : kFiles) EXPECT_TRUE(FileExists(dir_ / "out/" + f)) << c.what << f;
   }
 }
@@ -110,9 +111,9 @@ TEST_F(Hanzi2PinyinTest, OutputDirectory) {
     const char* dir;
     std::string expected;
   } cases[] = {
-      {nullptr, cwd + "/"},
-      {"", cwd + "/"},
-      {"out", "out/"},
+      {nullptr, cwd + platform::kPathSeparator},
+      {"", cwd + platform::kPathSeparator},
+      {"out", std::string("out") + platform::kPathSeparator},
       {"out/", "out/"},
   };
   for (auto& c : cases) EXPECT_EQ(CHanzi2Pinyin(c.dir).OutputDir(), c.expected) << (c.dir ? c.dir : "null");
@@ -149,7 +150,7 @@ TEST_F(Hanzi2PinyinTest, SaveStopsAtTheFirstFailure) {
     fixtures::ErrorLog log(logDir.path());
     TempDir out;
     CHanzi2Pinyin b(out.path().c_str());
-    const std::string blocked = out / kFiles[row - 1];
+    const std::string blocked = platform::JoinPath(out.path(), kFiles[row - 1]);
     std::filesystem::create_directory(blocked);
     ASSERT_EQ(Import(b, kA + " a\n"), 1);  // its own Save fails too
     EXPECT_EQ(b.Save(), -row);
@@ -167,16 +168,19 @@ TEST_F(Hanzi2PinyinTest, ReportThatCannotBeCreated) {
   ASSERT_EQ(Import(b, kA + " a\n" + kB + " b\n" + kB + " c\n"), 1);
   for (int blocked = 0; blocked < 2; ++blocked) {
     const char* names[] = {CHanzi2Pinyin::kSingleReport, CHanzi2Pinyin::kMultiReport};
-    std::filesystem::remove_all(dir_ / names[0]);
-    std::filesystem::remove_all(dir_ / names[1]);
-    std::filesystem::create_directory(dir_ / names[blocked]);
+    // The file system functions take UTF-8 names, also on Windows.
+    const std::filesystem::path paths[] = {std::filesystem::u8path(dir_ / "单音字.txt"),
+                                           std::filesystem::u8path(dir_ / "多音字.txt")};
+    std::filesystem::remove_all(paths[0]);
+    std::filesystem::remove_all(paths[1]);
+    std::filesystem::create_directory(paths[blocked]);
     testing::internal::CaptureStdout();
     EXPECT_EQ(b.WriteReports(), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("Cannot create ") + names[blocked] + "!\n");
     if (blocked == 0) {
-      EXPECT_EQ(Multi(), kB + "\tb\n" + kB + "\tc\n");
+      EXPECT_EQ(Multi(), TextModeBytes(kB + "\tb\n" + kB + "\tc\n"));
     } else {
-      EXPECT_EQ(Single(), kA + "\ta\n");
+      EXPECT_EQ(Single(), TextModeBytes(kA + "\ta\n"));
     }
   }
 }
@@ -227,8 +231,8 @@ TEST_F(Hanzi2PinyinTest, ReportsMatchModel) {
     CHanzi2Pinyin b((dir_ / "out").c_str());
     ASSERT_EQ(Import(b, text), 1);
     ASSERT_EQ(b.WriteReports(), 1);
-    ASSERT_EQ(Single(), single) << text;
-    ASSERT_EQ(Multi(), multi) << text;
+    ASSERT_EQ(Single(), TextModeBytes(single)) << text;
+    ASSERT_EQ(Multi(), TextModeBytes(multi)) << text;
   }
 }
 

@@ -79,7 +79,10 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 RunResult RunCommand(const std::string& command_line) {
   RunResult r;
   bool ownInput = command_line.find_first_of("<|") != std::string::npos;
-  std::string cmd = "\"" + command_line + (ownInput ? "" : " <NUL") + " 2>&1\"";
+  // cmd applies a later 2>&1 over the line's own 2>file, unlike the
+  // subshell on Linux, so it is added only when the line has none.
+  bool ownErrors = command_line.find("2>") != std::string::npos;
+  std::string cmd = "\"" + command_line + (ownInput ? "" : " <NUL") + (ownErrors ? "" : " 2>&1") + "\"";
   FILE* p = _popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
