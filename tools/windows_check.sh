@@ -38,7 +38,6 @@ export WINEPREFIX=${WINEPREFIX:-/tmp/lexforge-wine-$(id -u)}
 # A Chinese locale gives Wine the GBK code page (936), so the GBK file names
 # the programs hand to the system reach the disk as the same names. Without
 # a system one, a private copy is made in the build directory (LOCPATH).
-export LC_ALL=zh_CN.UTF-8
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
   export LOCPATH=$root/$win_dir/locale
   if [ ! -d "$LOCPATH/zh_CN.UTF-8" ]; then
@@ -50,6 +49,7 @@ if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
     exit 2
   fi
 fi
+export LC_ALL=zh_CN.UTF-8
 wine=$root/cmake/wine-run.sh
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
@@ -75,40 +75,47 @@ t=$SECONDS
 echo "ready in $((SECONDS - t)) s"
 
 echo "== GoogleTest executables under Wine ($jobs at a time)"
-# Each runs in build-win/tests (the daily logs of the programs land there);
-# the slow one, which starts many programs, goes first.
-run_test() {
-  local exe=$1 name
-  name=$(basename "$exe" .exe)
-  if (cd "$win_dir/tests" && "$wine" "./$name.exe" --gtest_brief=1 </dev/null >"$name.wine.log" 2>&1); then
-    echo ok >"$win_dir/tests/$name.wine.status"
+# Starting a program under Wine mostly waits, so each executable's tests are
+# split into $jobs shards run side by side, the slow one's first (its tests
+# start hundreds of programs). They run in build-win/tests, where the
+# programs' daily logs land.
+run_shard() {
+  local name=$1 shard=$2
+  if (cd "$win_dir/tests" && GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard \
+      "$wine" "./$name.exe" --gtest_brief=1 </dev/null >"$name.$shard.wine.log" 2>&1); then
+    echo ok >"$win_dir/tests/$name.$shard.wine.status"
   else
-    echo FAILED >"$win_dir/tests/$name.wine.status"
+    echo FAILED >"$win_dir/tests/$name.$shard.wine.status"
   fi
 }
 rm -f "$win_dir"/tests/*.wine.status "$win_dir"/tests/*.wine.log
-exes=$(ls "$win_dir"/tests/*.exe | sort | awk '/lexinspect_tests/ { print; next } { rest = rest $0 "\n" } END { printf "%s", rest }')
-for exe in $exes; do
-  run_test "$exe" &
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+names=$(cd "$win_dir/tests" && ls -- *.exe | sed 's/\.exe$//' | LC_ALL=C sort)
+for name in $(grep -x lexinspect_tests <<<"$names") $(grep -vx lexinspect_tests <<<"$names"); do
+  for ((shard = 0; shard < jobs; shard++)); do
+    run_shard "$name" "$shard" &
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  done
 done
 wait
 passed=0
 failed=0
-for exe in $(ls "$win_dir"/tests/*.exe | sort); do
-  name=$(basename "$exe" .exe)
-  log=$win_dir/tests/$name.wine.log
-  status=$(cat "$win_dir/tests/$name.wine.status" 2>/dev/null || echo FAILED)
-  n_ok=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)
-  n_bad=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)
-  n_skip=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)
-  passed=$((passed + ${n_ok:-0}))
-  failed=$((failed + ${n_bad:-0}))
-  echo "$name.exe: $status (${n_ok:-0} passed, ${n_bad:-0} failed, ${n_skip:-0} skipped)"
-  grep -A1 ': Skipped$' "$log" | grep -v -e ': Skipped$' -e '^--$' | sort | uniq -c | sed 's/^ */    skipped: /' || true
+for name in $names; do
+  status=ok n_ok=0 n_bad=0 n_skip=0
+  for ((shard = 0; shard < jobs; shard++)); do
+    log=$win_dir/tests/$name.$shard.wine.log
+    [ "$(cat "$win_dir/tests/$name.$shard.wine.status" 2>/dev/null)" = ok ] || status=FAILED
+    n_ok=$((n_ok + $(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -1 | grep . || echo 0)))
+    n_bad=$((n_bad + $(sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -1 | grep . || echo 0)))
+    n_skip=$((n_skip + $(sed -n 's/^\[  SKIPPED \] \([0-9]*\) test.*/\1/p' "$log" | tail -1 | grep . || echo 0)))
+  done
+  passed=$((passed + n_ok))
+  failed=$((failed + n_bad))
+  echo "$name.exe: $status ($n_ok passed, $n_bad failed, $n_skip skipped)"
+  cat "$win_dir/tests/$name".*.wine.log | grep -A1 ': Skipped$' | grep -v -e ': Skipped$' -e '^--$' |
+    sort | uniq -c | sed 's/^ */    skipped: /' || true
   if [ "$status" != ok ]; then
-    grep -E '^\[  FAILED  \]|Failure|error' "$log" | head -40 || true
-    [ "${n_bad:-0}" -gt 0 ] || failed=$((failed + 1))
+    cat "$win_dir/tests/$name".*.wine.log | grep -E '^\[  FAILED  \]|Failure|error' | head -40 || true
+    [ "$n_bad" -gt 0 ] || failed=$((failed + 1))
   fi
 done
 
