@@ -54,8 +54,10 @@ wine=$root/cmake/wine-run.sh
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
 started=$SECONDS
+# A heading with the seconds since the start.
+phase() { echo "== $* [$((SECONDS - started)) s]"; }
 
-echo "== Windows cross-build ($win_dir)"
+phase "Windows cross-build ($win_dir)"
 cmake -S . -B "$win_dir" "${gen[@]}" --no-warn-unused-cli \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$win_dir" -j 2
@@ -63,18 +65,18 @@ win_bin=$root/$win_dir/bin
 # The test programs find TermSiftAPI.dll and the programs through the PATH.
 export WINEPATH="Z:${win_bin//\//\\}"
 
-echo "== Linux reference build ($lin_dir)"
+phase "Linux reference build ($lin_dir)"
 [ -f "$lin_dir/CMakeCache.txt" ] || cmake -S . -B "$lin_dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$lin_dir" -j 2 --target lexforge lexinspect
 lin_bin=$root/$lin_dir/bin
 
-echo "== Wine prefix $WINEPREFIX"
+phase "Wine prefix $WINEPREFIX"
 # Made (or updated) once here, before programs start side by side.
 t=$SECONDS
 "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 || { echo "windows_check: wine does not start" >&2; exit 2; }
 echo "ready in $((SECONDS - t)) s"
 
-echo "== GoogleTest executables under Wine ($jobs at a time)"
+phase "GoogleTest executables under Wine ($jobs at a time)"
 # Starting a program under Wine mostly waits, so each executable's tests are
 # split into $jobs shards run side by side, the slow one's first (its tests
 # start hundreds of programs). They run in build-win/tests, where the
@@ -111,15 +113,15 @@ for name in $names; do
   passed=$((passed + n_ok))
   failed=$((failed + n_bad))
   echo "$name.exe: $status ($n_ok passed, $n_bad failed, $n_skip skipped)"
-  cat "$win_dir/tests/$name".*.wine.log | grep -A1 ': Skipped$' | grep -v -e ': Skipped$' -e '^--$' |
+  cat "$win_dir/tests/$name".*.wine.log | tr -d '\r' | grep -A1 ': Skipped$' | grep -v -e ': Skipped$' -e '^--$' |
     sort | uniq -c | sed 's/^ */    skipped: /' || true
   if [ "$status" != ok ]; then
-    cat "$win_dir/tests/$name".*.wine.log | grep -E '^\[  FAILED  \]|Failure|error' | head -40 || true
+    cat "$win_dir/tests/$name".*.wine.log | tr -d '\r' | grep -E '^\[  FAILED  \]|Failure|error' | head -40 || true
     [ "$n_bad" -gt 0 ] || failed=$((failed + 1))
   fi
 done
 
-echo "== termsifter.exe and TermSiftAPI.dll"
+phase "termsifter.exe and TermSiftAPI.dll"
 # termsifter.exe imports the DLL by name at load time; the DLL exports the 15
 # TS_ functions and nothing else.
 want_exports="TS_Decrypt TS_DeleteUserDict TS_ExportDict TS_Exit TS_GetLastErrorMsg TS_ImportUserDict TS_Init \
@@ -138,7 +140,7 @@ if ! [[ $imports == *TermSiftAPI.dll* ]] || [ "$exports" != "$want_sorted" ] || 
   failed=$((failed + 1))
 fi
 
-echo "== lexforge commands 1 to 9, Linux and Windows on the same inputs"
+phase "lexforge commands 1 to 9, Linux and Windows on the same inputs"
 e2e=$root/$win_dir/e2e
 rm -rf "$e2e"
 mkdir -p "$e2e/input" "$e2e/linux" "$e2e/windows" "$e2e/console/linux" "$e2e/console/windows"
@@ -235,7 +237,7 @@ step pairs.txt 7 pairs.txt gbk2utf.map gbk.wordlist utf8.wordlist
 step hp/hanzi.pdat 8 hanzi.txt hp
 step st_Xing.pdat -stdin="$e2e/input/word9.txt" 9 strtran.txt st_
 
-echo "== lexinspect on what the two builds wrote"
+phase "lexinspect on what the two builds wrote"
 # Standard output is binary on Windows too: equal byte for byte. Messages on
 # standard error and the exit status go with the console output.
 mkdir -p "$e2e/inspect/linux" "$e2e/inspect/windows"
@@ -261,7 +263,7 @@ inspect lookup "$e2e/input/utf8words.txt" lookup utf8.pdat
 inspect segment "$e2e/input/text.txt" segment gbk.pdat
 inspect stats /dev/null stats hp/hanzi2pinyin.map
 
-echo "== comparing what the two builds wrote"
+phase "comparing what the two builds wrote"
 compare_status=0
 python3 - "$e2e" <<'EOF' || compare_status=$?
 # Binary files must be equal byte for byte; text outputs equal or different
