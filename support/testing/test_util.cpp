@@ -1,6 +1,7 @@
 #include "test_util.h"
 
 #if defined(_WIN32)
+#include <errno.h>
 #include <stdio.h>
 #else
 #include <sys/wait.h>
@@ -83,12 +84,20 @@ RunResult RunCommand(const std::string& command_line) {
   // subshell on Linux, so it is added only when the line has none.
   bool ownErrors = command_line.find("2>") != std::string::npos;
   std::string cmd = "\"" + command_line + (ownInput ? "" : " <NUL") + (ownErrors ? "" : " 2>&1") + "\"";
-  FILE* p = _popen(cmd.c_str(), "r");
-  if (!p) return r;
+  // A start that fails has run nothing, so trying again is safe; a failure
+  // of the harness itself is said in the output, apart from the program's.
+  FILE* p = nullptr;
+  for (int attempt = 0; attempt < 3 && !p; ++attempt) p = _popen(cmd.c_str(), "r");
+  if (!p) {
+    r.output = "RunCommand: cannot start the command interpreter (errno " + std::to_string(errno) + ")\n";
+    return r;
+  }
   char buf[4096];
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  errno = 0;
   r.status = _pclose(p);
+  if (r.status == -1 && errno != 0) r.output += "RunCommand: cannot wait for the command (errno " + std::to_string(errno) + ")\n";
   return r;
 }
 
