@@ -14,7 +14,9 @@ Result Inspect(const testutil::TempDir& dir, const std::string& args, const std:
   WriteFile(dir / "stdin.txt", input);
   auto r = RunCommand(BinPath("lexinspect") + " " + args + " <" + Quote(dir / "stdin.txt") + " >" +
                       Quote(dir / "stdout.txt") + " 2>" + Quote(dir / "stderr.txt"));
-  return Result{r.status, ReadFile(dir / "stdout.txt"), ReadFile(dir / "stderr.txt")};
+  // What the command line itself printed (a shell's or the harness's own
+  // error) goes with the program's messages.
+  return Result{r.status, ReadFile(dir / "stdout.txt"), ReadFile(dir / "stderr.txt") + r.output};
 }
 
 std::string BuildDict(const testutil::TempDir& dir, const std::string& name, const std::string& words) {

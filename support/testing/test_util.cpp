@@ -1,6 +1,7 @@
 #include "test_util.h"
 
 #if defined(_WIN32)
+#include <errno.h>
 #include <stdio.h>
 #else
 #include <sys/wait.h>
@@ -77,18 +78,33 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 // pair of its own; no parentheses, which Wine's cmd cannot redirect. The pipe
 // is read in text mode: the programs' CR LF line ends come back as LF.
 RunResult RunCommand(const std::string& command_line) {
-  RunResult r;
   bool ownInput = command_line.find_first_of("<|") != std::string::npos;
   // cmd applies a later 2>&1 over the line's own 2>file, unlike the
   // subshell on Linux, so it is added only when the line has none.
   bool ownErrors = command_line.find("2>") != std::string::npos;
   std::string cmd = "\"" + command_line + (ownInput ? "" : " <NUL") + (ownErrors ? "" : " 2>&1") + "\"";
-  FILE* p = _popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  r.status = _pclose(p);
+  // Under a busy Wine a program now and then fails to start: the command
+  // interpreter does not start, or reports the program not found (9009).
+  // Nothing has run then, so the line is started again.
+  RunResult r;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    r = RunResult();
+    FILE* p = _popen(cmd.c_str(), "r");
+    if (!p) {
+      r.output = "RunCommand: cannot start the command interpreter (errno " + std::to_string(errno) + ")\n";
+      continue;
+    }
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    errno = 0;
+    r.status = _pclose(p);
+    if (r.status == -1 && errno != 0) {
+      r.output += "RunCommand: cannot wait for the command (errno " + std::to_string(errno) + ")\n";
+      return r;
+    }
+    if (r.status != 9009) return r;
+  }
   return r;
 }
 
