@@ -29,25 +29,13 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include "read_all.h"
+
 namespace {
 
 std::string DataPath(const char* name) {
   const char* dir = std::getenv("LEXFORGE_BENCH_DATA");
   return std::string(dir ? dir : ".") + "/" + name;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::string out;
-  std::FILE* fp = std::fopen(path.c_str(), "rb");
-  if (!fp) {
-    std::fprintf(stderr, "missing %s\n", path.c_str());
-    std::exit(2);
-  }
-  char buf[1 << 16];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) out.append(buf, n);
-  std::fclose(fp);
-  return out;
 }
 
 // Lines of a file as NUL-terminated keys in one buffer.
