@@ -109,8 +109,6 @@ class CPDAT {
  private:
   friend class PDATBuilder;
 
-  bool Built() const { return !m_pCells.empty(); }
-
   std::unique_ptr<PDATBuildTree> m_pRoot;  // absent after Build
   std::unique_ptr<PDATLinks> m_pLinks;     // rebuilt whenever the cells change
   std::vector<PDATCell, UninitAllocator<PDATCell>> m_pCells;  // m_nSize + 1 cells once ready
