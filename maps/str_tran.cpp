@@ -7,6 +7,7 @@
 #include "daily_log.h"
 #include "id_maps.h"
 #include "pdat.h"
+#include "protected_spans.h"
 #include "word_list.h"
 
 namespace {
@@ -17,7 +18,6 @@ inline bool IsScanSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 const char* SkipBom(const char* s) { return std::strncmp(s, "\xEF\xBB\xBF", 3) == 0 ? s + 3 : s; }
 
@@ -212,51 +212,15 @@ const char* CStrTran::Convert(const char* text, std::string& out, const CPDAT* d
   const size_t n = std::strlen(text);
   std::vector<char> buf(2 * n + 1);
   bool replaced = false;
-  // The next line end and the next caret are remembered between passes, so
-  // text without either is not scanned again for every segment.
-  size_t lineAt = 0, lineFrom = 1;  // no CR/LF in [lineFrom, lineAt); n: none
-  size_t caretAt = 0, caretFrom = 1;
-  auto nextLineEnd = [&](size_t x) {
-    if (!(x >= lineFrom && x <= lineAt)) {
-      lineFrom = x;
-      for (lineAt = x; lineAt < n && !IsLineEnd(text[lineAt]);) ++lineAt;
+  ProtectedSpans spans(text, n);
+  TextPiece piece;
+  while (spans.Next(piece)) {
+    if (piece.isProtected) {
+      out.append(piece.data, piece.size);
+      continue;
     }
-    return lineAt;
-  };
-  auto nextCaret = [&](size_t x) {
-    if (!(x >= caretFrom && x <= caretAt)) {
-      caretFrom = x;
-      const void* c = x < n ? std::memchr(text + x, '^', n - x) : nullptr;
-      caretAt = c ? static_cast<size_t>(static_cast<const char*>(c) - text) : n;
-    }
-    return caretAt;
-  };
-  auto isDoubleCaret = [&](size_t i) { return i + 1 < n && text[i] == '^' && text[i + 1] == '^'; };
-
-  size_t cur = 0;
-  while (true) {
-    while (cur < n && IsBlank(text[cur])) ++cur;
-    if (cur >= n) break;
-    const size_t L = nextLineEnd(cur);
-    const size_t A = nextCaret(cur);
-    size_t end = L;
-    // "^^" opens a protected span only when it starts more than two bytes
-    // before the line end and the next caret after it (on any line) begins
-    // another "^^".
-    if (isDoubleCaret(A) && (L == n || A + 2 < L)) {
-      const size_t B = nextCaret(A + 2);
-      if (isDoubleCaret(B)) {
-        if (A == cur) {
-          out.append(text + A + 2, B - (A + 2));
-          cur = B + 2;
-          continue;
-        }
-        end = A;
-      }
-    }
-    ConvertSegment(text + cur, end - cur, out, buf, dict, map, list, replaced);
-    if (end < n && IsLineEnd(text[end])) out += text[end];
-    cur = end;
+    ConvertSegment(piece.data, piece.size, out, buf, dict, map, list, replaced);
+    if (piece.lineEnd) out += piece.lineEnd;
   }
   if (!replaced) {
     out.clear();
