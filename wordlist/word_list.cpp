@@ -6,14 +6,12 @@
 #include <new>
 
 #include "daily_log.h"
-#include "line_scan.h"
 #include "pdat.h"
 #include "platform.h"
 #include "scramble_text.h"
+#include "text_fields.h"
 
 namespace {
-
-const char kBom[] = "\xEF\xBB\xBF";
 
 bool WriteInt(std::FILE* fp, int32_t v) { return std::fwrite(&v, 4, 1, fp) == 1; }
 
@@ -42,10 +40,10 @@ uint32_t CWordList::ImportText(const char* path, const CPDAT* pPDAT) {
   int32_t lineNo = 1;
   while (std::fgets(line, sizeof line, fp)) {
     const char* p = line;
-    line_scan::Token(p, word);
+    text_fields::NextWord(p, word);
     ++lineNo;
     if (lineNo % 100 == 0) std::printf("Line %d\r", lineNo);
-    const char* w = std::strncmp(word, kBom, 3) == 0 ? word + 3 : word;
+    const char* w = text_fields::SkipBom(word);
     AddItem(w, m_pPDAT->Search(w));
   }
   std::fclose(fp);
