@@ -35,9 +35,9 @@ bool CIDMaps::Load(const char* path) {
   int32_t header[2] = {0, 0};
   std::vector<int32_t> data;
   std::vector<IDRange> index;
-  if (length >= 8 && std::fread(header, 4, 2, fp) == 2) {
+  if (length >= ExpectedFileBytes(0, 0) && std::fread(header, 4, 2, fp) == 2) {
     const long long n = header[0], m = header[1];
-    if (n >= 0 && m >= 0 && length == 8 + 4 * n + 8 * m) {
+    if (n >= 0 && m >= 0 && length == ExpectedFileBytes(n, m)) {
       data.assign(static_cast<size_t>(n), -1);
       index.assign(static_cast<size_t>(m), IDRange{-1, -1});
       ok = (data.empty() || std::fread(data.data(), 4, data.size(), fp) == data.size()) &&

@@ -160,12 +160,12 @@ bool CWordList::Load(const char* path) {
   std::vector<int32_t> index;
   std::vector<char> data;
   bool ok = false;
-  if (length >= 16 && std::fread(head, 4, 2, fp) == 2) {
+  if (length >= ExpectedFileBytes(0, 0) && std::fread(head, 4, 2, fp) == 2) {
     long long n = head[1];
-    if (n >= 0 && length >= 16 + 4 * n) {
+    if (n >= 0 && length >= ExpectedFileBytes(n, 0)) {
       index.resize(static_cast<size_t>(n) + 1);
       if (std::fread(index.data(), 4, index.size(), fp) == index.size() && std::fread(&dataSize, 4, 1, fp) == 1 &&
-          dataSize >= 0 && length == 16 + 4 * n + dataSize &&
+          dataSize >= 0 && length == ExpectedFileBytes(n, dataSize) &&
           static_cast<uint32_t>(head[0]) <= static_cast<uint32_t>(dataSize)) {
         data.resize(static_cast<size_t>(dataSize));
         ok = std::fread(data.data(), 1, data.size(), fp) == data.size();
