@@ -9,6 +9,7 @@
 #include "pdat.h"
 #include "platform.h"
 #include "protected_spans.h"
+#include "text_fields.h"
 #include "word_list.h"
 
 CCodeTran* g_pCodeTran = nullptr;
@@ -92,7 +93,7 @@ void ConvertSegment(const char* seg, size_t n, std::string& out, SegmentScratch&
 // Splits the text into segments (line ends, "^^" spans) and converts each.
 template <class Target>
 void ConvertText(const char* text, std::string& out, const CPDAT* dict, const Target& target) {
-  if (std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
+  text = text_fields::SkipBom(text);
   thread_local SegmentScratch scratch;
   ProtectedSpans spans(text, std::strlen(text));
   TextPiece piece;

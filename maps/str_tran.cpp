@@ -3,23 +3,20 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "daily_log.h"
 #include "id_maps.h"
 #include "pdat.h"
 #include "protected_spans.h"
+#include "text_fields.h"
 #include "word_list.h"
 
 namespace {
 
 constexpr size_t kLineBuffer = 10240;
 
-inline bool IsScanSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-const char* SkipBom(const char* s) { return std::strncmp(s, "\xEF\xBB\xBF", 3) == 0 ? s + 3 : s; }
 
 }  // namespace
 
@@ -41,15 +38,12 @@ bool CStrTran::ReadPairs(std::FILE* fp, std::vector<StringPair>& pairs) {
   try {
     while (std::fgets(line.data(), static_cast<int>(line.size()), fp)) {
       const char* p = line.data();
-      while (*p && IsScanSpace(*p)) ++p;
-      if (!*p) continue;
-      const char* source = p;
-      while (*p && !IsScanSpace(*p)) ++p;
-      const char* sourceEnd = p;
+      std::string_view source;
+      if (!text_fields::NextWord(p, source)) continue;
       while (*p && IsBlank(*p)) ++p;
       const char* end = p + std::strlen(p);
       while (end > p && IsBlank(end[-1])) --end;
-      pairs.push_back(StringPair{std::string(source, sourceEnd), std::string(p, end)});
+      pairs.push_back(StringPair{std::string(source), std::string(p, end)});
     }
   } catch (const std::bad_alloc&) {
     WriteErrorLog("Out of memory: pair file cannot be read!");
@@ -99,8 +93,8 @@ uint32_t CStrTran::BuildFromPairs(const std::vector<StringPair>& pairs) {
     m_pMap = std::make_unique<CIDMaps>();
     m_pMap->ResetPairs();
     for (const StringPair& p : pairs) {
-      const char* s = SkipBom(p.source.c_str());
-      const char* t = SkipBom(p.target.c_str());
+      const char* s = text_fields::SkipBom(p.source.c_str());
+      const char* t = text_fields::SkipBom(p.target.c_str());
       // AddItem and AddPair fail only when memory runs out; an incomplete
       // dictionary would transform wrongly, so it is not kept.
       if (!m_pSrcList->AddItem(s, m_pSrcDict->Search(s)) || !m_pTgtList->AddItem(t, m_pTgtDict->Search(t)) ||
