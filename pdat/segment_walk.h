@@ -55,8 +55,9 @@ struct CharReader {
     if (!final && Mode != CPDAT::kByte && t[p] >= 0x80 && p + 1 >= n) return false;
     int32_t consumed;
     const int32_t code = DecodeChar<Mode>(dict, reinterpret_cast<const char*>(t), p, n, consumed);
-    // A run of delimiters that reaches the cut may go on behind it.
-    if (!final && Mode == CPDAT::kNormalising && code == 9 && p + consumed >= n) return false;
+    // A run of delimiters may go on behind the cut; where it stopped, the
+    // unit that stopped it may be a lead byte whose second byte lies behind.
+    if (!final && Mode == CPDAT::kNormalising && code == 9 && p + static_cast<size_t>(consumed) + 2 > n) return false;
     index = codeIndex ? codeIndex[code] : -1;
     len = static_cast<size_t>(consumed);
     return true;
