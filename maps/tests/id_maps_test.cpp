@@ -59,9 +59,13 @@ TEST(IDMapsBuildTest, MatchesLiteralModelOnRandomPairs) {
       if (rng() % 8 == 0) m.AddPair(0, -2 - static_cast<int32_t>(rng() % 3));  // ignored
     }
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(m.BuildMap());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Build map success!\n");
-    ASSERT_EQ(SavedBytes(m), model::BuildMapFile(accepted)) << "trial " << trial;
+    const bool built = m.BuildMap();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(built) << "trial " << trial;
+    EXPECT_EQ(printed, "Build map success!\n") << "trial " << trial;
+    const std::string saved = SavedBytes(m), expected = model::BuildMapFile(accepted);
+    ASSERT_TRUE(saved == expected) << "trial " << trial << " (seed 4242), " << pairs.size()
+                                   << " pairs: " << testutil::FirstDifference(saved, expected);
   }
 }
 
@@ -237,8 +241,10 @@ TEST_F(IDMapsImportTest, ParallelKeepsFilesAlignedOverBlankAndLongLines) {
 TEST_F(IDMapsImportTest, ParallelFailures) {
   CIDMaps m;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(m.ImportParallel(Path("none.txt").c_str(), Path("none2.txt").c_str(), src_.get(), tgt_.get()), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  const int32_t imported = m.ImportParallel(Path("none.txt").c_str(), Path("none2.txt").c_str(), src_.get(), tgt_.get());
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(imported, 0);
+  EXPECT_EQ(printed, "");
   EXPECT_EQ(Parallel(m, "", "x\n", src_.get(), tgt_.get()), 0);
   EXPECT_EQ(out_, "Build map success!\n");  // an empty import still builds
   EXPECT_EQ(Parallel(m, "zz\nqq\n", "x\nw\n", src_.get(), tgt_.get()), 0);
