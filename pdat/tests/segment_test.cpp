@@ -64,6 +64,51 @@ TEST(SegmentTest, MatchesModelOnRandomTexts) {
   }
 }
 
+// The file path writes through a buffer of a fixed size (1 MiB): a text
+// whose tokens run well past it must come back whole and as the model cuts it.
+TEST(SegmentTest, LongFileJoinsBackAndMatchesModel) {
+  testutil::TempDir dir;
+  for (int mode : {0, 1, 2}) {
+    const int seed = 600 + mode;
+    std::mt19937 rng(seed);
+    CPDAT d(mode);
+    model::LiteralPdat m(mode);
+    d.ResetBuild();
+    std::vector<std::string> words;
+    for (int i = 0; i < 300; ++i) {
+      words.push_back(testwords::RandomWord(rng, mode == 2));
+      d.AddWord(words.back().c_str(), d.GetWordCount());
+      m.AddWord(words.back(), static_cast<int32_t>(m.wordCount));
+    }
+    d.Build();
+    m.Build();
+    // Random tokens, and one 400 KB token (an unknown character and its
+    // ASCII run) that the buffer's end falls into whatever the tokens before.
+    std::string text;
+    while (text.size() < 1600000) {
+      if (text.size() >= 700000 && text.size() < 700100) {
+        text += 'q';
+        for (int i = 0; i < 400000; ++i) text += "abcxyzABC019"[rng() % 12];
+      }
+      int r = static_cast<int>(rng() % 10);
+      if (r < 6) text += words[rng() % words.size()];
+      else if (r < 9) text += testwords::RandomChar(rng, true);
+      else text += " .\n#xyz"[rng() % 7];
+    }
+    testutil::WriteFile(dir / "in.txt", text);
+    ASSERT_NE(d.SegmentFile((dir / "in.txt").c_str(), (dir / "out.txt").c_str()), 0.0f) << "seed " << seed;
+    const std::string got = testutil::ReadFile(dir / "out.txt");
+    std::string joined;
+    for (char ch : got) if (ch != '\t') joined += ch;
+    const std::string input = testutil::TextModeBytes(text + "\n");
+    ASSERT_TRUE(joined == input) << "seed " << seed << ", mode " << mode
+                                 << ": the tokens do not join back to the text: " << testutil::FirstDifference(joined, input);
+    const std::string want = testutil::TextModeBytes(m.Segment(text) + "\n");
+    EXPECT_TRUE(got == want) << "seed " << seed << ", mode " << mode
+                             << ": tokens differ from the model: " << testutil::FirstDifference(got, want);
+  }
+}
+
 TEST(SegmentTest, SegmentFileWritesTokensAndLineEnd) {
   testutil::TempDir dir;
   CPDAT d(CPDAT::kDoubleByte);
