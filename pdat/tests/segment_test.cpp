@@ -16,16 +16,23 @@ std::string Seg(const CPDAT& d, const std::string& text) {
 }
 
 TEST(SegmentTest, ForwardMaximumMatchCases) {
-  CPDAT d(CPDAT::kDoubleByte);
-  d.ResetBuild();
-  for (const char* w : {"ab", "abcd", "cd"}) d.AddWord(w, d.GetWordCount());
-  d.Build();
-  struct Case { const char* text; const char* tokens; } cases[] = {
+  // Where the walk passes the longest word and then fails, on a known
+  // character or an unknown one, the next token starts right behind that word.
+  struct Case { const char* text; const char* tokens; const char* byteModeTokens = nullptr; } cases[] = {
       {"abcd", "abcd\t"}, {"abcdcd", "abcd\tcd\t"}, {"abab", "ab\tab\t"}, {"abc", "ab\tc\t"},
-      {"abcx", "ab\tc\tx\t"}, {"zab", "zab\t"}, {"q.ab", "q\t.\tab\t"},
-      {"\xB0\xA1" "ab", "\xB0\xA1\tab\t"}, {"", ""}, {"c", "c\t"}, {"cq", "c\tq\t"},
+      {"abcx", "ab\tc\tx\t"}, {"abcab", "ab\tc\tab\t"}, {"abccd", "ab\tc\tcd\t"}, {"zab", "zab\t"},
+      {"q.ab", "q\t.\tab\t"}, {"\xB0\xA1" "ab", "\xB0\xA1\tab\t", "\xB0\t\xA1" "ab\t"}, {"", ""}, {"c", "c\t"}, {"cq", "c\tq\t"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Seg(d, c.text), c.tokens) << c.text;
+  for (int mode : {0, 1, 2}) {
+    CPDAT d(mode);
+    d.ResetBuild();
+    for (const char* w : {"ab", "abcd", "cd"}) d.AddWord(w, d.GetWordCount());
+    d.Build();
+    for (const Case& c : cases) {
+      const char* want = mode == CPDAT::kByte && c.byteModeTokens ? c.byteModeTokens : c.tokens;
+      EXPECT_EQ(Seg(d, c.text), want) << "mode " << mode << ", text " << c.text;
+    }
+  }
 }
 
 // Random dictionaries and texts against the model's token rules; the tokens
