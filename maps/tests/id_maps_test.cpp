@@ -238,6 +238,26 @@ TEST_F(IDMapsImportTest, ParallelKeepsFilesAlignedOverBlankAndLongLines) {
   EXPECT_EQ(log_.Messages(), "Line 2: y has no pair!\nLine 6: dd has no pair!\n");
 }
 
+// Lines of several 4 KiB reads: words behind the first read, and the lines
+// after, keep their places in both kinds of pair files.
+TEST_F(IDMapsImportTest, LinesLongerThanOneReadStayWhole) {
+  const std::string gap(9000, ' ');
+  CIDMaps pairs;
+  EXPECT_EQ(Pairs(pairs, "aa" + gap + "y\ncc\n" + gap + "bb" + gap + "z" + gap + "tail\n", src_.get(), tgt_.get()), 2);
+  EXPECT_EQ(TargetsOf(pairs, 0), std::vector<int32_t>{1});
+  EXPECT_EQ(TargetsOf(pairs, 1), std::vector<int32_t>{2});
+  EXPECT_EQ(log_.Messages(), "Line 2: cc has no pair!\n");
+
+  CIDMaps parallel;
+  EXPECT_EQ(Parallel(parallel, "aa" + gap + "tail\n" + gap + "bb\ncc\n", "x\n" + gap + "y" + gap + "more\nz\n",
+                     src_.get(), tgt_.get()),
+            3);
+  EXPECT_EQ(TargetsOf(parallel, 0), std::vector<int32_t>{0});
+  EXPECT_EQ(TargetsOf(parallel, 1), std::vector<int32_t>{1});
+  EXPECT_EQ(TargetsOf(parallel, 2), std::vector<int32_t>{2});
+  EXPECT_EQ(log_.Messages(), "Line 2: cc has no pair!\n");  // nothing new
+}
+
 TEST_F(IDMapsImportTest, ParallelFailures) {
   CIDMaps m;
   testing::internal::CaptureStdout();
