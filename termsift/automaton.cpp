@@ -55,6 +55,20 @@ std::uint32_t CTermAutomaton::AddCode(const std::uint8_t* p, std::size_t len) {
   return inserted.first->second;
 }
 
+void CTermAutomaton::RenumberByUse(const std::vector<std::uint32_t>& uses) {
+  // Frequent characters get small codes: the children of a node then lie
+  // close together, and so do the cells the scan visits most.
+  std::vector<std::uint32_t> byUse(codeCount_);
+  for (std::uint32_t c = 0; c < codeCount_; ++c) byUse[c] = c + 1;
+  std::stable_sort(byUse.begin(), byUse.end(), [&](std::uint32_t a, std::uint32_t b) { return uses[a] > uses[b]; });
+  std::vector<std::uint32_t> renumber(codeCount_ + 1, 0);
+  for (std::uint32_t i = 0; i < codeCount_; ++i) renumber[byUse[i]] = i + 1;
+  for (auto* table : {&code1_, &code2_, &code3_}) {
+    for (std::uint32_t& c : *table) c = renumber[c];
+  }
+  for (auto& r : rareCodes_) r.second = renumber[r.second];
+}
+
 void CTermAutomaton::Build(const std::vector<std::string>& terms, CharScheme scheme) {
   std::vector<std::string_view> views(terms.begin(), terms.end());
   Build(views, scheme);
@@ -79,6 +93,7 @@ void CTermAutomaton::Build(const std::vector<std::string_view>& terms, CharSchem
   // Codes of every character of the terms that can match at all.
   termLength_.resize(terms.size());
   std::vector<std::uint32_t> order;
+  std::vector<std::uint32_t> uses(1, 0);  // per code
   std::size_t characters = 0;
   for (std::size_t i = 0; i < terms.size(); ++i) {
     const std::size_t n = terms[i].size();
@@ -88,13 +103,19 @@ void CTermAutomaton::Build(const std::vector<std::string_view>& terms, CharSchem
     if (utf8 && CCharTable::IsContinuation(p[0])) continue;
     order.push_back(static_cast<std::uint32_t>(i));
     startByte_[p[0]] = true;
+    for (unsigned b = 0; b < 256; ++b) {
+      if (n == 1 || b == p[1]) startPair_[(static_cast<std::size_t>(p[0]) << 8 | b) >> 6] |= 1ull << (b & 63);
+    }
     for (std::size_t j = 0; j < n;) {
       std::size_t len = length(p, n, j);
-      AddCode(p + j, len);
+      std::uint32_t code = AddCode(p + j, len);
+      if (code >= uses.size()) uses.resize(code + 1, 0);
+      ++uses[code];
       j += len;
       ++characters;
     }
   }
+  RenumberByUse(uses);
   rootNext_.assign(codeCount_ + 1, 0);
 
   // Terms in order of their characters, so that the terms sharing their

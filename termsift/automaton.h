@@ -56,6 +56,12 @@ class CTermAutomaton {
   std::uint32_t CodeOf(const std::uint8_t* p, std::size_t len) const;
   std::uint32_t RareCode(const std::uint8_t* p, std::size_t len) const;
   std::uint32_t AddCode(const std::uint8_t* p, std::size_t len);
+  void RenumberByUse(const std::vector<std::uint32_t>& uses);
+  // True when some term starts with byte a followed by byte b.
+  bool PairStarts(std::uint8_t a, std::uint8_t b) const {
+    std::size_t i = static_cast<std::size_t>(a) << 8 | b;
+    return (startPair_[i >> 6] >> (i & 63)) & 1;
+  }
 
   // Goto, then failure links.
   std::int32_t Next(std::int32_t s, std::uint32_t code) const {
@@ -77,6 +83,7 @@ class CTermAutomaton {
   std::vector<std::int32_t> depth_ = std::vector<std::int32_t>(1, 0);  // path length in bytes
   std::vector<std::int32_t> rootNext_ = std::vector<std::int32_t>(1, 0);  // per code, 0 when none
   bool startByte_[256] = {};  // first bytes of the terms
+  std::uint64_t startPair_[1024] = {};  // first two bytes, as bits (any second byte for one-byte terms)
   // Codes of characters: one byte; two bytes (by the code point in UTF-8,
   // by both bytes in GBK and BIG5); UTF-8 three bytes by the code point;
   // any other shape in the map.
@@ -123,6 +130,10 @@ void CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, F& onHit) c
           while (j < size && !startByte_[d[j]]) j += chars_.Length<false>(d, size, j);
         }
         if (j >= size) break;
+        if (j + 1 < size && !PairStarts(d[j], d[j + 1])) {
+          j += kUtf8 ? 1 : chars_.Length<false>(d, size, j);
+          continue;
+        }
       }
       std::size_t len = chars_.Length<kUtf8>(d, size, j);
       s = Next(s, CodeOf(d + j, len));
