@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "uninit_allocator.h"
@@ -56,6 +57,11 @@ class CPDAT {
 
   // SearchN over a NUL-terminated text.
   virtual int32_t Search(const char* text) const;
+
+  // Every word that begins text[0..n), shortest first, as (byte length, id).
+  // The text is read as MatchLongest reads it, so over the text up to its
+  // NUL the last entry is the longest match.
+  std::vector<std::pair<size_t, int32_t>> CommonPrefixes(const char* text, size_t n) const;
 
   // Replaces code table, cells, word count and mode with those of a .pdat
   // file. False when the file cannot be opened or does not hold together
@@ -117,6 +123,7 @@ class CPDAT {
 
  private:
   friend class PDATBuilder;
+  friend class PDATWalkAccess;
 
   std::unique_ptr<PDATBuildTree> m_pRoot;  // absent after Build
   std::unique_ptr<PDATLinks> m_pLinks;     // rebuilt whenever the cells change
@@ -124,7 +131,7 @@ class CPDAT {
   int32_t m_nCapacity = 0;
   int32_t m_nSize = 0;
   uint64_t m_nWordCount = 0;
-  std::vector<char> m_pSegBuf;             // SegmentFile's reusable output
+  std::vector<char> m_pSegBuf;             // unused: SegmentFile streams through its own buffers
   int32_t m_nSegBufSize = 0;
   std::vector<int32_t> m_CodeIndex;        // 65536 dense indices, -1 = absent
   std::vector<int64_t> m_CodeCounter;      // 65536 occurrence counts
