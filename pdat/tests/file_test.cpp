@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "dict_builder.h"
 #include "garbage_pdat.h"
 #include "pdat.h"
 #include "test_util.h"
@@ -16,9 +17,7 @@ namespace {
 TEST(PdatFileTest, SaveLoadRoundTripTakesModeFromFile) {
   TempDir dir;
   CPDAT d(CPDAT::kNormalising);
-  d.ResetBuild();
-  for (const char* w : {"ab", "abc", "\xD6\xD0"}) d.AddWord(w, d.GetWordCount());
-  d.Build();
+  testutil::BuildWords(d, {"ab", "abc", "\xD6\xD0"});
   ASSERT_TRUE(d.Save((dir / "a.pdat").c_str()));
   std::string bytes = ReadFile(dir / "a.pdat");
   ASSERT_EQ(bytes.size(), 262168u + 12u * d.GetSize());
@@ -36,9 +35,7 @@ TEST(PdatFileTest, SaveLoadRoundTripTakesModeFromFile) {
 TEST(PdatFileTest, RefusedFilesLeaveTheDictionaryAsItWas) {
   TempDir dir;
   CPDAT d(CPDAT::kByte);
-  d.ResetBuild();
-  d.AddWord("ab", 0);
-  d.Build();
+  testutil::BuildWords(d, {"ab"});
   ASSERT_TRUE(d.Save((dir / "good.pdat").c_str()));
   std::string good = ReadFile(dir / "good.pdat");
 

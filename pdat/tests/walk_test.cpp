@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 
+#include "dict_builder.h"
 #include "garbage_pdat.h"
 #include "literal_walks.h"
 #include "pdat.h"
@@ -78,16 +79,14 @@ TEST(WalkTest, BuiltDictionariesMatchTheSteps) {
   for (int seed = 1; seed <= 60; ++seed) {
     std::mt19937 rng(seed);
     const int mode = seed % 3;
-    CPDAT d(mode);
-    d.ResetBuild();
     std::vector<std::string> words;
     for (int i = 0; i < 80; ++i) {
       std::string w = testwords::RandomWord(rng, mode == 2);
       if (rng() % 6 == 0) w.insert(rng() % (w.size() + 1), rng() % 2 ? " " : "\t");
       words.push_back(w);
-      d.AddWord(w.c_str(), d.GetWordCount());
     }
-    d.Build();
+    CPDAT d(mode);
+    testutil::BuildWords(d, words);
     model::LiteralPdat m(mode);
     m.size = d.GetSize();
     m.codeIndex.assign(d.CodeIndex(), d.CodeIndex() + 65536);
