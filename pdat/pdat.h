@@ -19,6 +19,7 @@ struct PDATCell {
 static_assert(sizeof(PDATCell) == 12, "PDATCell is the file's 12-byte record");
 
 class PDATBuildTree;  // the build-time tree, private to the builder
+class PDATFlatTree;   // the same, as the layout reads it
 class PDATLinks;      // the walks' 8-byte view of the cells
 
 class CPDAT {
@@ -107,7 +108,10 @@ class CPDAT {
   const int32_t* CodeIndex() const { return m_CodeIndex.data(); }
 
  private:
-  friend class PDATBuilder;
+  // Gives the codes counted their dense indices, lays `tree` out in the
+  // cells and releases the build tree.
+  void LayOut(PDATFlatTree tree);
+  void AssignCodes();
 
   bool Built() const { return !m_pCells.empty(); }
 
