@@ -10,6 +10,7 @@
 #include "layout.h"
 #include "links.h"
 #include "pdat.h"
+#include "platform.h"
 #include "word_batch.h"
 
 using namespace pdat_tables;
@@ -84,6 +85,8 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
   // the progress lines then come out when it is read, the same lines.
   const bool batch = m_nMode == kByte && m_pRoot;
   PDATWordBatch words;
+  long long bytes = 0;
+  if (batch && platform::FileSize(fp, bytes) && bytes > 0) words.Reserve(static_cast<size_t>(bytes));
   char line[3072];
   while (std::fgets(line, sizeof line, fp)) {
     // The first token, as "%s" would take it.

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "uninit_allocator.h"
+
 class PDATFlatTree {
  public:
   PDATFlatTree() { AddNode(0); }
@@ -52,7 +54,9 @@ class PDATFlatTree {
   }
 
  private:
-  std::vector<uint16_t> code_;
-  std::vector<int32_t> wordId_;
-  std::vector<int32_t> first_;
+  template <class T>
+  using Array = std::vector<T, UninitAllocator<T>>;
+  Array<uint16_t> code_;
+  Array<int32_t> wordId_;
+  Array<int32_t> first_;
 };

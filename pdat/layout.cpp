@@ -1,6 +1,7 @@
 #include "layout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "base_scan.h"
@@ -29,10 +30,16 @@ class Layout {
  private:
   PDATCell& Cell(int64_t t) {
     if (t >= static_cast<int64_t>(cells_.size())) {
-      size_t n = std::max<size_t>(static_cast<size_t>(t) + 100, cells_.size() + cells_.size() / 8);
-      cells_.resize(n, PDATCell{-1, -1, -1});
+      Grow(std::max<size_t>(static_cast<size_t>(t) + 100, cells_.size() + cells_.size() / 8));
     }
     return cells_[static_cast<size_t>(t)];
+  }
+
+  // New cells are free: all bytes 0xFF.
+  void Grow(size_t n) {
+    const size_t old = cells_.size();
+    cells_.resize(n);
+    std::memset(static_cast<void*>(cells_.data() + old), 0xFF, (n - old) * sizeof(PDATCell));
   }
 
   // A word-ending node's value goes in with its cell: a cell's value plays
@@ -48,9 +55,10 @@ class Layout {
   }
 
   void PlaceRoot() {
-    // The layout packs the nodes densely: about one cell per node.
+    // The layout packs the nodes densely: on real lists one cell per node
+    // and no hole at all, so growing is rare.
     const size_t nodes = static_cast<size_t>(tree_.NodeCount());
-    cells_.assign(nodes + nodes / 64 + 256, PDATCell{-1, -1, -1});
+    Grow(nodes + nodes / 64 + 256);
     size_ = 0;
     for (int32_t child = tree_.FirstChild(0); child < tree_.FirstChild(1); ++child) {
       const int32_t t = tree_.Code(child);
@@ -87,6 +95,12 @@ class Layout {
     }
     const int64_t leadIndex = tree_.Code(lead);
     const int64_t own = tree_.WordId(p.node) >= 0 ? p.cell : -1;
+    if (from + 1 == to) {  // one child: the first free cell that gives an allowed base
+      firstFree_ = free_.NextFree(firstFree_);
+      int64_t lead = free_.NextFree(std::max(firstFree_, 1 + leadIndex));
+      if (lead - leadIndex == own) lead = free_.NextFree(lead + 1);
+      return lead - leadIndex;
+    }
 
     // The lead child's cell lies past every free cell below firstFree_ and
     // past the first free pair at each child's distance from it.

@@ -3,6 +3,10 @@
 #include <cstring>
 
 void PDATWordBatch::Add(const char* text, size_t skipped, size_t n) {
+  if (text_.empty() && reserveBytes_) {
+    text_.reserve(reserveBytes_);
+    line_.reserve(reserveBytes_ / 2);
+  }
   const uint64_t offset = text_.size() + skipped;
   text_.insert(text_.end(), text, text + skipped + n);
   line_.push_back(Entry(offset, skipped != 0, n));
@@ -22,8 +26,8 @@ uint64_t PDATWordBatch::TakeTree(PDATFlatTree& tree, const Progress& progress) {
   // group in line order, so the first line of a group is where the node
   // was made. Next to each line the 8 bytes of its word from the level's
   // 8-byte boundary on.
-  std::vector<uint32_t> lines, nextLines;
-  std::vector<uint64_t> chunks, nextChunks;
+  std::vector<uint32_t, UninitAllocator<uint32_t>> lines, nextLines;
+  std::vector<uint64_t, UninitAllocator<uint64_t>> chunks, nextChunks;
   std::vector<uint32_t> ends(1), nextEnds;  // end of each node's group
   lines.reserve(line_.size());
   for (uint32_t k = 0; k < line_.size(); ++k)
@@ -38,6 +42,8 @@ uint64_t PDATWordBatch::TakeTree(PDATFlatTree& tree, const Progress& progress) {
   uint8_t seen[256];
   uint32_t count[256];
 
+  // A node per byte at most; what is not used is never touched.
+  tree.Reserve(text_.size() + 1);
   int32_t node = 0;  // the first node of the level
   for (size_t depth = 0; !lines.empty(); ++depth) {
     if (depth > 0 && depth % 8 == 0)
@@ -102,10 +108,10 @@ uint64_t PDATWordBatch::TakeTree(PDATFlatTree& tree, const Progress& progress) {
     ends.swap(nextEnds);
   }
   tree.Finish();
-  std::vector<uint32_t>().swap(lines);
-  std::vector<uint32_t>().swap(nextLines);
-  std::vector<uint64_t>().swap(chunks);
-  std::vector<uint64_t>().swap(nextChunks);
+  decltype(lines)().swap(lines);
+  decltype(lines)().swap(nextLines);
+  decltype(chunks)().swap(chunks);
+  decltype(chunks)().swap(nextChunks);
   std::vector<uint32_t>().swap(ends);
   std::vector<uint32_t>().swap(nextEnds);
 
@@ -124,7 +130,7 @@ uint64_t PDATWordBatch::TakeTree(PDATFlatTree& tree, const Progress& progress) {
   }
   for (int32_t v = 1; v < nodes; ++v)
     if (tree.WordId(v) >= 0) tree.SetWordId(v, idOfLine[tree.WordId(v)]);
-  std::vector<char>().swap(text_);
-  std::vector<uint64_t>().swap(line_);
+  decltype(text_)().swap(text_);
+  decltype(line_)().swap(line_);
   return words;
 }

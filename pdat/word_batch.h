@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "flat_tree.h"
+#include "uninit_allocator.h"
 
 class PDATWordBatch {
  public:
@@ -20,6 +21,9 @@ class PDATWordBatch {
   // byte-order mark that insertion drops). A word of no bytes is kept as a
   // line that gives no id.
   void Add(const char* text, size_t skipped, size_t n);
+
+  // Room for a list file of `bytes` bytes (a hint only).
+  void Reserve(size_t bytes) { reserveBytes_ = bytes; }
 
   size_t Lines() const { return line_.size(); }
 
@@ -42,6 +46,7 @@ class PDATWordBatch {
   // Bytes depth .. depth + 7 of a line's word, big-endian, zero past its end.
   uint64_t Chunk(uint32_t line, size_t depth) const;
 
-  std::vector<char> text_;
-  std::vector<uint64_t> line_;
+  std::vector<char, UninitAllocator<char>> text_;
+  std::vector<uint64_t, UninitAllocator<uint64_t>> line_;
+  size_t reserveBytes_ = 0;
 };
