@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "build_tree.h"
 #include "char_tables.h"
@@ -11,6 +12,7 @@
 #include "links.h"
 #include "pdat.h"
 #include "platform.h"
+#include "text_fields.h"
 #include "word_batch.h"
 
 using namespace pdat_tables;
@@ -25,7 +27,7 @@ void CPDAT::ResetBuild() {
 
 int32_t CPDAT::AddWord(const char* word, int32_t id) {
   if (!m_pRoot) return -1;
-  if (std::strncmp(word, "\xEF\xBB\xBF", 3) == 0) word += 3;
+  word = text_fields::SkipBom(word);
   size_t n = std::strlen(word);
   const unsigned char* w = reinterpret_cast<const unsigned char*>(word);
 
@@ -66,11 +68,6 @@ int32_t CPDAT::AddWord(const char* word, int32_t id) {
 
 namespace {
 
-// White space as the "%s" conversion sees it.
-inline bool IsScanSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 void PrintProgress(uint64_t count, const char* word, size_t length) {
   std::printf("%d\t%.*s Completed!\r", static_cast<int32_t>(count), static_cast<int>(length), word);
 }
@@ -82,7 +79,7 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
   if (!fp) return 0;
   ResetBuild();
   // In byte mode the whole list is kept and sorted into the tree at once;
-  // the progress lines then come out when it is read, the same lines.
+  // the progress lines then come out once it is read, the same lines.
   const bool batch = m_nMode == kByte && m_pRoot;
   PDATWordBatch words;
   long long bytes = 0;
@@ -90,20 +87,20 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
   char line[3072];
   while (std::fgets(line, sizeof line, fp)) {
     // The first token, as "%s" would take it.
-    char* p = line;
-    while (IsScanSpace(*p)) ++p;
-    if (!*p) continue;
-    char* e = p;
-    while (*e && !IsScanSpace(*e)) ++e;
+    const char* rest = line;
+    std::string_view token;
+    if (!text_fields::NextWord(rest, token)) continue;
+    char* p = line + (token.data() - line);
+    char* e = p + token.size();
     *e = '\0';
-    if (std::strncmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+    p += text_fields::SkipBom(p) - p;
     if (filter && filter->Search(p) >= 0) continue;
     if (!batch) {
       AddWord(p, GetWordCount());
       if (m_nWordCount % 100 == 0) PrintProgress(m_nWordCount, p, std::strlen(p));
       continue;
     }
-    const size_t skipped = std::strncmp(p, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    const size_t skipped = text_fields::SkipBom(p) - p;
     const unsigned char* w = reinterpret_cast<const unsigned char*>(p + skipped);
     const size_t n = static_cast<size_t>(e - p) - skipped;
     for (size_t k = 0; k < n; ++k) ++m_CodeCounter[w[k]];
