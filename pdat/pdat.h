@@ -20,6 +20,7 @@ struct PDATCell {
 static_assert(sizeof(PDATCell) == 12, "PDATCell is the file's 12-byte record");
 
 class PDATBuildTree;  // the build-time tree, private to the builder
+class PDATFlatTree;   // the same, as the layout reads it
 class PDATLinks;      // the walks' 8-byte view of the cells
 
 class CPDAT {
@@ -122,8 +123,12 @@ class CPDAT {
   const int32_t* CodeIndex() const { return m_CodeIndex.data(); }
 
  private:
-  friend class PDATBuilder;
   friend class PDATWalkAccess;
+
+  // Gives the codes counted their dense indices, lays `tree` out in the
+  // cells and releases the build tree.
+  void LayOut(PDATFlatTree tree);
+  void AssignCodes();
 
   std::unique_ptr<PDATBuildTree> m_pRoot;  // absent after Build
   std::unique_ptr<PDATLinks> m_pLinks;     // rebuilt whenever the cells change
