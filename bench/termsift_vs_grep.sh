@@ -3,35 +3,20 @@
 # UTF-8 text and terms: 100,000 words of python3-jieba's dict.txt over 30 MB
 # of Chinese text from fortunes-zh and manpages-zh. The hit counts must be
 # equal. Run on demand: bench/termsift_vs_grep.sh [build dir]
+# (data from bench/termsift_data.sh, kept in $TERMSIFT_DATA, default
+# <build dir>/termsift-data).
 # Needs: python3-jieba fortunes-zh manpages-zh (apt), a built tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-${BUILD_DIR:-build}}
 bench="$build/bin/termsift_bench"
-dict=/usr/lib/python3/dist-packages/jieba/dict.txt
-terms_wanted=${TERMS:-100000}
-text_bytes=${TEXT_BYTES:-30000000}
 [[ -x $bench ]] || { echo "build first: $bench is missing" >&2; exit 2; }
-[[ -r $dict ]] || { echo "install python3-jieba" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-# Every third word of the dictionary, no empty or duplicate line.
-awk 'NR % 3 == 1 && length($1) > 0 && !seen[$1]++ {print $1}' "$dict" >"$work/all_terms.txt"
-head -n "$terms_wanted" "$work/all_terms.txt" >"$work/terms.txt"
-
-# Chinese text, valid UTF-8 without NUL bytes, repeated up to the size and
-# cut at a line end.
-{
-  cat /usr/share/games/fortunes/chinese /usr/share/games/fortunes/song100 /usr/share/games/fortunes/tang300
-  find /usr/share/man/zh_CN /usr/share/man/zh_TW -name '*.gz' -type f | sort | xargs zcat
-} | iconv -f UTF-8 -t UTF-8 -c | tr -d '\000' >"$work/base.txt"
-: >"$work/text.txt"
-while (($(stat -c %s "$work/text.txt") < text_bytes)); do cat "$work/base.txt" >>"$work/text.txt"; done
-head -c "$text_bytes" "$work/text.txt" >"$work/cut.txt"
-sed -i '$d' "$work/cut.txt"
-mv "$work/cut.txt" "$work/text.txt"
+data=${TERMSIFT_DATA:-$build/termsift-data}
+bench/termsift_data.sh "$data"
+cp "$data/terms.txt" "$data/text.txt" "$work/"
 
 size=$(stat -c %s "$work/text.txt")
 echo "terms: $(wc -l <"$work/terms.txt")  text: $size bytes"

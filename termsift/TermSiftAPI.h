@@ -103,8 +103,10 @@ TERMSIFT_API int TS_ScanStat(const char *stat_file, int reserved);
 /* Scans every regular file of a directory (of its subdirectories too when
  * recursive is nonzero; symbolic links are never followed), in path order,
  * and writes a result file with each file's top `top` terms by score (all
- * when top < 1). The result file itself is not scanned. Returns the entries
- * written, -1 on failure. */
+ * when top < 1). The result file itself is not scanned. The files are
+ * scanned on every core (the environment variable TERMSIFT_THREADS, 1 to
+ * 1024, sets the number of threads); the result is the same as from one
+ * thread. Returns the entries written, -1 on failure. */
 TERMSIFT_API int TS_ScanDir(const char *dir, const char *result_file, int top, int recursive);
 
 /* Copies the entries of a result file whose score is at least threshold.

@@ -123,6 +123,13 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
   FilePtr fp(std::fopen(path.c_str(), "rb"));
   if (!fp) return false;
   std::string out;
+  // A regular file's size spares the string its doublings (and their page
+  // faults) while a long text is read; streams just grow it.
+  if (std::fseek(fp.get(), 0, SEEK_END) == 0) {
+    long size = std::ftell(fp.get());
+    if (size > 0) out.reserve(static_cast<std::size_t>(size));
+  }
+  std::rewind(fp.get());
   char buf[65536];
   std::size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, fp.get())) > 0) out.append(buf, n);
