@@ -26,6 +26,15 @@ class CPDAT {
  public:
   // Character modes.
   enum { kDoubleByte = 0, kByte = 1, kNormalising = 2 };
+  static constexpr bool IsMode(int64_t mode) { return mode >= kDoubleByte && mode <= kNormalising; }
+
+  // The .pdat file, all integers 32-bit little-endian: the 65536-entry code
+  // table, the highest cell index N, the word count, cells 0 .. N, the mode.
+  static constexpr int64_t kFileHighestCellAt = 65536LL * 4;
+  static constexpr int64_t kFileWordCountAt = kFileHighestCellAt + 4;
+  static constexpr int64_t FileCellAt(int64_t cell) { return kFileWordCountAt + 4 + 12 * cell; }
+  // The length of a file whose highest cell index is n (0 holds one cell).
+  static constexpr int64_t ExpectedFileBytes(int64_t n) { return FileCellAt(n + 1) + 4; }
 
   // A dictionary that reads text in `mode`; empty until Build or Load.
   explicit CPDAT(int32_t mode);
@@ -128,8 +137,6 @@ class CPDAT {
  private:
   friend class PDATBuilder;
   friend class PDATWalkAccess;
-
-  bool Built() const { return !m_pCells.empty(); }
 
   std::unique_ptr<PDATBuildTree> m_pRoot;  // absent after Build
   std::unique_ptr<PDATLinks> m_pLinks;     // rebuilt whenever the cells change
