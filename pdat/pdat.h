@@ -113,6 +113,19 @@ class CPDAT {
                       std::vector<int32_t>* tokenIds = nullptr) const;
   int MaxMatchSegment(const char* text, std::vector<char>& out) const;
 
+  // Receives the tokens of a segmentation in order: each token's bytes in
+  // the text and the id that MaxMatchSegment's tokenIds gives it.
+  class TokenVisitor {
+   public:
+    virtual void Token(const char* token, size_t length, int32_t id) = 0;
+
+   protected:
+    ~TokenVisitor() = default;
+  };
+  // Segments text[0..n) as MaxMatchSegment does, handing each token to the
+  // visitor instead of writing an output.
+  void VisitTokens(const char* text, size_t n, TokenVisitor& visitor) const;
+
   // Segments a whole file into `output` (text mode, a line feed after the
   // tokens). Returns the speed in thousands of input bytes per second, or 0
   // when the input is unreadable or empty or the output cannot be created.

@@ -92,7 +92,7 @@ class PieceSink {
     w += len;
   }
   void Tab() {
-    if (ends_.size() < kResyncTokens) ends_.push_back(static_cast<uint32_t>(w - tabs_));
+    if (ends_.size() < kResyncTokens && w - tabs_ <= UINT32_MAX) ends_.push_back(static_cast<uint32_t>(w - tabs_));
     ++tabs_;
     o[w++] = '\t';
   }
