@@ -159,8 +159,9 @@ void BuildTargets(const CIDMaps* map, const CWordList* list, int32_t sourceCount
 
 }  // namespace
 
-CCodeTran::CCodeTran() {
-  const std::string dir = DataDir();
+CCodeTran::CCodeTran() : CCodeTran(DataDir()) {}
+
+CCodeTran::CCodeTran(const std::string& dir) {
   auto failed = [&](const char* name) { WriteErrorLog(platform::JoinPath(dir, name) + " cannot load!\n"); };
   auto path = [&](const char* name) { return platform::JoinPath(dir, name); };
 
