@@ -183,7 +183,8 @@ void RegisterDictionary(py::module_& m) {
       .def_static("from_word_list", &Dictionary::FromWordList, py::arg("path"),
                   py::arg("mode") = static_cast<int>(CPDAT::kByte),
                   "Builds from the first token of each line of a word-list file, as lexforge\n"
-                  "command 1 does. ValueError when the file yields no word.")
+                  "command 1 does (printing its progress to standard output, as the command\n"
+                  "does). ValueError when the file yields no word.")
       .def("save", &Dictionary::Save, py::arg("path"), "Writes the .pdat file; OSError when it cannot.")
       .def("lookup", &Dictionary::Lookup, py::arg("word"), py::arg("encoding") = enc,
            "The id of the word, or None.")
