@@ -11,6 +11,7 @@
 #include "bindings.h"
 #include "dict_words.h"
 #include "pdat.h"
+#include "str_tokens.h"
 #include "text_arg.h"
 
 namespace pylex {
@@ -122,16 +123,12 @@ class Dictionary {
       std::vector<char> out;
       dict_->MaxMatchSegment(t.data(), t.size(), out, &ends);
     }
-    const bool asStr = IsStr(text);
-    PyObject* list = PyList_New(static_cast<Py_ssize_t>(ends.size()));
-    if (!list) throw py::error_already_set();
-    py::list tokens = py::reinterpret_steal<py::list>(list);
+    if (IsStr(text)) return StrTokens(t, ends, encoding);
+    py::list tokens(ends.size());
     size_t from = 0;
-    for (size_t k = 0; k < ends.size(); ++k) {
-      py::object token = Result(t.data() + from, ends[k] - from, asStr, encoding);
-      PyList_SET_ITEM(list, static_cast<Py_ssize_t>(k), token.release().ptr());
-      from = ends[k];
-    }
+    for (size_t k = 0; k < ends.size(); from = ends[k++])
+      PyList_SET_ITEM(tokens.ptr(), static_cast<Py_ssize_t>(k),
+                      Result(t.data() + from, ends[k] - from, false, encoding).release().ptr());
     return tokens;
   }
 

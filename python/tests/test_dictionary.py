@@ -121,3 +121,21 @@ def test_threads_segment_alike(built):
     for t in threads:
         t.join()
     assert all(r == want for r in results)
+
+
+def test_str_tokens_are_each_token_decoded_alone(built, words):
+    # The str path slices one decoded text where tokens hold whole characters;
+    # decoding every byte token alone is its literal model.
+    seed = 1216
+    rng = random.Random(seed)
+    gbk_words = [w.decode("gbk") for w in words]
+    pieces = gbk_words + ["a", "Zz", " ", "\n", "。", "民", "鑫", "x-y", "\t"]
+    dicts = [(lexforge.Dictionary.load(built / "GBK.pdat"), "gbk"),
+             (lexforge.Dictionary.build(words, mode=lexforge.DOUBLE_BYTE), "GBK"),
+             (lexforge.Dictionary.build(gbk_words, encoding="utf-8"), "utf-8"),
+             (lexforge.Dictionary.build(gbk_words, encoding="gb18030"), "gb18030")]
+    for k in range(150):
+        text = "".join(rng.choice(pieces) for _ in range(rng.randrange(0, 30)))
+        for d, enc in dicts:
+            want = [t.decode(enc, "surrogateescape") for t in d.segment(text.encode(enc), encoding=enc)]
+            assert d.segment(text, encoding=enc) == want, f"seed {seed} text {k} {enc}: {text!r}"
