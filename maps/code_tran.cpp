@@ -9,6 +9,7 @@
 #include "pdat.h"
 #include "platform.h"
 #include "protected_spans.h"
+#include "resource_set.h"
 #include "text_fields.h"
 #include "word_list.h"
 
@@ -127,58 +128,22 @@ void BuildTargets(const CIDMaps* map, const CWordList* list, int32_t sourceCount
 CCodeTran::CCodeTran() : CCodeTran(DataDir()) {}
 
 CCodeTran::CCodeTran(const std::string& dir) {
-  auto failed = [&](const char* name) { WriteErrorLog(platform::JoinPath(dir, name) + " cannot load!\n"); };
   auto path = [&](const char* name) { return platform::JoinPath(dir, name); };
-
-  m_pGBKDict = std::make_unique<CPDAT>(CPDAT::kByte);
-  if (!m_pGBKDict->Load(path("GBK.pdat").c_str())) {
-    failed("GBK.pdat");
-    m_pGBKDict.reset();
-    return;
-  }
-  m_pGBKList = std::make_unique<CWordList>(false, nullptr);
-  if (!m_pGBKList->Load(path("GBK.wordlist").c_str())) {
-    failed("GBK.wordlist");
-    m_pGBKList.reset();
-    m_pGBKDict.reset();
-    return;
-  }
-  m_pUTF8Dict = std::make_unique<CPDAT>(CPDAT::kByte);
-  if (!m_pUTF8Dict->Load(path("UTF8.pdat").c_str())) {
-    failed("UTF8.pdat");
-    m_pUTF8Dict.reset();
-    m_pGBKList.reset();
-    m_pGBKDict.reset();
-    return;
-  }
-  m_pUTF8List = std::make_unique<CWordList>(false, nullptr);
-  if (!m_pUTF8List->Load(path("UTF8.wordlist").c_str())) {
-    failed("UTF8.wordlist");
-    m_pUTF8List.reset();
-    m_pUTF8Dict.reset();
-    m_pGBKList.reset();
-    m_pGBKDict.reset();
-    return;
-  }
-  m_pUTF2GBK = std::make_unique<CIDMaps>();
-  if (!m_pUTF2GBK->Load(path("UTF2GBK.map").c_str())) {
-    failed("UTF2GBK.map");
-    // The GBK-to-UTF-8 map is still loaded, alone.
-    m_pUTF2GBK.reset();
-    m_pUTF8List.reset();
-    m_pUTF8Dict.reset();
-    m_pGBKList.reset();
-    m_pGBKDict.reset();
-  }
-  m_pGBK2UTF = std::make_unique<CIDMaps>();
-  if (!m_pGBK2UTF->Load(path("GBK2UTF.map").c_str())) {
-    failed("GBK2UTF.map");
-    m_pGBK2UTF.reset();
-    m_pUTF2GBK.reset();
-    m_pUTF8List.reset();
-    m_pUTF8Dict.reset();
-    m_pGBKList.reset();
-    m_pGBKDict.reset();
+  std::vector<SetPart> parts = {{m_pGBKDict, path("GBK.pdat"), CPDAT::kByte},
+                                {m_pGBKList, path("GBK.wordlist"), false},
+                                {m_pUTF8Dict, path("UTF8.pdat"), CPDAT::kByte},
+                                {m_pUTF8List, path("UTF8.wordlist"), false},
+                                {m_pUTF2GBK, path("UTF2GBK.map")},
+                                {m_pGBK2UTF, path("GBK2UTF.map")}};
+  const size_t kUtf2Gbk = 4;
+  size_t failed = LoadParts(parts);
+  if (failed < parts.size()) {
+    WriteErrorLog(parts[failed].Path() + " cannot load!\n");
+    DropParts(parts, failed);
+    // After the UTF-8-to-GBK map the GBK-to-UTF-8 map is still loaded, alone;
+    // a failure before it leaves nothing.
+    if (failed == kUtf2Gbk && (failed = LoadParts(parts, kUtf2Gbk + 1)) < parts.size())
+      WriteErrorLog(parts[failed].Path() + " cannot load!\n");
   }
   if (CanUtf8ToGbk()) BuildTargets(m_pUTF2GBK.get(), m_pGBKList.get(), m_pUTF2GBK->GetIndexSize(), m_Utf8ToGbkTargets);
   if (CanGbkToUtf8()) BuildTargets(m_pGBK2UTF.get(), m_pUTF8List.get(), m_pGBK2UTF->GetIndexSize(), m_GbkToUtf8Targets);

@@ -8,6 +8,7 @@
 #include "id_maps.h"
 #include "pdat.h"
 #include "platform.h"
+#include "resource_set.h"
 #include "string_pair.h"
 #include "text_fields.h"
 #include "word_list.h"
@@ -55,28 +56,7 @@ int32_t CHanzi2Pinyin::Import(const char* path) {
     fp = nullptr;
 
     Release();
-    m_pHanziDict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
-    m_pPinyinDict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
-    m_pHanziDict->ResetBuild();
-    m_pPinyinDict->ResetBuild();
-    for (const StringPair& p : pairs) {
-      m_pHanziDict->AddWord(p.source.c_str(), m_pHanziDict->GetWordCount());
-      m_pPinyinDict->AddWord(p.target.c_str(), m_pPinyinDict->GetWordCount());
-    }
-    m_pPinyinDict->Build();
-    m_pHanziDict->Build();
-    m_pHanziList = std::make_unique<CWordList>(true, m_pHanziDict.get());
-    m_pPinyinList = std::make_unique<CWordList>(true, m_pPinyinDict.get());
-    m_pHanziList->Reset();
-    m_pPinyinList->Reset();
-    for (const StringPair& p : pairs) {
-      const char* h = text_fields::SkipBom(p.source.c_str());
-      const char* y = text_fields::SkipBom(p.target.c_str());
-      if (!m_pHanziList->AddItem(h, m_pHanziDict->Search(h)) || !m_pPinyinList->AddItem(y, m_pPinyinDict->Search(y)))
-        throw std::bad_alloc();
-    }
-    m_pHanziList->BuildIndex();
-    m_pPinyinList->BuildIndex();
+    BuildPairSides(pairs, m_pHanziDict, m_pHanziList, m_pPinyinDict, m_pPinyinList);
   } catch (const std::bad_alloc&) {
     if (fp) std::fclose(fp);
     WriteErrorLog("Out of memory: hanzi/pinyin resources cannot be built!");
@@ -94,28 +74,16 @@ int32_t CHanzi2Pinyin::Import(const char* path) {
   return 1;
 }
 
-int32_t CHanzi2Pinyin::Save() const {
-  struct Row {
-    const char* name;
-    bool (*save)(const CHanzi2Pinyin&, const char*);
-  };
-  static const Row rows[] = {
-      {"pinyin.pdat", [](const CHanzi2Pinyin& h, const char* p) { return h.m_pPinyinDict && h.m_pPinyinDict->Save(p); }},
-      {"pinyin.wordlist",
-       [](const CHanzi2Pinyin& h, const char* p) { return h.m_pPinyinList && h.m_pPinyinList->Save(p); }},
-      {"hanzi.pdat", [](const CHanzi2Pinyin& h, const char* p) { return h.m_pHanziDict && h.m_pHanziDict->Save(p); }},
-      {"hanzi.wordlist", [](const CHanzi2Pinyin& h, const char* p) { return h.m_pHanziList && h.m_pHanziList->Save(p); }},
-      {"hanzi2pinyin.map",
-       [](const CHanzi2Pinyin& h, const char* p) { return h.m_pHanzi2Pinyin && h.m_pHanzi2Pinyin->Save(p); }},
-  };
-  for (int32_t i = 0; i < 5; ++i) {
-    const std::string path = m_strOutputDir + rows[i].name;
-    if (!rows[i].save(*this, path.c_str())) {
-      WriteErrorLog("Fail Open file " + path);
-      return -(i + 1);
-    }
-  }
-  return 1;
+int32_t CHanzi2Pinyin::Save() {
+  std::vector<SetPart> parts = {{m_pPinyinDict, m_strOutputDir + "pinyin.pdat", CPDAT::kDoubleByte},
+                                {m_pPinyinList, m_strOutputDir + "pinyin.wordlist", true},
+                                {m_pHanziDict, m_strOutputDir + "hanzi.pdat", CPDAT::kDoubleByte},
+                                {m_pHanziList, m_strOutputDir + "hanzi.wordlist", true},
+                                {m_pHanzi2Pinyin, m_strOutputDir + "hanzi2pinyin.map"}};
+  const size_t failed = SaveParts(parts, true);
+  if (failed == parts.size()) return 1;
+  WriteErrorLog("Fail Open file " + parts[failed].Path());
+  return -static_cast<int32_t>(failed + 1);
 }
 
 int32_t CHanzi2Pinyin::WriteReports() const {

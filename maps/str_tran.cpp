@@ -9,6 +9,7 @@
 #include "id_maps.h"
 #include "pdat.h"
 #include "protected_spans.h"
+#include "resource_set.h"
 #include "text_fields.h"
 #include "word_list.h"
 
@@ -76,33 +77,14 @@ uint32_t CStrTran::Import(const char* path) {
 uint32_t CStrTran::BuildFromPairs(const std::vector<StringPair>& pairs) {
   Release();
   try {
-    m_pSrcDict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
-    m_pTgtDict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
-    m_pSrcDict->ResetBuild();
-    m_pTgtDict->ResetBuild();
-    for (const StringPair& p : pairs) {
-      m_pSrcDict->AddWord(p.source.c_str(), m_pSrcDict->GetWordCount());
-      m_pTgtDict->AddWord(p.target.c_str(), m_pTgtDict->GetWordCount());
-    }
-    m_pSrcDict->Build();
-    m_pTgtDict->Build();
-    m_pSrcList = std::make_unique<CWordList>(true, m_pSrcDict.get());
-    m_pTgtList = std::make_unique<CWordList>(true, m_pTgtDict.get());
-    m_pSrcList->Reset();
-    m_pTgtList->Reset();
+    BuildPairSides(pairs, m_pSrcDict, m_pSrcList, m_pTgtDict, m_pTgtList);
     m_pMap = std::make_unique<CIDMaps>();
     m_pMap->ResetPairs();
-    for (const StringPair& p : pairs) {
-      const char* s = text_fields::SkipBom(p.source.c_str());
-      const char* t = text_fields::SkipBom(p.target.c_str());
-      // AddItem and AddPair fail only when memory runs out; an incomplete
-      // dictionary would transform wrongly, so it is not kept.
-      if (!m_pSrcList->AddItem(s, m_pSrcDict->Search(s)) || !m_pTgtList->AddItem(t, m_pTgtDict->Search(t)) ||
-          !m_pMap->AddPair(m_pSrcDict->Search(p.source.c_str()), m_pTgtDict->Search(p.target.c_str())))
+    // AddPair and BuildMap fail only when memory runs out; an incomplete
+    // dictionary would transform wrongly, so it is not kept.
+    for (const StringPair& p : pairs)
+      if (!m_pMap->AddPair(m_pSrcDict->Search(p.source.c_str()), m_pTgtDict->Search(p.target.c_str())))
         throw std::bad_alloc();
-    }
-    m_pSrcList->BuildIndex();
-    m_pTgtList->BuildIndex();
     if (!m_pMap->BuildMap()) throw std::bad_alloc();
   } catch (const std::bad_alloc&) {
     WriteErrorLog("Out of memory: string transformation dictionary cannot be built!");
@@ -113,62 +95,35 @@ uint32_t CStrTran::BuildFromPairs(const std::vector<StringPair>& pairs) {
   return static_cast<uint32_t>(pairs.size());
 }
 
+std::vector<SetPart> CStrTran::Parts() {
+  return {{m_pSrcDict, SrcDictPath(), CPDAT::kDoubleByte},
+          {m_pSrcList, SrcListPath(), true},
+          {m_pTgtDict, TgtDictPath(), CPDAT::kDoubleByte},
+          {m_pTgtList, TgtListPath(), true},
+          {m_pMap, MapPath()}};
+}
+
 bool CStrTran::Save() {
-  auto fail = [&](const std::string& path, const char* message) {
-    WriteErrorLog(path + message);
-    return false;
-  };
-  if (m_pSrcDict && !m_pSrcDict->Save(SrcDictPath().c_str())) {
-    m_pSrcDict.reset();
-    return fail(SrcDictPath(), " cannot Save!\n");
-  }
-  if (m_pSrcList && !m_pSrcList->Save(SrcListPath().c_str())) {
-    m_pSrcList.reset();
-    m_pSrcDict.reset();
-    return fail(SrcListPath(), " cannot save!\n");
-  }
-  if (m_pTgtDict && !m_pTgtDict->Save(TgtDictPath().c_str())) {
-    m_pTgtDict.reset();
-    m_pSrcList.reset();
-    m_pSrcDict.reset();
-    return fail(TgtDictPath(), " cannot save!\n");
-  }
-  if (m_pTgtList && !m_pTgtList->Save(TgtListPath().c_str())) {
-    m_pTgtList.reset();
-    m_pTgtDict.reset();
-    m_pSrcList.reset();
-    m_pSrcDict.reset();
-    return fail(TgtListPath(), " cannot Save!\n");
-  }
-  if (m_pMap && !m_pMap->Save(MapPath().c_str())) {
-    Release();
-    return fail(MapPath(), " cannot Save!\n");
-  }
-  return true;
+  // Per part: the message of its failure. The part and the ones written
+  // before it are then destroyed.
+  static const char* const kMessages[] = {" cannot Save!\n", " cannot save!\n", " cannot save!\n", " cannot Save!\n",
+                                          " cannot Save!\n"};
+  std::vector<SetPart> parts = Parts();
+  const size_t failed = SaveParts(parts, false);
+  if (failed == parts.size()) return true;
+  WriteErrorLog(parts[failed].Path() + kMessages[failed]);
+  DropParts(parts, failed + 1);
+  return false;
 }
 
 bool CStrTran::Load() {
   Release();
-  auto fail = [&](const std::string& path) {
-    WriteErrorLog(path + " cannot load!\n");
-    m_pMap.reset();
-    m_pTgtList.reset();
-    m_pTgtDict.reset();
-    m_pSrcList.reset();
-    m_pSrcDict.reset();
-    return false;
-  };
-  m_pSrcDict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
-  if (!m_pSrcDict->Load(SrcDictPath().c_str())) return fail(SrcDictPath());
-  m_pSrcList = std::make_unique<CWordList>(true, nullptr);
-  if (!m_pSrcList->Load(SrcListPath().c_str())) return fail(SrcListPath());
-  m_pTgtDict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
-  if (!m_pTgtDict->Load(TgtDictPath().c_str())) return fail(TgtDictPath());
-  m_pTgtList = std::make_unique<CWordList>(true, nullptr);
-  if (!m_pTgtList->Load(TgtListPath().c_str())) return fail(TgtListPath());
-  m_pMap = std::make_unique<CIDMaps>();
-  if (!m_pMap->Load(MapPath().c_str())) return fail(MapPath());
-  return true;
+  std::vector<SetPart> parts = Parts();
+  const size_t failed = LoadParts(parts);
+  if (failed == parts.size()) return true;
+  WriteErrorLog(parts[failed].Path() + " cannot load!\n");
+  Release();
+  return false;
 }
 
 void CStrTran::ConvertSegment(const char* seg, size_t n, std::string& out, std::vector<char>& buf,

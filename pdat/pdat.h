@@ -131,8 +131,6 @@ class CPDAT {
   int32_t m_nCapacity = 0;
   int32_t m_nSize = 0;
   uint64_t m_nWordCount = 0;
-  std::vector<char> m_pSegBuf;             // unused: SegmentFile streams through its own buffers
-  int32_t m_nSegBufSize = 0;
   std::vector<int32_t> m_CodeIndex;        // 65536 dense indices, -1 = absent
   std::vector<int64_t> m_CodeCounter;      // 65536 occurrence counts
   int32_t m_nMinCode = 65536;

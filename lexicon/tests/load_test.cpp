@@ -11,7 +11,7 @@
 #include "test_util.h"
 #include "unigram.h"
 
-using fixture::Le;
+using testutil::Le32;
 using testutil::ReadFile;
 using testutil::TempDir;
 using testutil::WriteFile;
@@ -19,12 +19,12 @@ using testutil::WriteFile;
 namespace {
 
 std::string Entry(int tag, int32_t freq) {
-  return std::string(1, static_cast<char>(tag)) + std::string(3, '\0') + Le(freq);
+  return std::string(1, static_cast<char>(tag)) + std::string(3, '\0') + Le32(freq);
 }
 
 class LoadTest : public ::testing::Test {
  protected:
-  std::unique_ptr<CPDAT> dict = fixture::MakeDict({"a", "b", "c", "d"});
+  std::unique_ptr<CPDAT> dict = testutil::MakeDict<CPDAT>({"a", "b", "c", "d"});
   TempDir dir;
   fixture::ScopedLogDir log;
 
@@ -72,20 +72,20 @@ TEST_F(LoadTest, FilesThatDoNotHoldTogetherAreRefused) {
     std::string bytes;
   } cases[] = {
       {"unigram: empty", false, ""},
-      {"unigram: header only", false, Le({1, 0, 1})},
-      {"unigram: one entry short", false, Le({1, 2, 1, 5, 6})},
-      {"unigram: one byte more", false, Le({1, 0, 1, 5}) + "x"},
-      {"unigram: negative highest id", false, Le({1, -1, 1, 5})},
-      {"unigram: highest id near 2^31", false, Le({1, 0x7FFFFFFF, 1, 5})},
+      {"unigram: header only", false, Le32({1, 0, 1})},
+      {"unigram: one entry short", false, Le32({1, 2, 1, 5, 6})},
+      {"unigram: one byte more", false, Le32({1, 0, 1, 5}) + "x"},
+      {"unigram: negative highest id", false, Le32({1, -1, 1, 5})},
+      {"unigram: highest id near 2^31", false, Le32({1, 0x7FFFFFFF, 1, 5})},
       {"pos: empty", true, ""},
-      {"pos: negative entry count", true, Le({-1, 0})},
-      {"pos: negative index size", true, Le({0, -1})},
-      {"pos: fewer entries than counted", true, Le({2, 1}) + Entry(1, 1) + Le({0, 1})},
-      {"pos: half an entry", true, Le({1, 1}) + Entry(1, 1) + "abcd" + Le({0, 1})},
-      {"pos: range past the counted entries", true, Le({1, 1}) + Entry(1, 1) + Entry(255, 0) + Le({0, 2})},
-      {"pos: range before the array", true, Le({1, 1}) + Entry(1, 1) + Le({-2, 1})},
-      {"pos: negative count", true, Le({1, 1}) + Entry(1, 1) + Le({0, -1})},
-      {"pos: range sum overflows", true, Le({1, 1}) + Entry(1, 1) + Le({1, 0x7FFFFFFF})},
+      {"pos: negative entry count", true, Le32({-1, 0})},
+      {"pos: negative index size", true, Le32({0, -1})},
+      {"pos: fewer entries than counted", true, Le32({2, 1}) + Entry(1, 1) + Le32({0, 1})},
+      {"pos: half an entry", true, Le32({1, 1}) + Entry(1, 1) + "abcd" + Le32({0, 1})},
+      {"pos: range past the counted entries", true, Le32({1, 1}) + Entry(1, 1) + Entry(255, 0) + Le32({0, 2})},
+      {"pos: range before the array", true, Le32({1, 1}) + Entry(1, 1) + Le32({-2, 1})},
+      {"pos: negative count", true, Le32({1, 1}) + Entry(1, 1) + Le32({0, -1})},
+      {"pos: range sum overflows", true, Le32({1, 1}) + Entry(1, 1) + Le32({1, 0x7FFFFFFF})},
   };
   const std::string goodUni = Built("a 5\n", "good.uni", false);
   const std::string goodPos = Built("a 2 4\n", "good.pos", true);

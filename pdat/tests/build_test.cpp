@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "dict_builder.h"
 #include "literal_model.h"
 #include "pdat.h"
 #include "random_words.h"
@@ -62,9 +63,7 @@ TEST(BuildTest, IdsFollowFirstAddition) {
 
 TEST(BuildTest, DenseIndicesByDescendingCountThenCode) {
   CPDAT d(CPDAT::kByte);
-  d.ResetBuild();
-  for (const char* w : {"zb", "b", "ca", "a"}) d.AddWord(w, d.GetWordCount());
-  d.Build();
+  testutil::BuildWords(d, {"zb", "b", "ca", "a"});
   // a and b occur twice (a before b by code), c and z once.
   EXPECT_EQ(d.CodeIndex()['a'], 0);
   EXPECT_EQ(d.CodeIndex()['b'], 1);
@@ -75,9 +74,7 @@ TEST(BuildTest, DenseIndicesByDescendingCountThenCode) {
 
 TEST(BuildTest, CellStatesOfLeavesAndPrefixWords) {
   CPDAT d(CPDAT::kByte);
-  d.ResetBuild();
-  for (const char* w : {"a", "ab", "c"}) d.AddWord(w, d.GetWordCount());
-  d.Build();
+  testutil::BuildWords(d, {"a", "ab", "c"});
   const PDATCell* cells = d.Cells();
   int a = d.CodeIndex()['a'], c = d.CodeIndex()['c'];
   EXPECT_EQ(a, 0);  // most frequent
@@ -103,9 +100,7 @@ TEST(BuildTest, EmptyListBuildsOneFreeCell) {
 TEST(BuildTest, FilterLeavesWordsOutWithoutUsingIds) {
   TempDir dir;
   CPDAT filter(CPDAT::kByte);
-  filter.ResetBuild();
-  filter.AddWord("ab", 0);
-  filter.Build();
+  testutil::BuildWords(filter, {"ab"});
   WriteFile(dir / "w.txt", "x\nab\ny\n");
   CPDAT d(CPDAT::kByte);
   testing::internal::CaptureStdout();

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #endif
 
+#include "dict_builder.h"
 #include "pdat.h"
 #include "random_words.h"
 #include "segment_stream.h"
@@ -49,16 +50,14 @@ std::string Streamed(const CPDAT& d, const std::string& text, const SegmentStrea
 
 void RandomDictionary(std::mt19937& rng, CPDAT& d, std::vector<std::string>& words) {
   const int mode = d.GetMode();
-  d.ResetBuild();
   const int count = 5 + static_cast<int>(rng() % 60);
   for (int i = 0; i < count; ++i) {
     std::string w = testwords::RandomWord(rng, mode == 2);
     // Long words and words with line ends make tokens that cross many cuts.
     if (rng() % 8 == 0) w += w + "\n" + w;
-    d.AddWord(w.c_str(), d.GetWordCount());
     words.push_back(w);
   }
-  d.Build();
+  testutil::BuildWords(d, words);
 }
 
 // Words, their prefixes, unknown ASCII runs across line ends, runs of lead
@@ -111,9 +110,7 @@ TEST(SegmentStreamTest, LongRunsAndLeadBytesAcrossEveryCut) {
   // One unknown character whose ASCII run spans many windows and pieces,
   // and a run of lead bytes whose pairing only the text's start decides.
   CPDAT d(CPDAT::kDoubleByte);
-  d.ResetBuild();
-  for (const char* w : {"ab", "abcd", "cd", "\xB0\xA1\xB0\xA1", "\xA1\xB0"}) d.AddWord(w, d.GetWordCount());
-  d.Build();
+  testutil::BuildWords(d, {"ab", "abcd", "cd", "\xB0\xA1\xB0\xA1", "\xA1\xB0"});
   const std::string texts[] = {
       "q" + std::string(5000, 'a') + "\n" + std::string(3000, 'b') + " abcd",
       std::string(4001, '\xB0') + "\xA1" + "abcd",
@@ -136,9 +133,7 @@ TEST(SegmentStreamTest, LongRunsAndLeadBytesAcrossEveryCut) {
 
 TEST(SegmentStreamTest, ZeroByteEmptyInputAndFailedOutput) {
   CPDAT d(CPDAT::kDoubleByte);
-  d.ResetBuild();
-  d.AddWord("ab", 0);
-  d.Build();
+  testutil::BuildWords(d, {"ab"});
   SegmentStreamOptions o;
   o.window = 2;
   o.minPiece = 1;

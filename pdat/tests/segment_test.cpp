@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "dict_builder.h"
 #include "literal_model.h"
 #include "pdat.h"
 #include "random_words.h"
@@ -25,9 +26,7 @@ TEST(SegmentTest, ForwardMaximumMatchCases) {
   };
   for (int mode : {0, 1, 2}) {
     CPDAT d(mode);
-    d.ResetBuild();
-    for (const char* w : {"ab", "abcd", "cd"}) d.AddWord(w, d.GetWordCount());
-    d.Build();
+    testutil::BuildWords(d, {"ab", "abcd", "cd"});
     for (const Case& c : cases) {
       const char* want = mode == CPDAT::kByte && c.byteModeTokens ? c.byteModeTokens : c.tokens;
       EXPECT_EQ(Seg(d, c.text), want) << "mode " << mode << ", text " << c.text;
@@ -43,13 +42,12 @@ TEST(SegmentTest, MatchesModelOnRandomTexts) {
     int mode = seed % 3;
     CPDAT d(mode);
     model::LiteralPdat m(mode);
-    d.ResetBuild();
+    std::vector<std::string> words;
     for (int i = 0; i < 60; ++i) {
-      std::string w = testwords::RandomWord(rng, mode == 2);
-      d.AddWord(w.c_str(), d.GetWordCount());
-      m.AddWord(w, static_cast<int32_t>(m.wordCount));
+      words.push_back(testwords::RandomWord(rng, mode == 2));
+      m.AddWord(words.back(), static_cast<int32_t>(m.wordCount));
     }
-    d.Build();
+    testutil::BuildWords(d, words);
     m.Build();
     for (int k = 0; k < 30; ++k) {
       std::string text;
@@ -80,14 +78,12 @@ TEST(SegmentTest, LongFileJoinsBackAndMatchesModel) {
     std::mt19937 rng(seed);
     CPDAT d(mode);
     model::LiteralPdat m(mode);
-    d.ResetBuild();
     std::vector<std::string> words;
     for (int i = 0; i < 300; ++i) {
       words.push_back(testwords::RandomWord(rng, mode == 2));
-      d.AddWord(words.back().c_str(), d.GetWordCount());
       m.AddWord(words.back(), static_cast<int32_t>(m.wordCount));
     }
-    d.Build();
+    testutil::BuildWords(d, words);
     m.Build();
     // Random tokens, and one 400 KB token (an unknown character and its
     // ASCII run) that the buffer's end falls into whatever the tokens before.
@@ -119,9 +115,7 @@ TEST(SegmentTest, LongFileJoinsBackAndMatchesModel) {
 TEST(SegmentTest, SegmentFileWritesTokensAndLineEnd) {
   testutil::TempDir dir;
   CPDAT d(CPDAT::kDoubleByte);
-  d.ResetBuild();
-  d.AddWord("ab", 0);
-  d.Build();
+  testutil::BuildWords(d, {"ab"});
   testutil::WriteFile(dir / "in.txt", std::string("abab\nx\0ab", 9));
   EXPECT_NE(d.SegmentFile((dir / "in.txt").c_str(), (dir / "out.txt").c_str()), 0.0f);
   // A "wt" stream: CR LF on Windows.

@@ -88,6 +88,18 @@ std::string HexBytes(const std::string& bytes, size_t from) {
 
 }  // namespace
 
+std::string Le32(int32_t value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+std::string Le32(std::initializer_list<int32_t> values) {
+  std::string bytes;
+  for (int32_t v : values) bytes += Le32(v);
+  return bytes;
+}
+
 std::string FirstDifference(const std::string& actual, const std::string& expected) {
   if (actual == expected) return "same bytes";
   size_t at = 0;

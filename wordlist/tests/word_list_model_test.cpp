@@ -45,9 +45,9 @@ ModelResult ModelImport(const std::string& text, const CPDAT& dict, bool scrambl
     n = std::max(n, id + 1);
   }
   m.count = static_cast<uint32_t>(items.size());
-  m.file = fixture::Le(static_cast<int32_t>(items.size())) + fixture::Le(n);
-  for (int32_t id = 0; id <= n; ++id) m.file += fixture::Le(id < n && last.count(id) ? last[id] : 0);
-  m.file += fixture::Le(static_cast<int32_t>(data.size()));
+  m.file = testutil::Le32(static_cast<int32_t>(items.size())) + testutil::Le32(n);
+  for (int32_t id = 0; id <= n; ++id) m.file += testutil::Le32(id < n && last.count(id) ? last[id] : 0);
+  m.file += testutil::Le32(static_cast<int32_t>(data.size()));
   std::string block = data;
   if (scramble)
     for (size_t k = 0; k < block.size(); ++k) block[k] ^= kBuiltInScrambleText[k % 136];
@@ -73,7 +73,7 @@ TEST(WordListModelTest, MatchesTheLiteralModelOnRandomTexts) {
     std::mt19937 rng(seed);
     const bool big = seed > 60;
     auto vocab = big ? LongVocabulary(rng, 300) : randomlines::Vocabulary(rng, 4 + rng() % 20);
-    auto dict = fixture::MakeDict(vocab);
+    auto dict = testutil::MakeDict<CPDAT>(vocab);
     std::string text = randomlines::Text(rng, vocab, big ? 1200 : 1 + static_cast<int>(rng() % 400));
     bool scramble = seed % 2 == 0;
     ModelResult want = ModelImport(text, *dict, scramble);
