@@ -58,6 +58,14 @@ class CPOS {
   // Writes the part-of-speech file; false when it cannot be created.
   bool Save(const char* path) const;
 
+  // Replaces entries and index with those of a part-of-speech file. The
+  // entry array is what lies between header and index, at least E entries
+  // (a build leaves unused ones at its end). False, leaving the dictionary
+  // unchanged, when the file cannot be opened or does not hold together:
+  // negative counts, a length that leaves no whole entry array of E or
+  // more, or a range that is neither -1 -1 nor inside the first E entries.
+  bool Load(const char* path);
+
   // Read-only views for tools and tests.
   int32_t GetEntryCount() const { return m_nEntryCount; }
   int32_t GetIndexSize() const { return m_nIndexSize; }

@@ -29,6 +29,12 @@ class CUnigram {
   // Writes the unigram file; false when it cannot be created.
   bool Save(const char* path) const;
 
+  // Replaces count, highest id, total and table with those of a unigram
+  // file. False, leaving the table unchanged, when the file cannot be opened
+  // or does not hold together (negative highest id, length other than
+  // 4 * M + 16).
+  bool Load(const char* path);
+
   // Read-only views for tools and tests.
   int32_t GetCount() const { return m_nCount; }
   int32_t GetMaxID() const { return m_nMaxID; }

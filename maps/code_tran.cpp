@@ -126,8 +126,9 @@ void BuildTargets(const CIDMaps* map, const CWordList* list, int32_t sourceCount
 
 }  // namespace
 
-CCodeTran::CCodeTran() {
-  const std::string dir = DataDir();
+CCodeTran::CCodeTran() : CCodeTran(DataDir()) {}
+
+CCodeTran::CCodeTran(const std::string& dir) {
   auto path = [&](const char* name) { return platform::JoinPath(dir, name); };
   std::vector<SetPart> parts = {{m_pGBKDict, path("GBK.pdat"), CPDAT::kByte},
                                 {m_pGBKList, path("GBK.wordlist"), false},

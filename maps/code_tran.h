@@ -21,6 +21,8 @@ class CCodeTran {
   // Loads the six resources from DataDir(); a resource that fails is logged
   // (path + " cannot load!") and leaves members absent (see the .cpp).
   CCodeTran();
+  // The same from the directory `dataDir`.
+  explicit CCodeTran(const std::string& dataDir);
   virtual ~CCodeTran();
   CCodeTran(const CCodeTran&) = delete;
   CCodeTran& operator=(const CCodeTran&) = delete;

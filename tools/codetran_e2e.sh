@@ -61,7 +61,7 @@ echo "text: $(wc -l <text.utf8) lines, $(wc -c <text.utf8) bytes"
 t0=$(now); iconv -f UTF-8 -t GBK text.utf8 >text.iconv.gbk; t1=$(now)
 size=$(wc -c <text.utf8)
 awk -v a="$t0" -v b="$t1" -v n="$size" 'BEGIN { printf "%-22s %.1f MB/s\n", "iconv", n / (b - a) / 1e6 }'
-LEXFORGE_DATA_DIR=$work "$bin/codetran" u2g text.utf8 text.tran.gbk >codetran.out || fail "codetran"
+LEXFORGE_DATA_DIR=$work "$bin/lexforge-codetran" u2g text.utf8 text.tran.gbk >codetran.out || fail "codetran"
 printf '%-22s %s\n' "Utf8ToGbk" "$(cat codetran.out)"
 cmp -s text.tran.gbk text.iconv.gbk || fail "Utf8ToGbk differs from iconv"
 echo "Utf8ToGbk equals iconv"

@@ -54,7 +54,7 @@ echo "pairs $(wc -l <"$work/pairs.txt"); command 9 $(secs "$t0" "$t1") s;" \
 
 compare() {  # text option (empty or --mixed)
 python3 "$root/tools/strtran_text.py" $1 "$work/pairs.txt" "$lines" 1 "$work/text.gbk" "$work/text.utf8"
-"$bin/strtran" "$work/dict/" "$work/text.gbk" "$work/ours.gbk"
+"$bin/lexforge-strtran" "$work/dict/" "$work/text.gbk" "$work/ours.gbk"
 if [ -n "${data:-}" ]; then
   opencc -c t2s.json -i "$work/text.utf8" -o "$work/opencc.utf8"
   iconv -c -f UTF-8 -t GBK "$work/opencc.utf8" >"$work/opencc.gbk" || true

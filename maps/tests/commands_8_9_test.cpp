@@ -55,6 +55,34 @@ TEST(Command9Test, TestWordFromStandardInput) {
   EXPECT_EQ(r.output, head + "->(null)\n");
 }
 
+// lexforge-strtran over the files command 9 wrote: a text with source
+// strings is transformed, one without any is copied as it is.
+TEST(Command9Test, WholeFileConverter) {
+  TempDir dir;
+  WriteFile(dir / "pairs.txt", "abc x\n" + kZhong + " Z\n");
+  const std::string prefix = dir.path() + "/";
+  RunCommand("echo q | " + Lex() + " 9 " + Quote(dir / "pairs.txt") + " " + Quote(prefix));
+  const std::string strtran = BinPath("lexforge-strtran");
+  const struct {
+    std::string input, output;
+  } cases[] = {
+      {"1 abc " + kZhong + "\n", "1 x Z\n"},
+      {"nothing here\n", "nothing here\n"},
+  };
+  for (auto& c : cases) {
+    WriteFile(dir / "in.txt", c.input);
+    auto r = RunCommand(Quote(strtran) + " " + Quote(prefix) + " " + Quote(dir / "in.txt") + " " + Quote(dir / "out.txt"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(ReadFile(dir / "out.txt"), c.output) << c.input;
+  }
+  auto r = RunCommand(Quote(strtran) + " --help");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output.rfind("usage: lexforge-strtran PREFIX INPUT OUTPUT\n", 0), 0u) << r.output;
+  EXPECT_EQ(RunCommand(Quote(strtran) + " " + Quote(prefix)).status, 2);
+  EXPECT_EQ(RunCommand(Quote(strtran) + " " + Quote(dir / "none-") + " " + Quote(dir / "in.txt") + " " +
+                       Quote(dir / "out.txt")).status, 1);
+}
+
 TEST(Command9Test, Failures) {
   TempDir dir;
   const std::string prefix = dir.path() + "/";

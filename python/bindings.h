@@ -1,0 +1,18 @@
+// The parts of the module, each registered by its own source file.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+class CPDAT;
+
+namespace pylex {
+
+void RegisterDictionary(pybind11::module_& m);
+void RegisterResources(pybind11::module_& m);
+void RegisterConverters(pybind11::module_& m);
+void RegisterTermSift(pybind11::module_& m);
+
+// The trie of a Dictionary object (TypeError for anything else).
+const CPDAT& DictionaryOf(const pybind11::handle& dictionary);
+
+}  // namespace pylex

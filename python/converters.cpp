@@ -1,0 +1,116 @@
+// CodeTran (GBK <-> UTF-8 word translator) and StrTran (string
+// transformation dictionary).
+#include <memory>
+#include <string>
+
+#include "bindings.h"
+#include "code_tran.h"
+#include "str_tran.h"
+#include "text_arg.h"
+
+namespace pylex {
+
+namespace {
+
+class CodeTran {
+ public:
+  explicit CodeTran(const py::object& dataDir) {
+    dir_ = dataDir.is_none() ? CCodeTran::DataDir() : PathBytes(dataDir);
+    {
+      py::gil_scoped_release release;
+      tran_ = std::make_unique<CCodeTran>(dir_);
+    }
+    if (!tran_->CanUtf8ToGbk() && !tran_->CanGbkToUtf8()) {
+      // The first file the translator reads tells a missing directory from
+      // refused resources.
+      RequireReadable(dir_ + "/GBK.pdat");
+      throw py::value_error(dir_ + ": the translator's resources (GBK.pdat, GBK.wordlist, UTF8.pdat, "
+                                   "UTF8.wordlist, UTF2GBK.map, GBK2UTF.map) cannot be loaded");
+    }
+  }
+
+  // A str is converted from the source encoding and comes back decoded from
+  // the target one; text left unconverted decodes with surrogateescape.
+  py::object Convert(const py::handle& text, bool toGbk) const {
+    if (!(toGbk ? tran_->CanUtf8ToGbk() : tran_->CanGbkToUtf8()))
+      throw py::value_error(dir_ + ": the resources of this direction cannot be loaded");
+    const std::string in = TextBytes(text, toGbk ? "utf-8" : "gbk");
+    RequireNoZero(in, "the text");
+    std::string out;
+    {
+      py::gil_scoped_release release;
+      if (toGbk) tran_->Utf8ToGbk(in.c_str(), out);
+      else tran_->GbkToUtf8(in.c_str(), out);
+    }
+    return Result(out, IsStr(text), toGbk ? "gbk" : "utf-8");
+  }
+
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+  std::unique_ptr<CCodeTran> tran_;
+};
+
+class StrTran {
+ public:
+  explicit StrTran(const py::object& prefix) : prefix_(PathBytes(prefix)), tran_(prefix_.c_str()) {
+    RequireReadable(tran_.SrcDictPath());
+    bool ok;
+    {
+      py::gil_scoped_release release;
+      ok = tran_.Load();
+    }
+    if (!ok)
+      throw py::value_error(prefix_ + ": the string transformation resources (Xing.pdat, Xing.wordlist, Zi.pdat, "
+                                      "Zi.wordlist, Xing2Zi.map) cannot be loaded");
+  }
+
+  // A text without any source string comes back as it is.
+  py::object Convert(const py::handle& text, const char* encoding) const {
+    const std::string in = TextBytes(text, encoding);
+    RequireNoZero(in, "the text");
+    std::string out;
+    bool replaced;
+    {
+      py::gil_scoped_release release;
+      replaced = tran_.Convert(in.c_str(), out, tran_.SrcDict(), tran_.Map(), tran_.TgtList()) != nullptr;
+    }
+    return Result(replaced ? out : in, IsStr(text), encoding);
+  }
+
+  const std::string& prefix() const { return prefix_; }
+
+ private:
+  std::string prefix_;
+  CStrTran tran_;
+};
+
+}  // namespace
+
+void RegisterConverters(py::module_& m) {
+  py::class_<CodeTran>(m, "CodeTran",
+                       "The GBK/UTF-8 word translator over a data directory holding GBK.pdat,\n"
+                       "GBK.wordlist, UTF8.pdat, UTF8.wordlist, UTF2GBK.map and GBK2UTF.map\n"
+                       "(default: $LEXFORGE_DATA_DIR, else the platform's data directory).")
+      .def(py::init<const py::object&>(), py::arg("data_dir") = py::none())
+      .def(
+          "utf8_to_gbk", [](const CodeTran& t, const py::handle& text) { return t.Convert(text, true); },
+          py::arg("text"),
+          "UTF-8 bytes to GBK bytes, or a str to a str. Text that cannot be converted\n"
+          "is copied between '^^' markers.")
+      .def(
+          "gbk_to_utf8", [](const CodeTran& t, const py::handle& text) { return t.Convert(text, false); },
+          py::arg("text"), "GBK bytes to UTF-8 bytes, or a str to a str.")
+      .def_property_readonly("data_dir", [](const CodeTran& t) { return py::bytes(t.dir()).attr("decode")("utf-8", "surrogateescape"); });
+
+  py::class_<StrTran>(m, "StrTran",
+                      "A string transformation dictionary, as lexforge command 9 builds it under a\n"
+                      "location prefix (prefix + 'Xing.pdat', ...).")
+      .def(py::init<const py::object&>(), py::arg("prefix"))
+      .def("convert", &StrTran::Convert, py::arg("text"), py::arg("encoding") = static_cast<const char*>(kDefaultEncoding),
+           "Replaces each longest source string by its target; text between '^^'\n"
+           "markers is copied without them.");
+}
+
+}  // namespace pylex

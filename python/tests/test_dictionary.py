@@ -1,0 +1,141 @@
+import random
+import subprocess
+import threading
+
+import pytest
+
+import lexforge
+from conftest import BIN, SAMPLES, run_lexforge
+
+
+def segment_with_lexforge(tmp_path, text, pdat):
+    (tmp_path / "in.txt").write_bytes(text)
+    run_lexforge(6, "in.txt", "out.txt", pdat, cwd=tmp_path)
+    return (tmp_path / "out.txt").read_bytes()
+
+
+def as_command_6(tokens):
+    return b"".join(t + b"\t" for t in tokens) + b"\n"
+
+
+def test_segment_gives_the_tokens_of_command_6(built, tmp_path):
+    d = lexforge.Dictionary.load(built / "GBK.pdat")
+    text = (SAMPLES / "text.gbk.txt").read_bytes()
+    assert as_command_6(d.segment(text)) == segment_with_lexforge(tmp_path, text, built / "GBK.pdat")
+    # str in, str out; a byte-mode dictionary cuts unknown characters, which
+    # come back as surrogates and encode back to the same bytes.
+    tokens = d.segment(text.decode("gbk"))
+    assert all(isinstance(t, str) for t in tokens)
+    assert [t.encode("gbk", "surrogateescape") for t in tokens] == d.segment(text)
+    assert d.segment("我们在北京大学学习") == ["我们", "在", "北京大学", "学习"]
+    assert d.segment(b"") == [] and d.segment("") == []
+
+
+def test_segment_matches_command_6_on_random_texts(built, words, tmp_path):
+    seed = 20261216
+    rng = random.Random(seed)
+    d = lexforge.Dictionary.load(built / "GBK.pdat")
+    pieces = words + [w[:2] for w in words] + [b"ab", b"12", b" ", b"\r\n", b"\t", b"\xa1\xa3", b"x-y", b"\xff"]
+    texts = [b"".join(rng.choice(pieces) for _ in range(rng.randrange(0, 60))) for _ in range(40)]
+    # One run of lexforge per text; the dictionary's own file is the oracle's.
+    for k, text in enumerate(texts):
+        want = segment_with_lexforge(tmp_path, text, built / "GBK.pdat")
+        assert as_command_6(d.segment(text)) == want, f"seed {seed} text {k}: {text!r}"
+
+
+def test_build_gives_the_file_of_command_1(built, words, tmp_path):
+    want = (built / "GBK.pdat").read_bytes()
+    lexforge.Dictionary.build(words).save(tmp_path / "a.pdat")
+    lexforge.Dictionary.from_word_list(SAMPLES / "words.gbk.txt").save(tmp_path / "b.pdat")
+    lexforge.Dictionary.build(w.decode("gbk") for w in words).save(tmp_path / "c.pdat")
+    for name in "abc":
+        assert (tmp_path / f"{name}.pdat").read_bytes() == want, name
+
+
+def test_lookups_agree_with_the_word_ids(built, words):
+    d = lexforge.Dictionary.load(built / "GBK.pdat")
+    ids = {w: i for i, w in enumerate(words)}
+    assert len(d) == len(words) and d.mode == lexforge.BYTE
+    assert list(d.words(encoding=None)) == sorted((i, w) for w, i in ids.items())
+    assert list(d) == [(i, w.decode("gbk")) for i, w in d.words(encoding=None)]
+    seed = 7
+    rng = random.Random(seed)
+    for k in range(300):
+        text = b"".join(rng.choice(words + [b"x", b"\xb5\xc4"]) for _ in range(rng.randrange(1, 4)))
+        # Every prefix on a character boundary that is a word, shortest first.
+        want = [(text[:n], ids[text[:n]]) for n in range(1, len(text) + 1) if text[:n] in ids]
+        assert d.prefixes(text) == want, f"seed {seed} text {k}: {text!r}"
+        assert d.longest(text) == (want[-1] if want else None), f"seed {seed} text {k}"
+        assert d.lookup(text) == ids.get(text), f"seed {seed} text {k}"
+    assert d.lookup("北京大学") == ids["北京大学".encode("gbk")]
+    assert d.prefixes("北京大学学习") == [("北京", ids["北京".encode("gbk")]), ("北京大学", ids["北京大学".encode("gbk")])]
+    assert "人民" in d and "人" not in d
+
+
+def test_encoding_argument():
+    d = lexforge.Dictionary.build(["中国", "中国人"], encoding="utf-8")
+    assert d.lookup("中国人", encoding="utf-8") == 1
+    assert d.lookup("中国人") is None  # GBK bytes are other bytes
+    assert d.segment("中国人中国", encoding="utf-8") == ["中国人", "中国"]
+    # A byte-mode dictionary cuts a character it does not know into bytes.
+    assert len(d.segment("民", encoding="utf-8")) == 3
+    assert d.words(encoding="utf-8") == [(0, "中国"), (1, "中国人")]
+    # A double-byte dictionary keeps GBK characters whole.
+    d = lexforge.Dictionary.build(["中国"], mode=lexforge.DOUBLE_BYTE)
+    assert d.segment("中国人民") == ["中国", "人", "民"]
+
+
+@pytest.mark.parametrize("call, error", [
+    (lambda p: lexforge.Dictionary.load(p / "missing.pdat"), FileNotFoundError),
+    (lambda p: lexforge.Dictionary.load(p / "garbage.pdat"), ValueError),
+    (lambda p: lexforge.Dictionary.load(p), ValueError),  # a directory opens but is no dictionary
+    (lambda p: lexforge.Dictionary.from_word_list(p / "missing.txt"), FileNotFoundError),
+    (lambda p: lexforge.Dictionary.from_word_list(p / "empty.txt"), ValueError),
+    (lambda p: lexforge.Dictionary.build(["a", ""]), ValueError),
+    (lambda p: lexforge.Dictionary.build([b"a\0b"]), ValueError),
+    (lambda p: lexforge.Dictionary.build([3]), TypeError),
+    (lambda p: lexforge.Dictionary.build(["a"], mode=5), ValueError),
+    (lambda p: lexforge.Dictionary.build(["\u20ac\u0101"]), UnicodeEncodeError),
+    (lambda p: lexforge.Dictionary.build(["a"]).save(p / "no" / "dir.pdat"), FileNotFoundError),
+    (lambda p: lexforge.Dictionary.build(["a"]).segment(5), TypeError),
+])
+def test_errors_are_exceptions(tmp_path, call, error):
+    (tmp_path / "garbage.pdat").write_bytes(b"\x01" * 1000)
+    (tmp_path / "empty.txt").write_bytes(b"\n \n")
+    with pytest.raises(error):
+        call(tmp_path)
+
+
+def test_threads_segment_alike(built):
+    d = lexforge.Dictionary.load(built / "GBK.pdat")
+    text = (SAMPLES / "text.gbk.txt").read_bytes() * 2000
+    want = d.segment(text)
+    results = [None] * 4
+
+    def work(k):
+        results[k] = d.segment(text)
+
+    threads = [threading.Thread(target=work, args=(k,)) for k in range(4)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert all(r == want for r in results)
+
+
+def test_str_tokens_are_each_token_decoded_alone(built, words):
+    # The str path slices one decoded text where tokens hold whole characters;
+    # decoding every byte token alone is its literal model.
+    seed = 1216
+    rng = random.Random(seed)
+    gbk_words = [w.decode("gbk") for w in words]
+    pieces = gbk_words + ["a", "Zz", " ", "\n", "。", "民", "鑫", "x-y", "\t"]
+    dicts = [(lexforge.Dictionary.load(built / "GBK.pdat"), "gbk"),
+             (lexforge.Dictionary.build(words, mode=lexforge.DOUBLE_BYTE), "GBK"),
+             (lexforge.Dictionary.build(gbk_words, encoding="utf-8"), "utf-8"),
+             (lexforge.Dictionary.build(gbk_words, encoding="gb18030"), "gb18030")]
+    for k in range(150):
+        text = "".join(rng.choice(pieces) for _ in range(rng.randrange(0, 30)))
+        for d, enc in dicts:
+            want = [t.decode(enc, "surrogateescape") for t in d.segment(text.encode(enc), encoding=enc)]
+            assert d.segment(text, encoding=enc) == want, f"seed {seed} text {k} {enc}: {text!r}"
