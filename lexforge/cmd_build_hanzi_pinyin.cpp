@@ -4,14 +4,15 @@
 #include "commands.h"
 #include "hanzi2pinyin.h"
 
-void CmdBuildHanziPinyin(const char* textFile, const char* outputDir) {
+bool CmdBuildHanziPinyin(const char* textFile, const char* outputDir) {
   auto builder = std::make_unique<CHanzi2Pinyin>(outputDir);
   if (builder->Import(textFile) != 1) {
     std::printf("Import %s Failed!\n", textFile);
-    return;
+    return false;
   }
-  if (builder->Save() == 1)
-    builder->WriteReports();
-  else
+  if (builder->Save() != 1) {
     std::printf("Save %s Failed!\n", textFile);
+    return false;
+  }
+  return builder->WriteReports() == 1;
 }

@@ -5,7 +5,7 @@
 #include "pdat.h"
 #include "platform.h"
 
-void CmdBuildPDAT(const char* wordListFile, const char* pdatFile, const char* flag) {
+bool CmdBuildPDAT(const char* wordListFile, const char* pdatFile, const char* flag) {
   std::printf("WordList=%s\n", wordListFile);
   std::printf("sPDATFile=%s\n", pdatFile);
   std::printf("sByteMode=%s\n", flag);
@@ -17,7 +17,11 @@ void CmdBuildPDAT(const char* wordListFile, const char* pdatFile, const char* fl
   auto dict = std::make_unique<CPDAT>(CPDAT::kByte);
   if (dict->ImportWordList(wordListFile, nullptr) == 0) {
     std::printf("Open word list file %s failed!\n", wordListFile);
-  } else if (!dict->Save(pdatFile)) {
-    std::printf("Open PDAT dictionary %s failed!\n", pdatFile);
+    return false;
   }
+  if (!dict->Save(pdatFile)) {
+    std::printf("Open PDAT dictionary %s failed!\n", pdatFile);
+    return false;
+  }
+  return true;
 }

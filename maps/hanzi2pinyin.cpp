@@ -143,5 +143,5 @@ int32_t CHanzi2Pinyin::WriteReports() const {
   }
   if (single) std::fclose(single);
   if (multi) std::fclose(multi);
-  return 1;
+  return single && multi ? 1 : 0;
 }

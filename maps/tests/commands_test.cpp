@@ -81,10 +81,12 @@ TEST_F(Command4Test, FailureMessages) {
     EXPECT_EQ(FileExists(dir_ / "o.map"), c.mapWritten) << c.what;
   }
   EXPECT_FALSE(FileExists(dir_ / "Export.txt"));
-  // A report that cannot be created does not fail the command.
+  // A report that cannot be created fails the command; the map is kept.
   std::filesystem::create_directory(dir_ / "Export.txt");
-  EXPECT_EQ(Run("4 s.pdat s.wordlist s.txt t.pdat t.wordlist t.txt o.map").output,
-            "Build map success!\nProcess OK!\n");
+  auto r = Run("4 s.pdat s.wordlist s.txt t.pdat t.wordlist t.txt o.map");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("lexforge: cannot create Export.txt in the working directory\n"), std::string::npos);
+  EXPECT_EQ(r.output.find("Process OK!"), std::string::npos);
   EXPECT_TRUE(FileExists(dir_ / "o.map"));
 }
 
