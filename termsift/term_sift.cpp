@@ -207,7 +207,8 @@ int CTermSift::ScanLine(const std::string& textFile, const std::string& resultFi
     ++lineNo;
     for (const auto& c : CountUnit(bytes.data() + start, end - start)) {
       const TermEntry& e = m_terms[static_cast<std::size_t>(c.first)];
-      out += ReportEntry(ReportKind::kResult, std::to_string(lineNo), e.term, e.info.cls, c.second, Score(c));
+      out += ReportEntry(ReportKind::kResult, m_scheme, std::to_string(lineNo), e.term, e.info.cls, c.second,
+                         Score(c));
       ++entries;
     }
     start = end + 1;
@@ -222,7 +223,8 @@ int CTermSift::ScanStat(const std::string& statFile) {
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::string out = ReportHeader(ReportKind::kStat);
   for (const auto& r : rows)
-    out += ReportEntry(ReportKind::kStat, "", r.second->first, r.second->second.cls, r.second->second.count, r.first);
+    out += ReportEntry(ReportKind::kStat, m_scheme, "", r.second->first, r.second->second.cls,
+                       r.second->second.count, r.first);
   if (!WriteFileBytes(statFile, out)) return FailCount("cannot write " + statFile);
   return static_cast<int>(rows.size());
 }
@@ -244,7 +246,7 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
     if (top >= 1 && ranked.size() > static_cast<std::size_t>(top)) ranked.resize(static_cast<std::size_t>(top));
     for (const auto& c : ranked) {
       const TermEntry& e = m_terms[static_cast<std::size_t>(c.first)];
-      out += ReportEntry(ReportKind::kResult, file.string(), e.term, e.info.cls, c.second, Score(c));
+      out += ReportEntry(ReportKind::kResult, m_scheme, file.string(), e.term, e.info.cls, c.second, Score(c));
       ++entries;
     }
   }
@@ -258,7 +260,8 @@ bool CTermSift::ScanDetail(const std::string& text, std::string& out) {
   out.clear();
   for (const auto& [offset, id] : hits) {
     const TermEntry& e = m_terms[static_cast<std::size_t>(id)];
-    out += EscapeField(e.term) + '\t' + EscapeField(e.info.cls) + '\t' + std::to_string(offset) + '\n';
+    out += EscapeField(e.term, m_scheme) + '\t' + EscapeField(e.info.cls, m_scheme) + '\t' +
+           std::to_string(offset) + '\n';
   }
   return true;
 }
@@ -269,8 +272,8 @@ bool CTermSift::ScanFile(const std::string& file, std::string& out) {
   out.clear();
   for (const auto& c : ByScore(CountUnit(bytes.data(), bytes.size()))) {
     const TermEntry& e = m_terms[static_cast<std::size_t>(c.first)];
-    out += EscapeField(e.term) + '\t' + EscapeField(e.info.cls) + '\t' + std::to_string(c.second) + '\t' +
-           FormatNumber(Score(c)) + '\n';
+    out += EscapeField(e.term, m_scheme) + '\t' + EscapeField(e.info.cls, m_scheme) + '\t' +
+           std::to_string(c.second) + '\t' + FormatNumber(Score(c)) + '\n';
   }
   return true;
 }
@@ -282,11 +285,11 @@ bool CTermSift::ScanFileDetail(const std::string& file, std::string& out) {
 }
 
 int CTermSift::FilterResult(const std::string& input, const std::string& output, float threshold) {
-  return FilterReport(ReportKind::kResult, input, output, threshold, m_strError);
+  return FilterReport(ReportKind::kResult, m_scheme, input, output, threshold, m_strError);
 }
 
 int CTermSift::FilterStat(const std::string& input, const std::string& output, float threshold) {
-  return FilterReport(ReportKind::kStat, input, output, threshold, m_strError);
+  return FilterReport(ReportKind::kStat, m_scheme, input, output, threshold, m_strError);
 }
 
 }  // namespace termsift
