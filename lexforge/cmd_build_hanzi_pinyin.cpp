@@ -2,9 +2,11 @@
 #include <memory>
 
 #include "commands.h"
+#include "import_report.h"
 #include "hanzi2pinyin.h"
 
 bool CmdBuildHanziPinyin(const char* textFile, const char* outputDir) {
+  if (!AcceptTextEncoding(textFile)) return false;
   auto builder = std::make_unique<CHanzi2Pinyin>(outputDir);
   if (builder->Import(textFile) != 1) {
     std::printf("Import %s Failed!\n", textFile);

@@ -1,13 +1,17 @@
 #include <cstdio>
 #include <memory>
 
+#include <string>
+
 #include "commands.h"
+#include "import_report.h"
 #include "id_maps.h"
 #include "pdat.h"
 #include "word_list.h"
 
 bool CmdBuildIDMap(const char* srcPdat, const char* srcWordList, const char* srcText, const char* tgtPdat,
                    const char* tgtWordList, const char* tgtText, const char* mapFile) {
+  if (!AcceptTextEncoding(srcText) || !AcceptTextEncoding(tgtText)) return false;
   auto source = std::make_unique<CPDAT>(CPDAT::kByte);
   if (!source->Load(srcPdat)) {
     std::printf("Open dictionary %s failed!\n", srcPdat);
@@ -19,7 +23,13 @@ bool CmdBuildIDMap(const char* srcPdat, const char* srcWordList, const char* src
     return false;
   }
   auto map = std::make_unique<CIDMaps>();
-  if (map->ImportParallel(srcText, tgtText, source.get(), target.get()) == 0) {
+  const int32_t pairs = map->ImportParallel(srcText, tgtText, source.get(), target.get());
+  if (map->GetImportSummary().lines > 0) {
+    const std::string files = std::string(srcText) + " and " + tgtText;
+    ReportImport(files.c_str(), map->GetImportSummary(), srcPdat, "the day's .err",
+                 ImportNouns{"line pairs", "pairs", "source words"});
+  }
+  if (pairs == 0) {
     std::printf("Pinyin2WordTxtfile %s ---> sPinyin2WordDatafile %s failed!\n", srcText, tgtText);
     return false;
   }

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "commands.h"
+#include "import_report.h"
 #include "str_tran.h"
 
 bool CmdBuildStrTran(const char* pairFile, const char* locationPrefix) {
+  if (!AcceptTextEncoding(pairFile)) return false;
   auto tran = std::make_unique<CStrTran>(locationPrefix);
   if (tran->Import(pairFile) == 0) {
     std::printf("Import %s Failed!\n", pairFile);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "import_report.h"
 #include "pdat.h"
 #include "platform.h"
 #include "scramble_text.h"
@@ -32,13 +33,17 @@ bool CmdBuildWordList(const char* wordListFile, const char* wordListDataFile, co
     }
   }
 
+  if (!AcceptTextEncoding(wordListFile)) return false;
   auto dict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
   if (!dict->Load(pdatFile)) {
     std::printf("Open PDAT file %s failed!\n", pdatFile);
     return false;
   }
   auto list = std::make_unique<CWordList>(scramble, nullptr);
-  if (list->ImportText(wordListFile, dict.get()) == 0) {
+  const uint32_t items = list->ImportText(wordListFile, dict.get());
+  if (list->GetImportSummary().lines > 0)
+    ReportImport(wordListFile, list->GetImportSummary(), pdatFile, "the day's .log");
+  if (items == 0) {
     std::printf("Open Word List %s failed!\n", wordListFile);
     return false;
   }

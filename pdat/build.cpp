@@ -195,22 +195,34 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
   long long bytes = 0;
   if (m_pRoot && platform::FileSize(fp, bytes) && bytes > 0)
     m_pRoot->Reserve(static_cast<size_t>(std::min<long long>(bytes / 4, 1 << 24)) + 1024);
+  m_ImportSummary = ImportSummary();
   char line[3072];
   while (std::fgets(line, sizeof line, fp)) {
+    const int64_t lineNo = m_ImportSummary.Piece(line, sizeof line);
     // The first token, as "%s" would take it.
     char* p = line;
     while (IsScanSpace(*p)) ++p;
-    if (!*p) continue;
+    if (!*p) {
+      m_ImportSummary.Note("blank: skipped", lineNo);
+      continue;
+    }
     char* e = p;
     while (*e && !IsScanSpace(*e)) ++e;
     *e = '\0';
     if (std::strncmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
-    if (filter && filter->Search(p) >= 0) continue;
-    AddWord(p, GetWordCount());
+    if (filter && filter->Search(p) >= 0) {
+      m_ImportSummary.Note("known to the filter: skipped", lineNo);
+      continue;
+    }
+    const int32_t before = GetWordCount();
+    const int32_t id = AddWord(p, before);
+    if (id < 0) m_ImportSummary.Note("without a character: skipped", lineNo);
+    else if (id < before) m_ImportSummary.Note("repeating an earlier word", lineNo);
     if (m_nWordCount % 100 == 0) std::printf("%d\t%s Completed!\r", GetWordCount(), p);
   }
   std::fclose(fp);
   Build();
+  m_ImportSummary.stored = GetWordCount();
   return GetWordCount();
 }
 

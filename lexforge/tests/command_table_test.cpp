@@ -17,16 +17,18 @@ testutil::RunResult Lexforge(const testutil::TempDir& dir, const std::string& ar
   return RunSplit(testutil::InDir(dir.path()) + Quote(BinPath("lexforge")) + " " + args);
 }
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-// (arguments, files present) -> status, first standard error line (a
-// prefix), standard output (a prefix; "" checks that it is empty).
+// (arguments, files present) -> status, standard error (a prefix; "" checks
+// that it is empty), standard output (a prefix; "" checks that it is empty).
 TEST(CommandTableTest, StatusAndMessages) {
   testutil::TempDir dir;
   testutil::WriteFile(dir / "words.txt", "ab\ncd\n");
   testutil::WriteFile(dir / "blank.txt", "\n");
   testutil::WriteFile(dir / "text.txt", "abcd");
-  std::filesystem::create_directory(dir / "ro");
+  testutil::WriteFile(dir / "u16le.txt", std::string("\xFF\xFE" "a\0\n\0", 6));
+  testutil::WriteFile(dir / "u16be.txt", std::string("\xFE\xFF\0a\0\n", 6));
+  testutil::WriteFile(dir / "u32le.txt", std::string("\xFF\xFE\0\0" "a\0\0\0", 8));
+  testutil::WriteFile(dir / "u32be.txt", std::string("\0\0\xFE\xFF\0\0\0a", 8));
+  testutil::WriteFile(dir / "long.txt", "ab\n" + std::string(5000, 'x') + "\ncd\n\nab\n");
   struct Case {
     const char* args;
     int status;
@@ -48,12 +50,30 @@ TEST(CommandTableTest, StatusAndMessages) {
       {"4 a b c d e f", 1, "lexforge: command 4 needs 7 arguments", ""},
       {"9 pairs.txt", 1, "lexforge: command 9 needs 2 arguments", ""},
       // a command that did its job
-      {"1 words.txt d.pdat", 0, "", "WordList=words.txt\n"},
+      {"1 words.txt d.pdat", 0, "lexforge: words.txt: 2 lines read, 2 distinct words stored\n", "WordList=words.txt\n"},
       {"6 text.txt seg.txt d.pdat", 0, "", nullptr},
+      {"1 long.txt l.pdat", 0,
+       "lexforge: long.txt: 5 lines read, 4 distinct words stored; 1 line longer than 3071 bytes: read as several "
+       "lines (first: line 2); 1 line blank: skipped (first: line 4); 1 line repeating an earlier word (first: line "
+       "5)\n",
+       "WordList=long.txt\n"},
+      // texts in UTF-16 or UTF-32 are refused
+      {"1 u16le.txt x.pdat", 1,
+       "lexforge: u16le.txt begins with a UTF-16 (little-endian) byte-order mark; lexforge reads byte encodings "
+       "such as GBK or UTF-8: convert it first (iconv -f UTF-16 -t GBK)\n",
+       "WordList=u16le.txt\n"},
+      {"2 u16be.txt x.wordlist d.pdat", 1, "lexforge: u16be.txt begins with a UTF-16 (big-endian) byte-order mark", nullptr},
+      {"3 u32le.txt x.uni d.pdat", 1, "lexforge: u32le.txt begins with a UTF-32 (little-endian) byte-order mark", ""},
+      {"5 u32be.txt x.pos d.pdat", 1, "lexforge: u32be.txt begins with a UTF-32 (big-endian) byte-order mark", ""},
+      {"6 u16le.txt x.txt d.pdat", 1, "lexforge: u16le.txt begins with a UTF-16", nullptr},
+      {"8 u16le.txt out", 1, "lexforge: u16le.txt begins with a UTF-16", ""},
+      {"9 u16le.txt out/", 1, "lexforge: u16le.txt begins with a UTF-16", ""},
+      {"4 a b u16le.txt c d words.txt e", 1, "lexforge: u16le.txt begins with a UTF-16", ""},
       // a command that printed a failure
       {"1 none.txt x.pdat", 1, "", "WordList=none.txt\n"},
-      {"1 blank.txt x.pdat", 1, "", "WordList=blank.txt\n"},
-      {"1 words.txt no/x.pdat", 1, "", "WordList=words.txt\n"},
+      {"1 blank.txt x.pdat", 1, "lexforge: blank.txt: 1 lines read, 0 distinct words stored; 1 line blank: skipped (first: line 1)\n",
+       "WordList=blank.txt\n"},
+      {"1 words.txt no/x.pdat", 1, "lexforge: words.txt: 2 lines read", "WordList=words.txt\n"},
       {"2 words.txt w.wordlist none.pdat", 1, "", "WordList="},
       {"3 words.txt w.uni none.pdat", 1, "", "Load none.pdat Error!\n"},
       {"5 words.txt w.pos none.pdat", 1, "", "Load none.pdat Error!\n"},
@@ -66,7 +86,7 @@ TEST(CommandTableTest, StatusAndMessages) {
   for (const Case& c : cases) {
     auto r = Lexforge(dir, c.args);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output << r.err;
-    EXPECT_EQ(FirstLine(r.err).substr(0, std::string(c.err).size()), c.err) << c.args;
+    EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err) << c.args;
     if (!*c.err) {
       EXPECT_EQ(r.err, "") << c.args;
     }
