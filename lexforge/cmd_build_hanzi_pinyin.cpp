@@ -8,7 +8,10 @@
 bool CmdBuildHanziPinyin(const char* textFile, const char* outputDir) {
   if (!AcceptTextEncoding(textFile)) return false;
   auto builder = std::make_unique<CHanzi2Pinyin>(outputDir);
-  if (builder->Import(textFile) != 1) {
+  const int32_t imported = builder->Import(textFile);
+  if (builder->GetImportSummary().lines > 0)
+    ReportImport(textFile, builder->GetImportSummary(), nullptr, nullptr, ImportNouns{"lines", "pairs", "words"});
+  if (imported != 1) {
     std::printf("Import %s Failed!\n", textFile);
     return false;
   }

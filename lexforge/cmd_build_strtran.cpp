@@ -9,7 +9,10 @@
 bool CmdBuildStrTran(const char* pairFile, const char* locationPrefix) {
   if (!AcceptTextEncoding(pairFile)) return false;
   auto tran = std::make_unique<CStrTran>(locationPrefix);
-  if (tran->Import(pairFile) == 0) {
+  const uint32_t imported = tran->Import(pairFile);
+  if (tran->GetImportSummary().lines > 0)
+    ReportImport(pairFile, tran->GetImportSummary(), nullptr, nullptr, ImportNouns{"lines", "pairs", "words"});
+  if (imported == 0) {
     std::printf("Import %s Failed!\n", pairFile);
     return false;
   }

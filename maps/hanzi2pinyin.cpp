@@ -53,11 +53,15 @@ int32_t CHanzi2Pinyin::Import(const char* path) {
   try {
     std::vector<StringPair> pairs;  // hanzi, pinyin
     std::string line, hanzi, pinyin;
+    m_ImportSummary = ImportSummary();
     while (textline::ReadLine(fp, line)) {
+      const int64_t lineNo = ++m_ImportSummary.lines;
       size_t pos = 0;
-      if (textline::NextWord(line, pos, hanzi) && textline::NextWord(line, pos, pinyin))
-        pairs.push_back(StringPair{hanzi, pinyin});
+      if (!textline::NextWord(line, pos, hanzi)) m_ImportSummary.Note("blank: skipped", lineNo);
+      else if (!textline::NextWord(line, pos, pinyin)) m_ImportSummary.Note("with one word only: skipped", lineNo);
+      else pairs.push_back(StringPair{hanzi, pinyin});
     }
+    m_ImportSummary.stored = static_cast<int64_t>(pairs.size());
     std::fclose(fp);
     fp = nullptr;
 

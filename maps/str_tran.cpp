@@ -35,14 +35,18 @@ void CStrTran::Release() {
   m_pMap.reset();
 }
 
-bool CStrTran::ReadPairs(std::FILE* fp, std::vector<StringPair>& pairs) {
+bool CStrTran::ReadPairs(std::FILE* fp, std::vector<StringPair>& pairs, ImportSummary* summary) {
   bool ok = true;
   std::vector<char> line(kLineBuffer);
   try {
     while (std::fgets(line.data(), static_cast<int>(line.size()), fp)) {
+      const int64_t lineNo = summary ? summary->Piece(line.data(), static_cast<int>(line.size())) : 0;
       const char* p = line.data();
       while (*p && IsScanSpace(*p)) ++p;
-      if (!*p) continue;
+      if (!*p) {
+        if (summary) summary->Note("blank: skipped", lineNo);
+        continue;
+      }
       const char* source = p;
       while (*p && !IsScanSpace(*p)) ++p;
       const char* sourceEnd = p;
@@ -73,9 +77,11 @@ uint32_t CStrTran::Import(const char* path) {
     return 0;
   }
   std::vector<StringPair> pairs;
-  const bool ok = ReadPairs(fp, pairs);
+  m_ImportSummary = ImportSummary();
+  const bool ok = ReadPairs(fp, pairs, &m_ImportSummary);
   std::fclose(fp);
   if (!ok) return 0;
+  m_ImportSummary.stored = static_cast<int64_t>(pairs.size());
   return BuildFromPairs(pairs);
 }
 
