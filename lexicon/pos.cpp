@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "daily_log.h"
-#include "line_scan.h"
 #include "pdat.h"
+#include "text_fields.h"
 
 int32_t CPOS::ImportText(const char* path, const CPDAT* pPDAT) {
   if (!pPDAT) return 0;
@@ -23,13 +23,13 @@ int32_t CPOS::ImportText(const char* path, const CPDAT* pPDAT) {
     const int64_t physical = m_ImportSummary.Piece(line, sizeof line);
     int32_t tag = 0, freq = 0;
     const char* p = line;
-    if (!line_scan::Token(p, word)) {
+    if (!text_fields::NextWord(p, word)) {
       m_ImportSummary.Note("blank: the word before used again", physical);
-    } else if (line_scan::Int(p, tag)) {
+    } else if (text_fields::NextInt(p, tag)) {
       if (tag < 0 || tag > 255) m_ImportSummary.Note(kTagOutOfRange, physical);
-      line_scan::Int(p, freq);
+      text_fields::NextInt(p, freq);
     } else {
-      while (line_scan::IsSpace(*p)) ++p;
+      while (text_fields::IsSpace(*p)) ++p;
       if (*p) m_ImportSummary.Note(kTagNotNumber, physical);
     }
     int32_t id = pPDAT->Search(word);

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "line_scan.h"
 #include "pdat.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ int32_t CUnigram::ImportText(const char* path, const CPDAT* pPDAT) {
   while (std::fgets(line, sizeof line, fp)) {
     const int64_t physical = m_ImportSummary.Piece(line, sizeof line);
     const char* p = line;
-    if (!line_scan::Token(p, word)) m_ImportSummary.Note("blank: the word before counted again", physical);
-    else if (!line_scan::Int(p, freq)) m_ImportSummary.Note("without a frequency: the one before used", physical);
+    if (!text_fields::NextWord(p, word)) m_ImportSummary.Note("blank: the word before counted again", physical);
+    else if (!text_fields::NextInt(p, freq)) m_ImportSummary.Note("without a frequency: the one before used", physical);
     int32_t id = pPDAT->Search(word);
     if (id < 0 || id > m_nMaxID) ++m_ImportSummary.unknown;
     if (id >= 0 && id <= m_nMaxID) {

@@ -53,20 +53,20 @@ FileKind KindFromName(const std::string& path) {
 }
 
 FileKind KindFromContent(const RawFile& f) {
-  if (f.size() >= kPdatEmptyBytes) {
-    int64_t n = f.Int32At(kPdatCodeTableBytes);
-    if (n >= 0 && f.size() == kPdatEmptyBytes + 12 * n) return FileKind::kPdat;
+  if (f.size() >= CPDAT::ExpectedFileBytes(0)) {
+    int64_t n = f.Int32At(CPDAT::kFileHighestCellAt);
+    if (n >= 0 && f.size() == CPDAT::ExpectedFileBytes(n)) return FileKind::kPdat;
   }
-  if (f.size() >= 16) {
-    int64_t n = f.Int32At(4);
-    if (n >= 0 && f.Has(8 + 4 * (n + 1), 4)) {
-      int64_t d = f.Int32At(8 + 4 * (n + 1));
-      if (d >= 0 && f.size() == 16 + 4 * n + d) return FileKind::kWordList;
+  if (f.size() >= CWordList::ExpectedFileBytes(0, 0)) {
+    int64_t n = f.Int32At(CWordList::kFileIndexSizeAt);
+    if (n >= 0 && f.Has(CWordList::FileDataSizeAt(n), 4)) {
+      int64_t d = f.Int32At(CWordList::FileDataSizeAt(n));
+      if (d >= 0 && f.size() == CWordList::ExpectedFileBytes(n, d)) return FileKind::kWordList;
     }
   }
-  if (f.size() >= 8) {
-    int64_t n = f.Int32At(0), m = f.Int32At(4);
-    if (n >= 0 && m >= 0 && f.size() == 8 + 4 * n + 8 * m) return FileKind::kMap;
+  if (f.size() >= CIDMaps::ExpectedFileBytes(0, 0)) {
+    int64_t n = f.Int32At(0), m = f.Int32At(CIDMaps::kFileIndexSizeAt);
+    if (n >= 0 && m >= 0 && f.size() == CIDMaps::ExpectedFileBytes(n, m)) return FileKind::kMap;
   }
   return FileKind::kUnknown;
 }

@@ -8,13 +8,13 @@
 #include "id_maps.h"
 #include "pdat.h"
 #include "platform.h"
+#include "protected_spans.h"
+#include "text_fields.h"
 #include "word_list.h"
 
 CCodeTran* g_pCodeTran = nullptr;
 
 namespace {
-
-inline bool IsDoubleCaret(const char* p, size_t i, size_t n) { return i + 1 < n && p[i] == '^' && p[i + 1] == '^'; }
 
 inline bool IsMarker(const char* t, size_t len) { return len == 2 && t[0] == '^' && t[1] == '^'; }
 
@@ -93,52 +93,17 @@ void ConvertSegment(const char* seg, size_t n, std::string& out, SegmentScratch&
 // Splits the text into segments (line ends, "^^" spans) and converts each.
 template <class Target>
 void ConvertText(const char* text, std::string& out, const CPDAT* dict, const Target& target) {
-  if (std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
-  const size_t n = std::strlen(text);
+  text = text_fields::SkipBom(text);
   thread_local SegmentScratch scratch;
-  // Next line end and next caret are remembered between passes, so a long
-  // text without either is not scanned again for every segment.
-  size_t lineAt = 0, lineFrom = 1;  // text[lineAt] is the first CR/LF >= lineFrom (n: none)
-  size_t caretAt = 0, caretFrom = 1;
-  auto nextLineEnd = [&](size_t x) {
-    if (!(x >= lineFrom && x <= lineAt)) {
-      lineFrom = x;
-      for (lineAt = x; lineAt < n && text[lineAt] != '\r' && text[lineAt] != '\n';) ++lineAt;
+  ProtectedSpans spans(text, std::strlen(text));
+  TextPiece piece;
+  while (spans.Next(piece)) {
+    if (piece.isProtected) {
+      out.append(piece.data, piece.size);
+      continue;
     }
-    return lineAt;
-  };
-  auto nextCaret = [&](size_t x) {
-    if (x < n && text[x] == '^') return x;
-    if (!(x >= caretFrom && x <= caretAt)) {
-      caretFrom = x;
-      const void* c = x < n ? std::memchr(text + x, '^', n - x) : nullptr;
-      caretAt = c ? static_cast<size_t>(static_cast<const char*>(c) - text) : n;
-    }
-    return caretAt;
-  };
-  size_t cur = 0;
-  while (true) {
-    while (cur < n && (text[cur] == ' ' || text[cur] == '\t' || text[cur] == '\r' || text[cur] == '\n')) ++cur;
-    if (cur >= n) break;
-    const size_t L = nextLineEnd(cur);  // n when the text has no further line end
-    const size_t A = nextCaret(cur);
-    size_t end = L;
-    // "^^" opens a protected span only if it starts more than two bytes
-    // before the line end and a later "^^" (on any line) closes it.
-    if (A < n && IsDoubleCaret(text, A, n) && (L == n || A + 2 < L)) {
-      const size_t B = nextCaret(A + 2);
-      if (B < n && IsDoubleCaret(text, B, n)) {
-        if (A == cur) {
-          out.append(text + A + 2, B - (A + 2));
-          cur = B + 2;
-          continue;
-        }
-        end = A;
-      }
-    }
-    ConvertSegment(text + cur, end - cur, out, scratch, dict, target);
-    if (end < n && (text[end] == '\r' || text[end] == '\n')) out += text[end];
-    cur = end;
+    ConvertSegment(piece.data, piece.size, out, scratch, dict, target);
+    if (piece.lineEnd) out += piece.lineEnd;
   }
 }
 

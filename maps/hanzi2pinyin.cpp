@@ -1,7 +1,6 @@
 #include "hanzi2pinyin.h"
 
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -10,19 +9,13 @@
 #include "pdat.h"
 #include "platform.h"
 #include "string_pair.h"
-#include "text_line.h"
+#include "text_fields.h"
 #include "word_list.h"
 
 const char* const CHanzi2Pinyin::kSingleReport =
     NATIVE_TEXT("单音字.txt", "\xB5\xA5\xD2\xF4\xD7\xD6.txt");
 const char* const CHanzi2Pinyin::kMultiReport =
     NATIVE_TEXT("多音字.txt", "\xB6\xE0\xD2\xF4\xD7\xD6.txt");
-
-namespace {
-
-const char* SkipBom(const char* s) { return std::strncmp(s, "\xEF\xBB\xBF", 3) == 0 ? s + 3 : s; }
-
-}  // namespace
 
 CHanzi2Pinyin::CHanzi2Pinyin(const char* outputDir) {
   std::string dir = outputDir ? outputDir : "";
@@ -54,11 +47,11 @@ int32_t CHanzi2Pinyin::Import(const char* path) {
     std::vector<StringPair> pairs;  // hanzi, pinyin
     std::string line, hanzi, pinyin;
     m_ImportSummary = ImportSummary();
-    while (textline::ReadLine(fp, line)) {
+    while (text_fields::ReadLine(fp, line)) {
       const int64_t lineNo = ++m_ImportSummary.lines;
       size_t pos = 0;
-      if (!textline::NextWord(line, pos, hanzi)) m_ImportSummary.Note("blank: skipped", lineNo);
-      else if (!textline::NextWord(line, pos, pinyin)) m_ImportSummary.Note("with one word only: skipped", lineNo);
+      if (!text_fields::NextWord(line, pos, hanzi)) m_ImportSummary.Note("blank: skipped", lineNo);
+      else if (!text_fields::NextWord(line, pos, pinyin)) m_ImportSummary.Note("with one word only: skipped", lineNo);
       else pairs.push_back(StringPair{hanzi, pinyin});
     }
     m_ImportSummary.stored = static_cast<int64_t>(pairs.size());
@@ -81,8 +74,8 @@ int32_t CHanzi2Pinyin::Import(const char* path) {
     m_pHanziList->Reset();
     m_pPinyinList->Reset();
     for (const StringPair& p : pairs) {
-      const char* h = SkipBom(p.source.c_str());
-      const char* y = SkipBom(p.target.c_str());
+      const char* h = text_fields::SkipBom(p.source.c_str());
+      const char* y = text_fields::SkipBom(p.target.c_str());
       if (!m_pHanziList->AddItem(h, m_pHanziDict->Search(h)) || !m_pPinyinList->AddItem(y, m_pPinyinDict->Search(y)))
         throw std::bad_alloc();
     }

@@ -3,23 +3,20 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "daily_log.h"
 #include "id_maps.h"
 #include "pdat.h"
+#include "protected_spans.h"
+#include "text_fields.h"
 #include "word_list.h"
 
 namespace {
 
 constexpr size_t kLineBuffer = 10240;
 
-inline bool IsScanSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-const char* SkipBom(const char* s) { return std::strncmp(s, "\xEF\xBB\xBF", 3) == 0 ? s + 3 : s; }
 
 }  // namespace
 
@@ -42,18 +39,15 @@ bool CStrTran::ReadPairs(std::FILE* fp, std::vector<StringPair>& pairs, ImportSu
     while (std::fgets(line.data(), static_cast<int>(line.size()), fp)) {
       const int64_t lineNo = summary ? summary->Piece(line.data(), static_cast<int>(line.size())) : 0;
       const char* p = line.data();
-      while (*p && IsScanSpace(*p)) ++p;
-      if (!*p) {
+      std::string_view source;
+      if (!text_fields::NextWord(p, source)) {
         if (summary) summary->Note("blank: skipped", lineNo);
         continue;
       }
-      const char* source = p;
-      while (*p && !IsScanSpace(*p)) ++p;
-      const char* sourceEnd = p;
       while (*p && IsBlank(*p)) ++p;
       const char* end = p + std::strlen(p);
       while (end > p && IsBlank(end[-1])) --end;
-      pairs.push_back(StringPair{std::string(source, sourceEnd), std::string(p, end)});
+      pairs.push_back(StringPair{std::string(source), std::string(p, end)});
     }
   } catch (const std::bad_alloc&) {
     WriteErrorLog("Out of memory: pair file cannot be read!");
@@ -105,8 +99,8 @@ uint32_t CStrTran::BuildFromPairs(const std::vector<StringPair>& pairs) {
     m_pMap = std::make_unique<CIDMaps>();
     m_pMap->ResetPairs();
     for (const StringPair& p : pairs) {
-      const char* s = SkipBom(p.source.c_str());
-      const char* t = SkipBom(p.target.c_str());
+      const char* s = text_fields::SkipBom(p.source.c_str());
+      const char* t = text_fields::SkipBom(p.target.c_str());
       // AddItem and AddPair fail only when memory runs out; an incomplete
       // dictionary would transform wrongly, so it is not kept.
       if (!m_pSrcList->AddItem(s, m_pSrcDict->Search(s)) || !m_pTgtList->AddItem(t, m_pTgtDict->Search(t)) ||
@@ -218,51 +212,15 @@ const char* CStrTran::Convert(const char* text, std::string& out, const CPDAT* d
   const size_t n = std::strlen(text);
   std::vector<char> buf(2 * n + 1);
   bool replaced = false;
-  // The next line end and the next caret are remembered between passes, so
-  // text without either is not scanned again for every segment.
-  size_t lineAt = 0, lineFrom = 1;  // no CR/LF in [lineFrom, lineAt); n: none
-  size_t caretAt = 0, caretFrom = 1;
-  auto nextLineEnd = [&](size_t x) {
-    if (!(x >= lineFrom && x <= lineAt)) {
-      lineFrom = x;
-      for (lineAt = x; lineAt < n && !IsLineEnd(text[lineAt]);) ++lineAt;
+  ProtectedSpans spans(text, n);
+  TextPiece piece;
+  while (spans.Next(piece)) {
+    if (piece.isProtected) {
+      out.append(piece.data, piece.size);
+      continue;
     }
-    return lineAt;
-  };
-  auto nextCaret = [&](size_t x) {
-    if (!(x >= caretFrom && x <= caretAt)) {
-      caretFrom = x;
-      const void* c = x < n ? std::memchr(text + x, '^', n - x) : nullptr;
-      caretAt = c ? static_cast<size_t>(static_cast<const char*>(c) - text) : n;
-    }
-    return caretAt;
-  };
-  auto isDoubleCaret = [&](size_t i) { return i + 1 < n && text[i] == '^' && text[i + 1] == '^'; };
-
-  size_t cur = 0;
-  while (true) {
-    while (cur < n && IsBlank(text[cur])) ++cur;
-    if (cur >= n) break;
-    const size_t L = nextLineEnd(cur);
-    const size_t A = nextCaret(cur);
-    size_t end = L;
-    // "^^" opens a protected span only when it starts more than two bytes
-    // before the line end and the next caret after it (on any line) begins
-    // another "^^".
-    if (isDoubleCaret(A) && (L == n || A + 2 < L)) {
-      const size_t B = nextCaret(A + 2);
-      if (isDoubleCaret(B)) {
-        if (A == cur) {
-          out.append(text + A + 2, B - (A + 2));
-          cur = B + 2;
-          continue;
-        }
-        end = A;
-      }
-    }
-    ConvertSegment(text + cur, end - cur, out, buf, dict, map, list, replaced);
-    if (end < n && IsLineEnd(text[end])) out += text[end];
-    cur = end;
+    ConvertSegment(piece.data, piece.size, out, buf, dict, map, list, replaced);
+    if (piece.lineEnd) out += piece.lineEnd;
   }
   if (!replaced) {
     out.clear();

@@ -77,8 +77,10 @@ TEST_F(PosTest, ProgressLineAlsoForAnUnknownWord) {
   WriteFile(dir / "p.txt", text);
   CPOS pos;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(pos.ImportText((dir / "p.txt").c_str(), dict.get()), 99);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Line 100:word=zz(-1) pos=(7)\n");
+  const int32_t imported = pos.ImportText((dir / "p.txt").c_str(), dict.get());
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(imported, 99);
+  EXPECT_EQ(printed, "Line 100:word=zz(-1) pos=(7)\n");
 }
 
 TEST_F(PosTest, BuildTableKeepsAnIdAtTheIndexSizeAndDropsNegativeIds) {

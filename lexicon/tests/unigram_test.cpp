@@ -73,8 +73,10 @@ TEST_F(UnigramTest, ProgressEveryHundredLines) {
   WriteFile(dir / "f.txt", text);
   CUnigram u;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(u.ImportText((dir / "f.txt").c_str(), dict.get()), 125);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Line 100 completed!\nLine 200 completed!\n");
+  const int32_t imported = u.ImportText((dir / "f.txt").c_str(), dict.get());
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(imported, 125);
+  EXPECT_EQ(printed, "Line 100 completed!\nLine 200 completed!\n");
 }
 
 TEST_F(UnigramTest, EmptyTrieGivesSixteenBytes) {

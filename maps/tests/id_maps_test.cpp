@@ -59,9 +59,13 @@ TEST(IDMapsBuildTest, MatchesLiteralModelOnRandomPairs) {
       if (rng() % 8 == 0) m.AddPair(0, -2 - static_cast<int32_t>(rng() % 3));  // ignored
     }
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(m.BuildMap());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Build map success!\n");
-    ASSERT_EQ(SavedBytes(m), model::BuildMapFile(accepted)) << "trial " << trial;
+    const bool built = m.BuildMap();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(built) << "trial " << trial;
+    EXPECT_EQ(printed, "Build map success!\n") << "trial " << trial;
+    const std::string saved = SavedBytes(m), expected = model::BuildMapFile(accepted);
+    ASSERT_TRUE(saved == expected) << "trial " << trial << " (seed 4242), " << pairs.size()
+                                   << " pairs: " << testutil::FirstDifference(saved, expected);
   }
 }
 
@@ -234,11 +238,33 @@ TEST_F(IDMapsImportTest, ParallelKeepsFilesAlignedOverBlankAndLongLines) {
   EXPECT_EQ(log_.Messages(), "Line 2: y has no pair!\nLine 6: dd has no pair!\n");
 }
 
+// Lines of several 4 KiB reads: words behind the first read, and the lines
+// after, keep their places in both kinds of pair files.
+TEST_F(IDMapsImportTest, LinesLongerThanOneReadStayWhole) {
+  const std::string gap(9000, ' ');
+  CIDMaps pairs;
+  EXPECT_EQ(Pairs(pairs, "aa" + gap + "y\ncc\n" + gap + "bb" + gap + "z" + gap + "tail\n", src_.get(), tgt_.get()), 2);
+  EXPECT_EQ(TargetsOf(pairs, 0), std::vector<int32_t>{1});
+  EXPECT_EQ(TargetsOf(pairs, 1), std::vector<int32_t>{2});
+  EXPECT_EQ(log_.Messages(), "Line 2: cc has no pair!\n");
+
+  CIDMaps parallel;
+  EXPECT_EQ(Parallel(parallel, "aa" + gap + "tail\n" + gap + "bb\ncc\n", "x\n" + gap + "y" + gap + "more\nz\n",
+                     src_.get(), tgt_.get()),
+            3);
+  EXPECT_EQ(TargetsOf(parallel, 0), std::vector<int32_t>{0});
+  EXPECT_EQ(TargetsOf(parallel, 1), std::vector<int32_t>{1});
+  EXPECT_EQ(TargetsOf(parallel, 2), std::vector<int32_t>{2});
+  EXPECT_EQ(log_.Messages(), "Line 2: cc has no pair!\n");  // nothing new
+}
+
 TEST_F(IDMapsImportTest, ParallelFailures) {
   CIDMaps m;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(m.ImportParallel(Path("none.txt").c_str(), Path("none2.txt").c_str(), src_.get(), tgt_.get()), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  const int32_t imported = m.ImportParallel(Path("none.txt").c_str(), Path("none2.txt").c_str(), src_.get(), tgt_.get());
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(imported, 0);
+  EXPECT_EQ(printed, "");
   EXPECT_EQ(Parallel(m, "", "x\n", src_.get(), tgt_.get()), 0);
   EXPECT_EQ(out_, "Build map success!\n");  // an empty import still builds
   EXPECT_EQ(Parallel(m, "zz\nqq\n", "x\nw\n", src_.get(), tgt_.get()), 0);

@@ -13,18 +13,21 @@ using testutil::WriteFile;
 
 namespace {
 
+// The file command 1 writes for `list`. Only the import's progress lines are
+// captured: a failed assertion inside a capture would print nowhere.
 std::string BuildBytes(int mode, const std::string& list, const TempDir& dir) {
   WriteFile(dir / "words.txt", list);
   CPDAT d(mode);
+  testing::internal::CaptureStdout();
   d.ImportWordList((dir / "words.txt").c_str(), nullptr);
-  EXPECT_TRUE(d.Save((dir / "out.pdat").c_str()));
+  testing::internal::GetCapturedStdout();
+  if (!d.Save((dir / "out.pdat").c_str())) return "(not saved)";
   return ReadFile(dir / "out.pdat");
 }
 
 // The fast builder against the literal model, byte for byte.
 TEST(BuildTest, MatchesLiteralModelOnRandomWordLists) {
   TempDir dir;
-  testing::internal::CaptureStdout();
   for (int seed = 1; seed <= 300; ++seed) {
     std::mt19937 rng(seed);
     int mode = seed % 3;
@@ -34,10 +37,9 @@ TEST(BuildTest, MatchesLiteralModelOnRandomWordLists) {
     m.ImportWordList(list);
     std::string expected = m.SaveBytes();
     std::string actual = BuildBytes(mode, list, dir);
-    ASSERT_EQ(actual.size(), expected.size()) << "seed " << seed;
-    ASSERT_TRUE(actual == expected) << "seed " << seed;
+    ASSERT_TRUE(actual == expected) << "seed " << seed << ", mode " << mode << ", " << lines << " lines: "
+                                    << testutil::FirstDifference(actual, expected);
   }
-  testing::internal::GetCapturedStdout();
 }
 
 TEST(BuildTest, IdsFollowFirstAddition) {
@@ -107,8 +109,9 @@ TEST(BuildTest, FilterLeavesWordsOutWithoutUsingIds) {
   WriteFile(dir / "w.txt", "x\nab\ny\n");
   CPDAT d(CPDAT::kByte);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(d.ImportWordList((dir / "w.txt").c_str(), &filter), 2);
+  const int32_t imported = d.ImportWordList((dir / "w.txt").c_str(), &filter);
   testing::internal::GetCapturedStdout();
+  EXPECT_EQ(imported, 2);
   EXPECT_EQ(d.Search("ab"), -1);
   EXPECT_EQ(d.Search("y"), 1);
 }

@@ -34,6 +34,10 @@ std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
+// Where two byte strings part, for a failure message: both sizes, the first
+// differing offset and a few bytes of each from there ("same bytes" if equal).
+std::string FirstDifference(const std::string& actual, const std::string& expected);
+
 struct RunResult {
   int status = -1;      // exit status, -1 when the program did not exit normally
   std::string output;   // standard output and standard error together

@@ -57,12 +57,24 @@ ModelResult ModelImport(const std::string& text, const CPDAT& dict, bool scrambl
   return m;
 }
 
+// Words of 100 to 300 bytes, so that a thousand lines make a string block
+// of several 64 KiB save chunks.
+std::vector<std::string> LongVocabulary(std::mt19937& rng, size_t n) {
+  std::vector<std::string> v = randomlines::Vocabulary(rng, n);
+  for (std::string& w : v) {
+    const size_t length = 100 + rng() % 200;
+    while (w.size() < length) w += randomlines::Word(rng);
+  }
+  return v;
+}
+
 TEST(WordListModelTest, MatchesTheLiteralModelOnRandomTexts) {
-  for (uint32_t seed = 1; seed <= 60; ++seed) {
+  for (uint32_t seed = 1; seed <= 64; ++seed) {
     std::mt19937 rng(seed);
-    auto vocab = randomlines::Vocabulary(rng, 4 + rng() % 20);
+    const bool big = seed > 60;
+    auto vocab = big ? LongVocabulary(rng, 300) : randomlines::Vocabulary(rng, 4 + rng() % 20);
     auto dict = fixture::MakeDict(vocab);
-    std::string text = randomlines::Text(rng, vocab, 1 + static_cast<int>(rng() % 400));
+    std::string text = randomlines::Text(rng, vocab, big ? 1200 : 1 + static_cast<int>(rng() % 400));
     bool scramble = seed % 2 == 0;
     ModelResult want = ModelImport(text, *dict, scramble);
 
@@ -75,7 +87,11 @@ TEST(WordListModelTest, MatchesTheLiteralModelOnRandomTexts) {
     std::string printed = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(list.Save((dir / "out.wordlist").c_str()));
     std::string got = testutil::ReadFile(dir / "out.wordlist");
-    ASSERT_EQ(got, want.file) << "seed " << seed;
+    ASSERT_TRUE(got == want.file) << "seed " << seed << (scramble ? ", scrambled: " : ": ")
+                                  << testutil::FirstDifference(got, want.file);
+    if (big) {
+      EXPECT_GT(got.size(), 2u * 65536) << "seed " << seed << ": the block should span save chunks";
+    }
     EXPECT_EQ(count, want.count) << "seed " << seed;
     EXPECT_EQ(printed, want.printed) << "seed " << seed;
     EXPECT_EQ(fixture::Messages(log.Logged()), want.logged) << "seed " << seed;
