@@ -1,42 +1,58 @@
 #include <cstdio>
 #include <memory>
 
+#include <string>
+
 #include "commands.h"
+#include "import_report.h"
 #include "id_maps.h"
 #include "pdat.h"
 #include "word_list.h"
 
-void CmdBuildIDMap(const char* srcPdat, const char* srcWordList, const char* srcText, const char* tgtPdat,
+bool CmdBuildIDMap(const char* srcPdat, const char* srcWordList, const char* srcText, const char* tgtPdat,
                    const char* tgtWordList, const char* tgtText, const char* mapFile) {
+  if (!AcceptTextEncoding(srcText) || !AcceptTextEncoding(tgtText)) return false;
   auto source = std::make_unique<CPDAT>(CPDAT::kByte);
   if (!source->Load(srcPdat)) {
     std::printf("Open dictionary %s failed!\n", srcPdat);
-    return;
+    return false;
   }
   auto target = std::make_unique<CPDAT>(CPDAT::kByte);
   if (!target->Load(tgtPdat)) {
     std::printf("Open dictionary %s failed!\n", tgtPdat);
-    return;
+    return false;
   }
   auto map = std::make_unique<CIDMaps>();
-  if (map->ImportParallel(srcText, tgtText, source.get(), target.get()) == 0) {
+  const int32_t pairs = map->ImportParallel(srcText, tgtText, source.get(), target.get());
+  if (map->GetImportSummary().lines > 0) {
+    const std::string files = std::string(srcText) + " and " + tgtText;
+    ReportImport(files.c_str(), map->GetImportSummary(), srcPdat, "the day's .err",
+                 ImportNouns{"line pairs", "pairs", "source words"});
+  }
+  if (pairs == 0) {
     std::printf("Pinyin2WordTxtfile %s ---> sPinyin2WordDatafile %s failed!\n", srcText, tgtText);
-    return;
+    return false;
   }
   if (!map->Save(mapFile)) {
     std::printf("Save %s failed!\n", mapFile);
-    return;
+    return false;
   }
   auto sourceList = std::make_unique<CWordList>(false, nullptr);
   if (!sourceList->Load(srcWordList)) {
     std::printf("Open word list data %s failed!\n", srcWordList);
-    return;
+    return false;
   }
   auto targetList = std::make_unique<CWordList>(false, nullptr);
   if (!targetList->Load(tgtWordList)) {
     std::printf("Open word list data %s failed!\n", tgtWordList);
-    return;
+    return false;
   }
-  if (std::FILE* fp = std::fopen("Export.txt", "wt")) map->Export(sourceList.get(), targetList.get(), fp);
+  std::FILE* fp = std::fopen("Export.txt", "wt");
+  if (!fp) {
+    std::fprintf(stderr, "lexforge: cannot create Export.txt in the working directory\n");
+    return false;
+  }
+  if (!map->Export(sourceList.get(), targetList.get(), fp)) return false;
   std::printf("Process OK!\n");
+  return true;
 }

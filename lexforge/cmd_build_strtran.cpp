@@ -3,24 +3,29 @@
 #include <string>
 
 #include "commands.h"
+#include "import_report.h"
 #include "str_tran.h"
 
-void CmdBuildStrTran(const char* pairFile, const char* locationPrefix) {
+bool CmdBuildStrTran(const char* pairFile, const char* locationPrefix) {
+  if (!AcceptTextEncoding(pairFile)) return false;
   auto tran = std::make_unique<CStrTran>(locationPrefix);
-  if (tran->Import(pairFile) == 0) {
+  const uint32_t imported = tran->Import(pairFile);
+  if (tran->GetImportSummary().lines > 0)
+    ReportImport(pairFile, tran->GetImportSummary(), nullptr, nullptr, ImportNouns{"lines", "pairs", "words"});
+  if (imported == 0) {
     std::printf("Import %s Failed!\n", pairFile);
-    return;
+    return false;
   }
   if (!tran->Save()) {
     std::printf("Save %s Failed!\n", pairFile);
-    return;
+    return false;
   }
   std::printf("Save to %s Success!\nStart to testing, Please Input:\n", locationPrefix);
   std::fflush(stdout);
   if (!tran->Load()) {
     // Without the loaded tables there is nothing to test with.
     std::printf("Load %s Failed!\n", locationPrefix);
-    return;
+    return false;
   }
   char word[1024] = "";
   if (std::scanf("%1023s", word) != 1) word[0] = '\0';
@@ -28,4 +33,5 @@ void CmdBuildStrTran(const char* pairFile, const char* locationPrefix) {
   std::string out;
   if (word[0]) result = tran->Convert(word, out, tran->SrcDict(), tran->Map(), tran->TgtList());
   std::printf("%s->%s\n", word, result ? result : "(null)");
+  return true;
 }

@@ -2,19 +2,27 @@
 #include <memory>
 
 #include "commands.h"
+#include "import_report.h"
 #include "pdat.h"
 #include "unigram.h"
 
-void CmdBuildUnigram(const char* sourceText, const char* unigramFile, const char* pdatFile) {
+bool CmdBuildUnigram(const char* sourceText, const char* unigramFile, const char* pdatFile) {
+  if (!AcceptTextEncoding(sourceText)) return false;
   auto dict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
   if (!dict->Load(pdatFile)) {
     std::printf("Load %s Error!\n", pdatFile);
-    return;
+    return false;
   }
   auto unigram = std::make_unique<CUnigram>();
-  if (unigram->ImportText(sourceText, dict.get()) == 0) {
+  const int32_t words = unigram->ImportText(sourceText, dict.get());
+  if (unigram->GetImportSummary().lines > 0) ReportImport(sourceText, unigram->GetImportSummary(), pdatFile, nullptr);
+  if (words == 0) {
     std::printf("Error Load %s\n", sourceText);
-    return;
+    return false;
   }
-  if (!unigram->Save(unigramFile)) std::printf("Error Save %s\n", unigramFile);
+  if (!unigram->Save(unigramFile)) {
+    std::printf("Error Save %s\n", unigramFile);
+    return false;
+  }
+  return true;
 }

@@ -20,21 +20,21 @@ void WriteLine(std::FILE* fp, const std::string& a, const char* sep, const std::
 
 }  // namespace
 
-void CmdReconcile(const char* outputFile, const char* mapFile, const char* srcWordList, const char* tgtWordList) {
+bool CmdReconcile(const char* outputFile, const char* mapFile, const char* srcWordList, const char* tgtWordList) {
   auto source = std::make_unique<CWordList>(false, nullptr);
   if (!source->Load(srcWordList)) {
     std::printf("Load %s failed!\n", srcWordList);
-    return;
+    return false;
   }
   auto target = std::make_unique<CWordList>(false, nullptr);
   if (!target->Load(tgtWordList)) {
     std::printf("Load %s failed!\n", tgtWordList);
-    return;
+    return false;
   }
   auto map = std::make_unique<CIDMaps>();
   if (!map->Load(mapFile)) {
     std::printf("Load %s failed!\n", mapFile);
-    return;
+    return false;
   }
   std::vector<StringPair> pairs;
   map->GetStringPairs(pairs, source.get(), target.get());
@@ -53,7 +53,7 @@ void CmdReconcile(const char* outputFile, const char* mapFile, const char* srcWo
     std::printf("Open %s Failed!\n", failed);
     for (std::FILE* fp : {out, utf8, gbk})
       if (fp) std::fclose(fp);
-    return;
+    return false;
   }
   if (!g_pCodeTran->CanUtf8ToGbk())
     std::printf("Code translator data in %s cannot be loaded: pairs are written unreordered!\n",
@@ -68,4 +68,5 @@ void CmdReconcile(const char* outputFile, const char* mapFile, const char* srcWo
   std::fclose(utf8);
   std::fclose(gbk);
   std::printf("Process OK!\n");
+  return true;
 }

@@ -17,19 +17,31 @@ int32_t CPOS::ImportText(const char* path, const CPDAT* pPDAT) {
   m_nEntryCount = 0;
   char line[1024];
   long long lineNo = 0;
+  m_ImportSummary = ImportSummary();
   while (std::fgets(line, sizeof line, fp)) {
     ++lineNo;
+    const int64_t physical = m_ImportSummary.Piece(line, sizeof line);
     int32_t tag = 0, freq = 0;
     const char* p = line;
-    if (text_fields::NextWord(p, word) && text_fields::NextInt(p, tag)) text_fields::NextInt(p, freq);
+    if (!text_fields::NextWord(p, word)) {
+      m_ImportSummary.Note("blank: the word before used again", physical);
+    } else if (text_fields::NextInt(p, tag)) {
+      if (tag < 0 || tag > 255) m_ImportSummary.Note(kTagOutOfRange, physical);
+      text_fields::NextInt(p, freq);
+    } else {
+      while (text_fields::IsSpace(*p)) ++p;
+      if (*p) m_ImportSummary.Note(kTagNotNumber, physical);
+    }
     int32_t id = pPDAT->Search(word);
     uint8_t tagByte = static_cast<uint8_t>(tag & 0xFF);
     if (lineNo % 100 == 0)
       std::printf("Line %lld:word=%s(%d) pos=%s(%d)\n", lineNo, word, id, "", tagByte);
     if (id < 0) {
+      ++m_ImportSummary.unknown;
       WriteLog(line);
       continue;
     }
+    ++m_ImportSummary.stored;
     records.push_back(POSRecord{tagByte, freq, id});
   }
   std::fclose(fp);

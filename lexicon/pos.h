@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "import_summary.h"
+
 class CPDAT;
 
 // One accepted input line.
@@ -47,6 +49,15 @@ class CPOS {
   // cannot be opened (nothing changed then) or no word was known.
   int32_t ImportText(const char* path, const CPDAT* pPDAT);
 
+  // Reasons ImportText notes for lines whose tag is text, such as "n", or
+  // a number outside 0-255.
+  static constexpr const char* kTagNotNumber = "with a tag that is no number: read as tag 0";
+  static constexpr const char* kTagOutOfRange = "with a tag outside 0-255: its low byte kept";
+
+  // What the last ImportText read: lines, words stored, words the trie did
+  // not know, blank lines, tags that are no numbers, over-long lines.
+  const ImportSummary& GetImportSummary() const { return m_ImportSummary; }
+
   // Sorts the records by id, then tag, and fills entries and index: one
   // entry per distinct (id, tag) with the largest frequency given, the
   // entry array sized by the number of records (unused ones tag 255,
@@ -77,4 +88,5 @@ class CPOS {
   int32_t m_nEntryCount = 0;
   int32_t m_nIndexSize = 0;
   std::vector<POSRange> m_pIndex;    // m_nIndexSize ranges
+  ImportSummary m_ImportSummary;
 };

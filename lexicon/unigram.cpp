@@ -35,10 +35,14 @@ int32_t CUnigram::ImportText(const char* path, const CPDAT* pPDAT) {
   uint32_t count = 0;
   char line[1024];
   long long lineNo = 1;
+  m_ImportSummary = ImportSummary();
   while (std::fgets(line, sizeof line, fp)) {
+    const int64_t physical = m_ImportSummary.Piece(line, sizeof line);
     const char* p = line;
-    if (text_fields::NextWord(p, word)) text_fields::NextInt(p, freq);
+    if (!text_fields::NextWord(p, word)) m_ImportSummary.Note("blank: the word before counted again", physical);
+    else if (!text_fields::NextInt(p, freq)) m_ImportSummary.Note("without a frequency: the one before used", physical);
     int32_t id = pPDAT->Search(word);
+    if (id < 0 || id > m_nMaxID) ++m_ImportSummary.unknown;
     if (id >= 0 && id <= m_nMaxID) {
       int32_t& entry = m_pFreq[static_cast<size_t>(id)];
       int32_t old = entry;
@@ -62,6 +66,7 @@ int32_t CUnigram::ImportText(const char* path, const CPDAT* pPDAT) {
   std::fclose(fp);
   std::fclose(report);
   m_nCount = static_cast<int32_t>(count);
+  m_ImportSummary.stored = count;
   return m_nCount;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "import_summary.h"
+
 class CPDAT;
 
 class CUnigram {
@@ -41,9 +43,14 @@ class CUnigram {
   int32_t GetTotalFreq() const { return static_cast<int32_t>(m_nTotalFreq); }
   const std::vector<int32_t>& GetTable() const { return m_pFreq; }
 
+  // What the last ImportText read: lines, words stored, words the trie did
+  // not know, lines without a word or a frequency, over-long lines.
+  const ImportSummary& GetImportSummary() const { return m_ImportSummary; }
+
  private:
   int32_t m_nCount = 0;
   int32_t m_nMaxID = 0;
   uint32_t m_nTotalFreq = 0;     // wraps like the 32 bits the file keeps
   std::vector<int32_t> m_pFreq;  // m_nMaxID + 1 entries after an import
+  ImportSummary m_ImportSummary;
 };

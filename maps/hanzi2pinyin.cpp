@@ -47,11 +47,15 @@ int32_t CHanzi2Pinyin::Import(const char* path) {
   try {
     std::vector<StringPair> pairs;  // hanzi, pinyin
     std::string line, hanzi, pinyin;
+    m_ImportSummary = ImportSummary();
     while (text_fields::ReadLine(fp, line)) {
+      const int64_t lineNo = ++m_ImportSummary.lines;
       size_t pos = 0;
-      if (text_fields::NextWord(line, pos, hanzi) && text_fields::NextWord(line, pos, pinyin))
-        pairs.push_back(StringPair{hanzi, pinyin});
+      if (!text_fields::NextWord(line, pos, hanzi)) m_ImportSummary.Note("blank: skipped", lineNo);
+      else if (!text_fields::NextWord(line, pos, pinyin)) m_ImportSummary.Note("with one word only: skipped", lineNo);
+      else pairs.push_back(StringPair{hanzi, pinyin});
     }
+    m_ImportSummary.stored = static_cast<int64_t>(pairs.size());
     std::fclose(fp);
     fp = nullptr;
 
@@ -104,5 +108,5 @@ int32_t CHanzi2Pinyin::WriteReports() const {
   }
   if (single) std::fclose(single);
   if (multi) std::fclose(multi);
-  return 1;
+  return single && multi ? 1 : 0;
 }

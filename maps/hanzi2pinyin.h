@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "import_summary.h"
+
 class CPDAT;
 class CWordList;
 class CIDMaps;
@@ -36,6 +38,9 @@ class CHanzi2Pinyin {
   // -1 when the file cannot be opened (logged; nothing changed).
   int32_t Import(const char* path);
 
+  // What the last Import read: lines, pairs, lines with fewer than two words.
+  const ImportSummary& GetImportSummary() const { return m_ImportSummary; }
+
   // Writes the parts in the order pinyin dict, pinyin list, hanzi dict,
   // hanzi list, map. Returns 1, or -1 .. -5 for the first part that is
   // absent or cannot be written ("Fail Open file <path>" logged).
@@ -43,7 +48,7 @@ class CHanzi2Pinyin {
 
   // Writes the two reports ("hanzi\tpinyin" lines by ascending hanzi id,
   // then pinyin id). A report that cannot be created is named on standard
-  // output and the other is still written. Always 1.
+  // output and the other is still written. 1 when both were created, else 0.
   int32_t WriteReports() const;
 
   // Destroys the present parts.
@@ -64,4 +69,5 @@ class CHanzi2Pinyin {
   std::unique_ptr<CWordList> m_pHanziList;
   std::unique_ptr<CIDMaps> m_pHanzi2Pinyin;
   std::string m_strOutputDir;  // ends in a separator unless empty
+  ImportSummary m_ImportSummary;
 };

@@ -186,19 +186,25 @@ int32_t CIDMaps::ImportParallel(const char* sourcePath, const char* targetPath, 
     return 0;
   }
   ResetPairs();
+  m_ImportSummary = ImportSummary();
   std::string sourceLine, targetLine, sourceWord, targetWord;
   int32_t lineNo = 0;
   // Whole lines are read whatever their length, so the two files stay aligned.
   while (text_fields::ReadLine(fs, sourceLine) && text_fields::ReadLine(ft, targetLine)) {
     ++lineNo;
+    ++m_ImportSummary.lines;
     text_fields::StripBom(sourceLine);
     text_fields::StripBom(targetLine);
     size_t ps = 0, pt = 0;
     const bool hasSource = text_fields::NextWord(sourceLine, ps, sourceWord);
     const bool hasTarget = text_fields::NextWord(targetLine, pt, targetWord);
     if (hasSource && hasTarget) {
-      ImportLine(sourceWord, targetWord, source, target);
-    } else if (hasSource || hasTarget) {
+      if (ImportLine(sourceWord, targetWord, source, target)) ++m_ImportSummary.stored;
+      else ++m_ImportSummary.unknown;
+    } else if (!hasSource && !hasTarget) {
+      m_ImportSummary.Note("blank on both sides: skipped", lineNo);
+    } else {
+      m_ImportSummary.Note("with a word on one side only: skipped", lineNo);
       WriteErrorLog("Line " + std::to_string(lineNo) + ": " + (hasSource ? sourceWord : targetWord) +
                     " has no pair!");
     }

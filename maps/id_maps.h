@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "import_summary.h"
 #include "string_pair.h"
 
 class CPDAT;
@@ -73,6 +74,11 @@ class CIDMaps {
   int32_t ImportParallel(const char* sourcePath, const char* targetPath, const CPDAT* source,
                          const CPDAT* target);
 
+  // What the last ImportParallel read: line pairs, pairs stored, pairs
+  // refused (source word unknown; they go to the day's .err), lines with a
+  // word on one side only.
+  const ImportSummary& GetImportSummary() const { return m_ImportSummary; }
+
   // Writes the readable report (header, then every source id with two or
   // more targets) to fp and closes fp. Always true. A null word list reads
   // as one without words (here and in GetStringPairs).
@@ -106,4 +112,5 @@ class CIDMaps {
   int32_t m_nIndexSize = 0;
   std::vector<IDRange> m_pIndex;
   std::vector<IDPair> m_pPairs;  // m_nPairCapacity entries
+  ImportSummary m_ImportSummary;
 };

@@ -33,14 +33,18 @@ void CStrTran::Release() {
   m_pMap.reset();
 }
 
-bool CStrTran::ReadPairs(std::FILE* fp, std::vector<StringPair>& pairs) {
+bool CStrTran::ReadPairs(std::FILE* fp, std::vector<StringPair>& pairs, ImportSummary* summary) {
   bool ok = true;
   std::vector<char> line(kLineBuffer);
   try {
     while (std::fgets(line.data(), static_cast<int>(line.size()), fp)) {
+      const int64_t lineNo = summary ? summary->Piece(line.data(), static_cast<int>(line.size())) : 0;
       const char* p = line.data();
       std::string_view source;
-      if (!text_fields::NextWord(p, source)) continue;
+      if (!text_fields::NextWord(p, source)) {
+        if (summary) summary->Note("blank: skipped", lineNo);
+        continue;
+      }
       while (*p && IsBlank(*p)) ++p;
       const char* end = p + std::strlen(p);
       while (end > p && IsBlank(end[-1])) --end;
@@ -68,9 +72,11 @@ uint32_t CStrTran::Import(const char* path) {
     return 0;
   }
   std::vector<StringPair> pairs;
-  const bool ok = ReadPairs(fp, pairs);
+  m_ImportSummary = ImportSummary();
+  const bool ok = ReadPairs(fp, pairs, &m_ImportSummary);
   std::fclose(fp);
   if (!ok) return 0;
+  m_ImportSummary.stored = static_cast<int64_t>(pairs.size());
   return BuildFromPairs(pairs);
 }
 

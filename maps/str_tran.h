@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "import_summary.h"
 #include "string_pair.h"
 
 class CPDAT;
@@ -31,6 +32,9 @@ class CStrTran {
   // Returns the number of pairs; 0 when the file cannot be opened (logged
   // "Failed Open file <path>", nothing changed or written).
   uint32_t Import(const char* path);
+
+  // What the last Import read: lines, pairs, blank and over-long lines.
+  const ImportSummary& GetImportSummary() const { return m_ImportSummary; }
 
   // The pairs of a pair file in file order: per line (lines longer than
   // 10239 bytes are read in pieces), the first run of non-white bytes is the
@@ -82,7 +86,7 @@ class CStrTran {
   std::string MapPath() const { return PathOf(m_strSrcName + "2" + m_strTgtName + ".map"); }
 
  private:
-  static bool ReadPairs(std::FILE* fp, std::vector<StringPair>& pairs);
+  static bool ReadPairs(std::FILE* fp, std::vector<StringPair>& pairs, ImportSummary* summary = nullptr);
   // The five parts in their order of saving and loading.
   std::vector<SetPart> Parts();
   void ConvertSegment(const char* seg, size_t n, std::string& out, std::vector<char>& buf, const CPDAT* dict,
@@ -97,4 +101,5 @@ class CStrTran {
   std::unique_ptr<CWordList> m_pSrcList;
   std::unique_ptr<CWordList> m_pTgtList;
   std::unique_ptr<CIDMaps> m_pMap;
+  ImportSummary m_ImportSummary;
 };

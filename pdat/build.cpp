@@ -84,42 +84,76 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
   PDATWordBatch words;
   long long bytes = 0;
   if (batch && platform::FileSize(fp, bytes) && bytes > 0) words.Reserve(static_cast<size_t>(bytes));
+  m_ImportSummary = ImportSummary();
+  // Batch lines whose line number is not the previous one's plus one, as
+  // (batch index, line number): enough to name the first line of a repeat.
+  std::vector<std::pair<size_t, int64_t>> lineJumps;
   char line[3072];
   while (std::fgets(line, sizeof line, fp)) {
+    const int64_t lineNo = m_ImportSummary.Piece(line, sizeof line);
     // The first token, as "%s" would take it.
     const char* rest = line;
     std::string_view token;
-    if (!text_fields::NextWord(rest, token)) continue;
+    if (!text_fields::NextWord(rest, token)) {
+      m_ImportSummary.Note("blank: skipped", lineNo);
+      continue;
+    }
     char* p = line + (token.data() - line);
     char* e = p + token.size();
     *e = '\0';
     p += text_fields::SkipBom(p) - p;
-    if (filter && filter->Search(p) >= 0) continue;
+    if (filter && filter->Search(p) >= 0) {
+      m_ImportSummary.Note("known to the filter: skipped", lineNo);
+      continue;
+    }
     if (!batch) {
-      AddWord(p, GetWordCount());
+      const int32_t before = GetWordCount();
+      const int32_t id = AddWord(p, before);
+      if (id < 0) m_ImportSummary.Note("without a character: skipped", lineNo);
+      else if (id < before) m_ImportSummary.Note("repeating an earlier word", lineNo);
       if (m_nWordCount % 100 == 0) PrintProgress(m_nWordCount, p, std::strlen(p));
       continue;
     }
     const size_t skipped = text_fields::SkipBom(p) - p;
     const unsigned char* w = reinterpret_cast<const unsigned char*>(p + skipped);
     const size_t n = static_cast<size_t>(e - p) - skipped;
+    if (n == 0) m_ImportSummary.Note("without a character: skipped", lineNo);
     for (size_t k = 0; k < n; ++k) ++m_CodeCounter[w[k]];
     for (size_t k = 0; k < n; ++k) {
       m_nMinCode = std::min<int32_t>(m_nMinCode, w[k]);
       m_nMaxCode = std::max<int32_t>(m_nMaxCode, w[k]);
     }
+    const size_t index = words.Lines();
+    const int64_t expected = lineJumps.empty() ? static_cast<int64_t>(index) + 1
+                                               : lineJumps.back().second + static_cast<int64_t>(index - lineJumps.back().first);
+    if (lineNo != expected) lineJumps.emplace_back(index, lineNo);
     words.Add(p, skipped, n);
   }
   std::fclose(fp);
   if (batch) {
+    // Repeats are known only once the tree is built: a line whose distinct
+    // count did not grow repeats an earlier word (or had no character).
     PDATFlatTree tree;
-    m_nWordCount = words.TakeTree(tree, [](uint64_t count, const char* text, size_t length) {
+    size_t index = 0, jump = 0;
+    int64_t lineNo = 0;
+    uint64_t before = 0;
+    m_nWordCount = words.TakeTree(tree, [&](uint64_t count, const char* text, size_t length) {
+      if (jump < lineJumps.size() && lineJumps[jump].first == index) lineNo = lineJumps[jump++].second;
+      else ++lineNo;
+      const bool noCharacter = length == 0 || (length == 3 && text_fields::SkipBom(text) == text + 3);
+      if (count == before && !noCharacter) m_ImportSummary.Note("repeating an earlier word", lineNo);
+      before = count;
+      ++index;
       if (count % 100 == 0) PrintProgress(count, text, length);
     });
+    // Remarks in the order of their first line, as a line-by-line import notes them.
+    std::stable_sort(m_ImportSummary.remarks.begin(), m_ImportSummary.remarks.end(),
+                     [](const ImportSummary::Remark& x, const ImportSummary::Remark& y) { return x.firstLine < y.firstLine; });
     LayOut(std::move(tree));
   } else {
     Build();
   }
+  m_ImportSummary.stored = GetWordCount();
   return GetWordCount();
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "import_summary.h"
 #include "uninit_allocator.h"
 
 // One cell of the double array, 12 bytes in memory and in the file.
@@ -76,6 +77,10 @@ class CPDAT {
   // file, leaving out words that `filter` knows. Returns the number of
   // distinct words (0 when the file cannot be opened or yields no word).
   virtual int32_t ImportWordList(const char* path, const CPDAT* filter);
+
+  // What the last ImportWordList read: lines, distinct words stored, and
+  // blank, repeated, filtered and over-long lines.
+  const ImportSummary& GetImportSummary() const { return m_ImportSummary; }
 
   virtual bool ReturnTrue() { return true; }
   virtual void DoNothing() {}
@@ -155,4 +160,5 @@ class CPDAT {
   int32_t m_nMaxCode = 0;
   int32_t m_nMode;
   bool m_bBuilt = false;
+  ImportSummary m_ImportSummary;
 };

@@ -37,7 +37,10 @@
  * Stat file (TS_ScanStat; read by TS_StatResultFilter):
  *   "#termsift stat" line, then one line per term:
  *   term TAB class TAB count TAB score
- * In every field a backslash, TAB, LF and CR are written as \\, \t, \n, \r.
+ * In every field a backslash, TAB, LF and CR are written as \\, \t, \n, \r,
+ * character by character in the encoding: the second byte of a GBK or BIG5
+ * character is never escaped, even when it is 0x5C, and a byte that opens a
+ * double-byte character without its second byte is written \xHH.
  * Filters keep the entries whose score, rounded to single precision, is at
  * least the threshold, and write them under the same first line.
  *

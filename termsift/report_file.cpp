@@ -14,13 +14,13 @@ const char* KindName(ReportKind kind) { return kind == ReportKind::kResult ? "re
 
 // An entry line holds together: the right number of fields, each a valid
 // escaped text, a count and a finite score.
-bool ParseEntry(ReportKind kind, const std::string& line, double& score) {
+bool ParseEntry(ReportKind kind, CharScheme scheme, const std::string& line, double& score) {
   std::vector<std::string> f = SplitTabs(line);
   std::size_t fields = kind == ReportKind::kResult ? 5 : 4;
   if (f.size() != fields) return false;
   std::string raw;
   for (std::size_t i = 0; i + 2 < fields; ++i) {
-    if (!UnescapeField(f[i], raw)) return false;
+    if (!UnescapeField(f[i], scheme, raw)) return false;
   }
   long long count;
   return ParseCount(f[fields - 2], count) && ParseNumber(f[fields - 1], score);
@@ -37,17 +37,17 @@ float ToSingle(double v) {
 
 std::string ReportHeader(ReportKind kind) { return std::string("#termsift ") + KindName(kind) + "\n"; }
 
-std::string ReportEntry(ReportKind kind, const std::string& unit, const std::string& term,
+std::string ReportEntry(ReportKind kind, CharScheme scheme, const std::string& unit, const std::string& term,
                         const std::string& cls, long long count, double score) {
   std::string line;
-  if (kind == ReportKind::kResult) line = EscapeField(unit) + '\t';
-  line += EscapeField(term) + '\t' + EscapeField(cls) + '\t' + std::to_string(count) + '\t' +
+  if (kind == ReportKind::kResult) line = EscapeField(unit, scheme) + '\t';
+  line += EscapeField(term, scheme) + '\t' + EscapeField(cls, scheme) + '\t' + std::to_string(count) + '\t' +
           FormatNumber(score) + '\n';
   return line;
 }
 
-int FilterReport(ReportKind kind, const std::string& input, const std::string& output, float threshold,
-                 std::string& error) {
+int FilterReport(ReportKind kind, CharScheme scheme, const std::string& input, const std::string& output,
+                 float threshold, std::string& error) {
   std::string bytes;
   if (!ReadFileBytes(input, bytes)) {
     error = "cannot read " + input;
@@ -65,7 +65,7 @@ int FilterReport(ReportKind kind, const std::string& input, const std::string& o
   for (std::size_t i = 1; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
     double score;
-    if (!ParseEntry(kind, lines[i], score)) {
+    if (!ParseEntry(kind, scheme, lines[i], score)) {
       error = "line " + std::to_string(i + 1) + " of " + input + " is not a " + KindName(kind) + " entry";
       return -1;
     }

@@ -1,10 +1,13 @@
 // Result and stat files: what the scanners write and the filters read.
 //   result: "#termsift result", then unit TAB term TAB class TAB count TAB score
 //   stat:   "#termsift stat",   then term TAB class TAB count TAB score
-// Fields are escaped with EscapeField.
+// Fields are escaped with EscapeField in the character scheme of the
+// dictionary's encoding.
 #pragma once
 
 #include <string>
+
+#include "char_scheme.h"
 
 namespace termsift {
 
@@ -14,7 +17,7 @@ enum class ReportKind { kResult, kStat };
 std::string ReportHeader(ReportKind kind);
 
 // One entry line with its LF; `unit` is ignored for stat entries.
-std::string ReportEntry(ReportKind kind, const std::string& unit, const std::string& term,
+std::string ReportEntry(ReportKind kind, CharScheme scheme, const std::string& unit, const std::string& term,
                         const std::string& cls, long long count, double score);
 
 // Copies the entries of the report `input` whose score, rounded to single
@@ -22,7 +25,7 @@ std::string ReportEntry(ReportKind kind, const std::string& unit, const std::str
 // Returns the entries kept; -1 with `error` set when the input cannot be
 // read, is not a report of this kind or has a damaged line (then `output` is
 // not touched), or when `output` cannot be written.
-int FilterReport(ReportKind kind, const std::string& input, const std::string& output, float threshold,
-                 std::string& error);
+int FilterReport(ReportKind kind, CharScheme scheme, const std::string& input, const std::string& output,
+                 float threshold, std::string& error);
 
 }  // namespace termsift

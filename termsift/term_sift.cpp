@@ -221,7 +221,8 @@ int CTermSift::ScanLine(const std::string& textFile, const std::string& resultFi
     ++lineNo;
     for (const auto& c : CountUnit(bytes.data() + start, end - start)) {
       const Entry& e = TermOf(c.first);
-      out += ReportEntry(ReportKind::kResult, std::to_string(lineNo), e.first, e.second.cls, c.second, Score(c));
+      out += ReportEntry(ReportKind::kResult, scheme_, std::to_string(lineNo), e.first, e.second.cls, c.second,
+                         Score(c));
       ++entries;
     }
     start = end + 1;
@@ -236,7 +237,8 @@ int CTermSift::ScanStat(const std::string& statFile) {
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::string out = ReportHeader(ReportKind::kStat);
   for (const auto& r : rows)
-    out += ReportEntry(ReportKind::kStat, "", r.second->first, r.second->second.cls, r.second->second.count, r.first);
+    out += ReportEntry(ReportKind::kStat, scheme_, "", r.second->first, r.second->second.cls,
+                       r.second->second.count, r.first);
   if (!WriteFileBytes(statFile, out)) return FailCount("cannot write " + statFile);
   return static_cast<int>(rows.size());
 }
@@ -305,7 +307,8 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
     if (top >= 1 && ranked.size() > static_cast<std::size_t>(top)) ranked.resize(static_cast<std::size_t>(top));
     for (const auto& c : ranked) {
       const Entry& e = TermOf(c.first);
-      out += ReportEntry(ReportKind::kResult, files[i].string(), e.first, e.second.cls, c.second, Score(c));
+      out += ReportEntry(ReportKind::kResult, scheme_, files[i].string(), e.first, e.second.cls, c.second,
+                         Score(c));
       ++entries;
     }
   }
@@ -319,7 +322,8 @@ bool CTermSift::ScanDetail(const std::string& text, std::string& out) {
   out.clear();
   for (const auto& [offset, id] : hits) {
     const Entry& e = TermOf(id);
-    out += EscapeField(e.first) + '\t' + EscapeField(e.second.cls) + '\t' + std::to_string(offset) + '\n';
+    out += EscapeField(e.first, scheme_) + '\t' + EscapeField(e.second.cls, scheme_) + '\t' +
+           std::to_string(offset) + '\n';
   }
   return true;
 }
@@ -330,8 +334,8 @@ bool CTermSift::ScanFile(const std::string& file, std::string& out) {
   out.clear();
   for (const auto& c : ByScore(CountUnit(bytes.data(), bytes.size()))) {
     const Entry& e = TermOf(c.first);
-    out += EscapeField(e.first) + '\t' + EscapeField(e.second.cls) + '\t' + std::to_string(c.second) + '\t' +
-           FormatNumber(Score(c)) + '\n';
+    out += EscapeField(e.first, scheme_) + '\t' + EscapeField(e.second.cls, scheme_) + '\t' +
+           std::to_string(c.second) + '\t' + FormatNumber(Score(c)) + '\n';
   }
   return true;
 }
@@ -343,11 +347,11 @@ bool CTermSift::ScanFileDetail(const std::string& file, std::string& out) {
 }
 
 int CTermSift::FilterResult(const std::string& input, const std::string& output, float threshold) {
-  return FilterReport(ReportKind::kResult, input, output, threshold, error_);
+  return FilterReport(ReportKind::kResult, scheme_, input, output, threshold, error_);
 }
 
 int CTermSift::FilterStat(const std::string& input, const std::string& output, float threshold) {
-  return FilterReport(ReportKind::kStat, input, output, threshold, error_);
+  return FilterReport(ReportKind::kStat, scheme_, input, output, threshold, error_);
 }
 
 }  // namespace termsift

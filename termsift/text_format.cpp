@@ -2,16 +2,54 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 namespace termsift {
 
-std::string EscapeField(const std::string& raw) {
+namespace {
+
+bool IsLead(std::uint8_t b, CharScheme scheme) { return scheme != CharScheme::kUtf8 && b >= 0x81 && b <= 0xFE; }
+
+bool IsTrail(std::uint8_t b, CharScheme scheme) {
+  if (scheme == CharScheme::kBig5) return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE);
+  return b >= 0x40 && b <= 0xFE && b != 0x7F;
+}
+
+// Length of the double-byte character at text[i], 0 when there is none.
+std::size_t PairAt(const std::string& text, std::size_t i, CharScheme scheme) {
+  if (!IsLead(static_cast<std::uint8_t>(text[i]), scheme) || i + 1 >= text.size()) return 0;
+  return IsTrail(static_cast<std::uint8_t>(text[i + 1]), scheme) ? 2 : 0;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string EscapeField(const std::string& raw, CharScheme scheme) {
+  static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(raw.size());
-  for (char c : raw) {
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (PairAt(raw, i, scheme)) {
+      out.append(raw, i, 2);
+      ++i;
+      continue;
+    }
+    const char c = raw[i];
+    const auto b = static_cast<std::uint8_t>(c);
+    if (IsLead(b, scheme)) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+      continue;
+    }
     switch (c) {
       case '\\': out += "\\\\"; break;
       case '\t': out += "\\t"; break;
@@ -23,10 +61,16 @@ std::string EscapeField(const std::string& raw) {
   return out;
 }
 
-bool UnescapeField(const std::string& escaped, std::string& raw) {
+bool UnescapeField(const std::string& escaped, CharScheme scheme, std::string& raw) {
   std::string out;
+  out.reserve(escaped.size());
   for (std::size_t i = 0; i < escaped.size(); ++i) {
-    char c = escaped[i];
+    if (PairAt(escaped, i, scheme)) {
+      out.append(escaped, i, 2);
+      ++i;
+      continue;
+    }
+    const char c = escaped[i];
     if (c != '\\') {
       out += c;
       continue;
@@ -37,6 +81,14 @@ bool UnescapeField(const std::string& escaped, std::string& raw) {
       case 't': out += '\t'; break;
       case 'n': out += '\n'; break;
       case 'r': out += '\r'; break;
+      case 'x': {
+        if (i + 2 >= escaped.size()) return false;
+        const int hi = HexDigit(escaped[i + 1]), lo = HexDigit(escaped[i + 2]);
+        if (hi < 0 || lo < 0 || !IsLead(static_cast<std::uint8_t>(hi * 16 + lo), scheme)) return false;
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+        break;
+      }
       default: return false;
     }
   }

@@ -4,14 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "char_scheme.h"
+
 namespace termsift {
 
 // Backslash, TAB, LF and CR written as \\, \t, \n, \r, so a field never
-// breaks a line or a column.
-std::string EscapeField(const std::string& raw);
+// breaks a line or a column. The text is taken character by character in
+// `scheme`: the second byte of a GBK or BIG5 character stays as it is, even
+// 0x5C, and a byte that opens a double-byte character without a second byte
+// is written \xHH (two capital hex digits), so that every lead byte left in
+// the field is followed by its trail.
+std::string EscapeField(const std::string& raw, CharScheme scheme);
 
-// Inverse of EscapeField; false on a lone backslash or an unknown escape.
-bool UnescapeField(const std::string& escaped, std::string& raw);
+// Inverse of EscapeField under the same scheme; false on a lone backslash,
+// an unknown escape or a \x escape that is no lead byte.
+bool UnescapeField(const std::string& escaped, CharScheme scheme, std::string& raw);
 
 // Splits at every TAB.
 std::vector<std::string> SplitTabs(const std::string& line);

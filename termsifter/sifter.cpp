@@ -1,6 +1,8 @@
 #include "sifter.h"
 
+#include <csignal>
 #include <cstdio>
+#include <string>
 
 #include "TermSiftAPI.h"
 #include "command_line.h"
@@ -24,60 +26,117 @@ void PrintUsage(const char* program) {
   std::printf(
       "Usage1-Testing: %s t <dict_path> <encoding:0-GBK,1-UTF8,2-BIG5,3-GBK+Fanti> <testing_text_file>\n",
       program);
+  static const char* const kOperations[] = {
+      "i <dict_path> <encoding> <dictionary_text_file> [F: merge instead of replace]   import user dictionary",
+      "d <dict_path> <encoding> <dictionary_text_file>   delete its terms from the user dictionary",
+      "o <dict_path> <encoding> <dictionary_text_file>   export the user dictionary",
+      "l <dict_path> <encoding> <text_file> <result_file> <stat_file>   scan a file line by line",
+      "p <dict_path> <encoding> <directory> <result_file> [top (10)] [t: subdirectories too]   scan a directory",
+      "r <dict_path> <encoding> <result_file> <output_file> [threshold (9.0)]   filter a result file",
+      "s <dict_path> <encoding> <stat_file> <output_file> [threshold (5.0)]   filter a stat file",
+      "e <dict_path> <encoding> <userdict.tsd> <dictionary_text_file>   decrypt a user dictionary file",
+      "t <dict_path> <encoding> <testing_text_file>   test run (any other letter too)",
+  };
+  std::printf("Operations (encoding as above):\n");
+  for (const char* line : kOperations) std::printf("  %s %s\n", program, line);
 }
 
-void TestRun(const char* file) {
-  std::printf("TS_ScanDetail Result=%s\n", Text(TS_ScanDetail(kSampleLong, 0)));
-  std::printf("TS_ScanDetail Result=%s\n", Text(TS_ScanDetail(kSampleShort, 0)));
-  const char* scanned = Text(TS_ScanFile(file, 0));
-  std::printf("TS_ScanFile Result=%s\n", scanned);
-  std::FILE* debug = std::fopen("debug.txt", "wb");
-  if (debug) std::fprintf(debug, "%s\n", scanned);
-  else std::printf("Cannot create debug.txt: the results are not saved.\n");
-  const char* detail = Text(TS_ScanFileDetail(file, 0));
-  std::printf("TS_ScanFileDetail Result=%s\n", detail);
-  if (debug) {
-    std::fprintf(debug, "%s\n", detail);
-    std::fclose(debug);
+// The library's reason for the failure of the call just made.
+void ReportFailure(const char* function) {
+  const char* reason = TS_GetLastErrorMsg();
+  std::fprintf(stderr, "%s failed: %s\n", function, reason && *reason ? reason : "no reason given");
+}
+
+// A count below zero is the library's failure value.
+bool Counted(const char* function, int count, const char* format) {
+  if (count < 0) {
+    ReportFailure(function);
+    return false;
   }
+  std::printf(format, count);
+  return true;
 }
 
-void Perform(const SifterRequest& r) {
+// A returned text is copied before the next call into the library; an
+// empty one is a failure when the library names a reason.
+bool Texted(const char* function, const char* text, std::string& copy) {
+  copy = Text(text);
+  if (!copy.empty()) return true;
+  const char* reason = TS_GetLastErrorMsg();
+  if (!reason || !*reason) return true;
+  std::fprintf(stderr, "%s failed: %s\n", function, reason);
+  return false;
+}
+
+bool TestRun(const char* file) {
+  std::string text;
+  bool ok = true;
+  for (const char* sample : {kSampleLong, kSampleShort}) {
+    if (Texted("TS_ScanDetail", TS_ScanDetail(sample, 0), text)) std::printf("TS_ScanDetail Result=%s\n", text.c_str());
+    else ok = false;
+  }
+  std::string scanned;
+  if (!Texted("TS_ScanFile", TS_ScanFile(file, 0), scanned)) return false;
+  std::printf("TS_ScanFile Result=%s\n", scanned.c_str());
+  std::FILE* debug = std::fopen("debug.txt", "wb");
+  if (debug) std::fprintf(debug, "%s\n", scanned.c_str());
+  else std::printf("Cannot create debug.txt: the results are not saved.\n");
+  std::string detail;
+  if (!Texted("TS_ScanFileDetail", TS_ScanFileDetail(file, 0), detail)) {
+    ok = false;
+  } else {
+    std::printf("TS_ScanFileDetail Result=%s\n", detail.c_str());
+    if (debug) std::fprintf(debug, "%s\n", detail.c_str());
+  }
+  if (debug && std::fclose(debug) != 0) ok = false;
+  return ok && debug;
+}
+
+bool Perform(const SifterRequest& r) {
   const char* const* p = r.operand;  // p[0] is position 4
   switch (r.op) {
     case Operation::kDelete:
-      std::printf("Successfully deleted %d entries.\n", TS_DeleteUserDict(p[0], 0));
-      break;
+      return Counted("TS_DeleteUserDict", TS_DeleteUserDict(p[0], 0), "Successfully deleted %d entries.\n");
     case Operation::kDecrypt:
-      std::printf("Successfully Scan %d entries.\n", TS_Decrypt(p[0], p[1]));
-      break;
+      return Counted("TS_Decrypt", TS_Decrypt(p[0], p[1]), "Successfully Scan %d entries.\n");
     case Operation::kImport:
-      std::printf("Successfully imported %d entries.\n", TS_ImportUserDict(p[0], r.importFlag, 0));
-      break;
+      return Counted("TS_ImportUserDict", TS_ImportUserDict(p[0], r.importFlag, 0),
+                     "Successfully imported %d entries.\n");
     case Operation::kScanLine: {
       int n = TS_ScanLine(p[0], p[1], 0, 0);
-      TS_ScanStat(p[2], 0);
-      std::printf("Successfully Scan %d entries.\n", n);
-      break;
+      if (n < 0) {
+        // No stat file after a scan that did not happen.
+        ReportFailure("TS_ScanLine");
+        return false;
+      }
+      if (TS_ScanStat(p[2], 0) < 0) {
+        ReportFailure("TS_ScanStat");
+        return false;
+      }
+      return Counted("TS_ScanLine", n, "Successfully Scan %d entries.\n");
     }
     case Operation::kExport:
-      std::printf("Successfully export %d entries.\n", TS_ExportDict(p[0], 0));
-      break;
+      return Counted("TS_ExportDict", TS_ExportDict(p[0], 0), "Successfully export %d entries.\n");
     case Operation::kScanDir:
-      std::printf("Successfully Scan %d entries.\n", TS_ScanDir(p[0], p[1], r.count, r.recursive));
-      break;
+      return Counted("TS_ScanDir", TS_ScanDir(p[0], p[1], r.count, r.recursive), "Successfully Scan %d entries.\n");
     case Operation::kResultFilter:
-      TS_ScanResultFilter(p[0], p[1], r.threshold);
+      if (TS_ScanResultFilter(p[0], p[1], r.threshold) < 0) {
+        ReportFailure("TS_ScanResultFilter");
+        return false;
+      }
       std::printf("TS_StatResultFilter result has been saved to %s.\n", p[1]);
-      break;
+      return true;
     case Operation::kStatFilter:
-      TS_StatResultFilter(p[0], p[1], r.threshold);
+      if (TS_StatResultFilter(p[0], p[1], r.threshold) < 0) {
+        ReportFailure("TS_StatResultFilter");
+        return false;
+      }
       std::printf("TS_StatResultFilter result has been saved to %s.\n", p[1]);
-      break;
+      return true;
     case Operation::kTestRun:
-      TestRun(p[0]);
-      break;
+      return TestRun(p[0]);
   }
+  return false;
 }
 
 }  // namespace
@@ -97,11 +156,15 @@ int RunTermSifter(int argc, char** argv) {
     std::printf("TS_Init Failed! Reason is %s\n", Text(TS_GetLastErrorMsg()));
     return -1;
   }
-  Perform(r);
+#ifdef SIGPIPE
+  // A reader that goes away ends the output, not the operation.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  bool done = Perform(r);
   TS_Exit();
   std::fflush(stdout);
   Pause();
-  return 0;
+  return done ? 0 : 1;
 }
 
 }  // namespace termsifter

@@ -1,5 +1,6 @@
 // termsifter's main flow: argument checks, TS_Init, one operation, TS_Exit,
-// pause. Returns the process status (0, -1 or -2).
+// pause. Returns the process status: 0, 1 when the operation failed (the
+// library's reason on standard error), -1 when TS_Init failed, -2 for usage.
 #pragma once
 
 namespace termsifter {

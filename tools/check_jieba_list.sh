@@ -5,6 +5,7 @@
 # their ids, and `verify` must find the dictionary and its word list sound.
 # Needs the Debian package python3-jieba (or JIEBA_DICT naming a dict.txt).
 set -euo pipefail
+case ${1-} in -h | --help) echo "usage: tools/check_jieba_list.sh  (checks lexinspect on python3-jieba's dict.txt; env JIEBA_DICT, BUILD_DIR)"; exit 0 ;; esac
 cd "$(dirname "$0")/.."
 dict=${JIEBA_DICT:-/usr/lib/python3/dist-packages/jieba/dict.txt}
 if [ ! -r "$dict" ]; then

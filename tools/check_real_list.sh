@@ -4,6 +4,7 @@
 # text must give back its bytes. Uses the data that bench/run prepares when
 # it is there; otherwise makes what it needs (python3-jieba, fortunes-zh).
 set -euo pipefail
+case ${1-} in -h | --help) echo "usage: tools/check_real_list.sh  (checks the trie on the jieba list and a real GBK text; env BUILD_DIR)"; exit 0 ;; esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 [ -x "$build/bin/check_real_list" ] || cmake --build "$build" --target check_real_list >/dev/null

@@ -7,18 +7,30 @@
 # to GBK with the translator and compares it with iconv, then runs command 7
 # over the GBK-to-UTF-8 map and checks that every pair is written once.
 set -euo pipefail
+case ${1-} in -h | --help) echo "usage: tools/codetran_e2e.sh [-n WORDS] [-l LINES] [-d DICT] [-b BINDIR] WORKDIR"; exit 0 ;; esac
 export LC_ALL=C
 words=0 lines=20000
 dict=/usr/lib/python3/dist-packages/jieba/dict.txt
-bin=$(cd "$(dirname "$0")/.." && pwd)/build/bin
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin=$root/build/bin given_bin=
 while getopts "n:l:d:b:" o; do
   case $o in
-    n) words=$OPTARG ;; l) lines=$OPTARG ;; d) dict=$OPTARG ;; b) bin=$OPTARG ;;
+    n) words=$OPTARG ;; l) lines=$OPTARG ;; d) dict=$OPTARG ;; b) bin=$OPTARG given_bin=1 ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 work=${1:?work directory}
+# Without -b, the programs come from build/, built here: a demo build may
+# hold lexforge alone.
+if [ -z "$given_bin" ]; then
+  if [ ! -f "$root/build/CMakeCache.txt" ]; then
+    gen=()
+    command -v ninja >/dev/null && gen=(-G Ninja)
+    cmake -S "$root" -B "$root/build" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  fi
+  cmake --build "$root/build" -j "$(nproc)" --target lexforge codetran >/dev/null
+fi
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 lex=$bin/lexforge

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs lexforge on the bundled samples; results go to out/demo/.
 set -euo pipefail
+case ${1-} in -h | --help) echo "usage: tools/demo.sh  (builds lexforge and runs every command on samples/; files in out/demo/)"; exit 0 ;; esac
 cd "$(dirname "$0")/.."
 tools/setup.sh
 gen=()

@@ -12,6 +12,7 @@
 # $BUILD_DIR/artifacts/<target>/. FUZZ_JOBS runs that many targets at once
 # (1). Exits non-zero when any target fails.
 set -euo pipefail
+case ${1-} in -h | --help) echo "usage: tools/fuzz.sh build | run [SECONDS] [TARGET...] | replay [TARGET...]  (env BUILD_DIR, FUZZ_JOBS)"; exit 0 ;; esac
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${BUILD_DIR:-build-fuzz}

@@ -8,6 +8,10 @@ A backslash-n in the argument stands for a line feed.
 import string
 import sys
 
+if sys.argv[1:2] in (["-h"], ["--help"]):
+    print("usage: tools/gbk_literal.py TEXT...  (prints each UTF-8 TEXT as a C literal of its GBK bytes)")
+    sys.exit(0)
+
 
 def literal(text: str) -> str:
     data = text.replace("\\n", "\n").encode("gbk")

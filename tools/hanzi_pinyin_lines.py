@@ -8,6 +8,10 @@ LIMIT keeps the first LIMIT characters. Prints the counts on standard error."""
 import bz2
 import sys
 
+if sys.argv[1:2] in (["-h"], ["--help"]):
+    print("usage: tools/hanzi_pinyin_lines.py [-n LIMIT] UNIHAN OUTPUT SINGLE MULTI")
+    sys.exit(0)
+
 
 def main():
     args = sys.argv[1:]

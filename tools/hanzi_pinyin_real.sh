@@ -4,18 +4,29 @@
 # reports must equal those worked out from the source file.
 #   tools/hanzi_pinyin_real.sh [-n LIMIT] [-u UNIHAN] [-b BINDIR] WORKDIR
 set -euo pipefail
+case ${1-} in -h | --help) echo "usage: tools/hanzi_pinyin_real.sh [-n LIMIT] [-u UNIHAN] [-b BINDIR] WORKDIR"; exit 0 ;; esac
 export LC_ALL=C
 limit=() unihan=/usr/share/unicode/Unihan_Readings.txt.bz2
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$root/build/bin
+bin=$root/build/bin given_bin=
 while getopts "n:u:b:" o; do
   case $o in
-    n) limit=(-n "$OPTARG") ;; u) unihan=$OPTARG ;; b) bin=$OPTARG ;;
+    n) limit=(-n "$OPTARG") ;; u) unihan=$OPTARG ;; b) bin=$OPTARG given_bin=1 ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 work=${1:?work directory}
+# Without -b, the programs come from build/, built here: a demo build may
+# hold lexforge alone.
+if [ -z "$given_bin" ]; then
+  if [ ! -f "$root/build/CMakeCache.txt" ]; then
+    gen=()
+    command -v ninja >/dev/null && gen=(-G Ninja)
+    cmake -S "$root" -B "$root/build" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  fi
+  cmake --build "$root/build" -j "$(nproc)" --target lexforge >/dev/null
+fi
 mkdir -p "$work/out"
 work=$(cd "$work" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }

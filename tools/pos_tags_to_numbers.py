@@ -10,6 +10,10 @@ first appearance, listed on standard error. A line without a tag gets 0.
 """
 import sys
 
+if sys.argv[1:2] in (["-h"], ["--help"]):
+    print("usage: tools/pos_tags_to_numbers.py DICT.txt > POS.txt  (letter tags to numbers for command 5)")
+    sys.exit(0)
+
 # Our own numbering of the usual letter tags; 0 means "no tag".
 TAGS = [
     "n", "nr", "nr1", "nr2", "nrj", "nrf", "nrfg", "nrt", "ns", "nsf", "nt", "nz", "nl", "ng",

@@ -8,6 +8,10 @@ make a different, wrong entry).
 Prints the counts on standard error."""
 import sys
 
+if sys.argv[1:2] in (["-h"], ["--help"]):
+    print("usage: tools/strtran_pairs.py OUTPUT TABLE...  (opencc text tables to a GBK pair file for command 9)")
+    sys.exit(0)
+
 
 def main():
     if len(sys.argv) < 3:

@@ -7,18 +7,29 @@
 # With -t, TABLEDIR holds ready text tables TSPhrases.txt and
 # TSCharacters.txt and opencc is not run (the comparison is skipped).
 set -euo pipefail
+case ${1-} in -h | --help) echo "usage: tools/strtran_real.sh [-l LINES] [-t TABLEDIR] [-b BINDIR] WORKDIR"; exit 0 ;; esac
 export LC_ALL=C
 lines=20000 tables=
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$root/build/bin
+bin=$root/build/bin given_bin=
 while getopts "l:t:b:" o; do
   case $o in
-    l) lines=$OPTARG ;; t) tables=$OPTARG ;; b) bin=$OPTARG ;;
+    l) lines=$OPTARG ;; t) tables=$OPTARG ;; b) bin=$OPTARG given_bin=1 ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 work=${1:?work directory}
+# Without -b, the programs come from build/, built here: a demo build may
+# hold lexforge alone.
+if [ -z "$given_bin" ]; then
+  if [ ! -f "$root/build/CMakeCache.txt" ]; then
+    gen=()
+    command -v ninja >/dev/null && gen=(-G Ninja)
+    cmake -S "$root" -B "$root/build" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  fi
+  cmake --build "$root/build" -j "$(nproc)" --target lexforge strtran >/dev/null
+fi
 mkdir -p "$work/dict"
 work=$(cd "$work" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -7,6 +7,10 @@ some entries and in front of some lines.
 import random
 import sys
 
+if sys.argv[1:2] in (["-h"], ["--help"]):
+    print("usage: tools/strtran_text.py [--mixed] PAIRS LINES SEED OUT_GBK OUT_UTF8")
+    sys.exit(0)
+
 
 def main():
     args = sys.argv[1:]

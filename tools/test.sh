@@ -2,6 +2,7 @@
 # Configures, builds and runs every test. Extra arguments go to cmake's
 # configure step (e.g. -DLEXFORGE_SANITIZE=ON); BUILD_DIR picks the tree.
 set -euo pipefail
+case ${1-} in -h | --help) echo "usage: tools/test.sh [CMAKE_OPTION...]  (configures, builds and runs every test; env BUILD_DIR)"; exit 0 ;; esac
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 gen=()

@@ -16,6 +16,7 @@
 # WINDOWS_CHECK_STRICT (1: an end-to-end step that writes nothing on Linux
 # either fails the check; 0 lists it as SKIP).
 set -euo pipefail
+case ${1-} in -h | --help) echo "usage: tools/windows_check.sh  (cross-builds for Windows, runs the tests under Wine, compares outputs)"; exit 0 ;; esac
 cd "$(dirname "$0")/.."
 root=$PWD
 win_dir=${WIN_BUILD_DIR:-build-win}

@@ -37,14 +37,19 @@ uint32_t CWordList::ImportText(const char* path, const CPDAT* pPDAT) {
   char word[1024] = {};
   char line[1024];
   Reset();
+  m_ImportSummary = ImportSummary();
   int32_t lineNo = 1;
   while (std::fgets(line, sizeof line, fp)) {
+    const int64_t physical = m_ImportSummary.Piece(line, sizeof line);
     const char* p = line;
-    text_fields::NextWord(p, word);
+    if (!text_fields::NextWord(p, word)) m_ImportSummary.Note("blank: the word before stored again", physical);
     ++lineNo;
     if (lineNo % 100 == 0) std::printf("Line %d\r", lineNo);
     const char* w = text_fields::SkipBom(word);
-    AddItem(w, m_pPDAT->Search(w));
+    const int32_t id = m_pPDAT->Search(w);
+    if (id < 0) ++m_ImportSummary.unknown;
+    if (!AddItem(w, id)) m_ImportSummary.Note("not stored: the list is full", physical);
+    else if (id >= 0) ++m_ImportSummary.stored;
   }
   std::fclose(fp);
   BuildIndex();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "import_summary.h"
+
 class CPDAT;
 
 // One stored word: its id and the offset of its copy in the string block.
@@ -48,6 +50,10 @@ class CWordList {
   // stored; 0 when the file cannot be opened (nothing changed then) or when
   // there is no trie.
   uint32_t ImportText(const char* path, const CPDAT* pPDAT);
+
+  // What the last ImportText read: lines, words stored, words the trie did
+  // not know, blank and over-long lines.
+  const ImportSummary& GetImportSummary() const { return m_ImportSummary; }
 
   // Empties items, string block and index size for a new fill. Always true.
   bool Reset();
@@ -103,4 +109,5 @@ class CWordList {
   bool m_bIndexBuilt = false;
   std::string m_strScrambleText;   // 136 bytes when scrambling
   std::string m_strScrambleError;
+  ImportSummary m_ImportSummary;
 };

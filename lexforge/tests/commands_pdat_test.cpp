@@ -24,8 +24,10 @@ const char kUsage6[] = NATIVE_TEXT(
 TEST(CommandsPdatTest, BuildThenSegment) {
   TempDir dir;
   WriteFile(dir / "words.txt", "ab 5 n\nabcd\ncd\n");
-  auto r = RunCommand(BinPath("lexforge") + " 1 " + Quote(dir / "words.txt") + " " + Quote(dir / "d.pdat") + " T");
+  auto r = testutil::RunSplit(BinPath("lexforge") + " 1 " + Quote(dir / "words.txt") + " " + Quote(dir / "d.pdat") +
+                              " T");
   EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "lexforge: " + (dir / "words.txt") + ": 3 lines read, 3 distinct words stored\n");
   EXPECT_EQ(r.output.substr(0, r.output.find(kUsage1) + sizeof kUsage1 - 1),
             "WordList=" + (dir / "words.txt") + "\nsPDATFile=" + (dir / "d.pdat") + "\nsByteMode=T\n" + kUsage1);
   CPDAT d(0);

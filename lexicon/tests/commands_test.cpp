@@ -32,9 +32,10 @@ class LexCommandsTest : public ::testing::Test {
     WriteFile(dir / "freq.txt", "ab 5\ncd 3\ncd 2\n");
     WriteFile(dir / "pos.txt", "ab 1 5\ncd 2 3\nqq 1 1\n");
   }
-  // Runs lexforge in the scratch directory (where its day's log goes).
+  // Runs lexforge in the scratch directory (where its day's log goes);
+  // standard error apart.
   testutil::RunResult Lex(const std::string& args, const std::string& env = "") {
-    return RunCommand(testutil::InDir(dir.path()) + testutil::WithEnv(env) + Quote(BinPath("lexforge")) + " " + args);
+    return testutil::RunSplit(testutil::InDir(dir.path()) + testutil::WithEnv(env) + Quote(BinPath("lexforge")) + " " + args);
   }
   std::string P(const char* name) const { return Quote(dir / name); }
   TempDir dir;
@@ -46,6 +47,8 @@ TEST_F(LexCommandsTest, Command2PrintsItsParametersAndSavesTheWordList) {
   EXPECT_EQ(r.output, "WordList=" + (dir / "words.txt") + "\nsWordListData=" + (dir / "w.wordlist") +
                           "\nsPDATFile=" + (dir / "d.pdat") + "\nsEncriptMode=T\n" + kUsage2 + "Success save " +
                           (dir / "w.wordlist") + "\n");
+  EXPECT_EQ(r.err, "lexforge: " + (dir / "words.txt") + ": 3 lines read, 3 words stored, 0 words not in " +
+                       (dir / "d.pdat") + "\n");
   CWordList scrambled(true, nullptr);
   ASSERT_TRUE(scrambled.Load((dir / "w.wordlist").c_str()));
   EXPECT_STREQ(scrambled.GetWord(2), "ef");
@@ -94,7 +97,10 @@ TEST_F(LexCommandsTest, Command2RefusesABadScrambleSetting) {
 
 TEST_F(LexCommandsTest, Commands3And5WriteTheirFilesQuietly) {
   auto r = Lex("u " + P("freq.txt") + " " + P("f.uni") + " " + P("d.pdat"));
+  EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "");
+  EXPECT_EQ(r.err, "lexforge: " + (dir / "freq.txt") + ": 3 lines read, 3 words stored, 0 words not in " +
+                       (dir / "d.pdat") + "\n");
   CPDAT dict(0);
   ASSERT_TRUE(dict.Load((dir / "d.pdat").c_str()));
   const int32_t m = dict.GetSize();
@@ -104,7 +110,10 @@ TEST_F(LexCommandsTest, Commands3And5WriteTheirFilesQuietly) {
   EXPECT_EQ(ReadFile(dir / "freq.txt.log"), testutil::TextModeBytes("Word=cd:freq=2\xD6\xD8\xB8\xB4" "3\nWord=cd:\xD1\xA1\xD4\xF1" "freq=2\n"));
 
   r = Lex("O " + P("pos.txt") + " " + P("p.pos") + " " + P("d.pdat"));
+  EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "");
+  EXPECT_EQ(r.err, "lexforge: " + (dir / "pos.txt") + ": 3 lines read, 2 words stored, 1 words not in " +
+                       (dir / "d.pdat") + "\n");
   std::string pos = testutil::Le32({2, m}) + std::string("\x01\0\0\0", 4) + testutil::Le32(5) +
                     std::string("\x02\0\0\0", 4) + testutil::Le32(3) + testutil::Le32({0, 1, 1, 1});
   for (int32_t id = 2; id < m; ++id) pos += testutil::Le32({-1, -1});
@@ -115,13 +124,18 @@ TEST_F(LexCommandsTest, Commands3And5Failures) {
   for (const char* cmd : {"3", "5"}) {
     const char* text = cmd[0] == '3' ? "freq.txt" : "pos.txt";
     auto r = Lex(std::string(cmd) + " " + P(text) + " " + P("o.bin") + " " + P("none.pdat"));
+    EXPECT_EQ(r.status, 1) << cmd;
     EXPECT_EQ(r.output, "Load " + (dir / "none.pdat") + " Error!\n") << cmd;
     r = Lex(std::string(cmd) + " " + P("none.txt") + " " + P("o.bin") + " " + P("d.pdat"));
     EXPECT_EQ(r.output, "Error Load " + (dir / "none.txt") + "\n") << cmd;
     WriteFile(dir / "unknown.txt", "zz 1 1\n");
     r = Lex(std::string(cmd) + " " + P("unknown.txt") + " " + P("o.bin") + " " + P("d.pdat"));
+    EXPECT_EQ(r.status, 1) << cmd;
     EXPECT_EQ(r.output, "Error Load " + (dir / "unknown.txt") + "\n") << cmd;
+    EXPECT_NE(r.err.find("lexforge: warning: 1 of 1 words of " + (dir / "unknown.txt") + " are not in "),
+              std::string::npos) << r.err;
     r = Lex(std::string(cmd) + " " + P(text) + " " + P("no/o.bin") + " " + P("d.pdat"));
+    EXPECT_EQ(r.status, 1) << cmd;
     EXPECT_EQ(r.output, "Error Save " + (dir / "no/o.bin") + "\n") << cmd;
     EXPECT_FALSE(FileExists(dir / "o.bin"));
   }

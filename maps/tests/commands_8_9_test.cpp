@@ -43,15 +43,16 @@ TEST(Command9Test, TestWordFromStandardInput) {
   };
   for (auto& c : cases) {
     WriteFile(dir / "in.txt", c.input);
-    auto r = RunCommand(Lex() + " 9 " + Quote(dir / "pairs.txt") + " " + Quote(prefix) + " < " + Quote(dir / "in.txt"));
+    auto r = testutil::RunSplit(Lex() + " 9 " + Quote(dir / "pairs.txt") + " " + Quote(prefix) + " < " + Quote(dir / "in.txt"));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, head + c.line + "\n") << c.input;
+    EXPECT_EQ(r.err, "lexforge: " + (dir / "pairs.txt") + ": 3 lines read, 3 pairs stored\n");
   }
   for (const char* f : kStrTranFiles) EXPECT_TRUE(FileExists(dir / f)) << f;
   // A pipe, and no standard input at all.
-  auto r = RunCommand("echo abc | " + Lex() + " 9 " + Quote(dir / "pairs.txt") + " " + Quote(prefix));
+  auto r = testutil::RunSplit("echo abc | " + Lex() + " 9 " + Quote(dir / "pairs.txt") + " " + Quote(prefix));
   EXPECT_EQ(r.output, head + "abc->x y\n");
-  r = RunCommand(Lex() + " 9 " + Quote(dir / "pairs.txt") + " " + Quote(prefix));
+  r = testutil::RunSplit(Lex() + " 9 " + Quote(dir / "pairs.txt") + " " + Quote(prefix));
   EXPECT_EQ(r.output, head + "->(null)\n");
 }
 
@@ -87,12 +88,16 @@ TEST(Command9Test, Failures) {
   TempDir dir;
   const std::string prefix = dir.path() + "/";
   auto run = [&](const std::string& pairs, const std::string& where) {
-    return RunCommand("echo abc | " + Lex() + " 9 " + Quote(pairs) + " " + Quote(where)).output;
+    auto r = testutil::RunSplit("echo abc | " + Lex() + " 9 " + Quote(pairs) + " " + Quote(where));
+    EXPECT_EQ(r.status, 1) << pairs;
+    return r.output;
   };
   EXPECT_EQ(run(dir / "missing.txt", prefix), "Import " + (dir / "missing.txt") + " Failed!\n");
   EXPECT_FALSE(FileExists(dir / "Xing.pdat"));
 
   WriteFile(dir / "empty.txt", "\n \n");
+  EXPECT_EQ(testutil::RunSplit(Lex() + " 9 " + Quote(dir / "empty.txt") + " " + Quote(prefix)).err,
+            "lexforge: " + (dir / "empty.txt") + ": 2 lines read, 0 pairs stored; 2 lines blank: skipped (first: line 1)\n");
   EXPECT_EQ(run(dir / "empty.txt", prefix), "Build map success!\nImport " + (dir / "empty.txt") + " Failed!\n");
   for (const char* f : kStrTranFiles) EXPECT_TRUE(FileExists(dir / f)) << f;
 
@@ -113,9 +118,10 @@ TEST(Command8Test, ResourcesAndReports) {
     TempDir dir;
     std::filesystem::create_directory(dir / "out");
     WriteFile(dir / "hp.txt", kZhong + " a\n" + kGuo + " b\n" + kZhong + " c\n");
-    auto r = RunCommand(testutil::InDir(dir.path()) + Lex() + " 8 hp.txt " + out);
+    auto r = testutil::RunSplit(testutil::InDir(dir.path()) + Lex() + " 8 hp.txt " + out);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, "Build map success!\n");
+    EXPECT_EQ(r.err, "lexforge: hp.txt: 3 lines read, 3 pairs stored\n");
     for (const char* f : kHanziFiles) EXPECT_TRUE(FileExists(dir / "out/" + f)) << f;
     EXPECT_EQ(ReadFile(dir / CHanzi2Pinyin::kSingleReport), TextModeBytes(kGuo + "\tb\n"));
     EXPECT_EQ(ReadFile(dir / CHanzi2Pinyin::kMultiReport), TextModeBytes(kZhong + "\ta\n" + kZhong + "\tc\n"));
@@ -125,11 +131,17 @@ TEST(Command8Test, ResourcesAndReports) {
 TEST(Command8Test, Failures) {
   TempDir dir;
   auto run = [&](const std::string& text, const std::string& out) {
-    return RunCommand(testutil::InDir(dir.path()) + Lex() + " 8 " + text + " " + out).output;
+    auto r = testutil::RunSplit(testutil::InDir(dir.path()) + Lex() + " 8 " + text + " " + out);
+    EXPECT_EQ(r.status, 1) << text;
+    return r.output;
   };
   EXPECT_EQ(run("missing.txt", "."), "Import missing.txt Failed!\n");
   WriteFile(dir / "empty.txt", "");
   EXPECT_EQ(run("empty.txt", "."), "Build map success!\nPinyin2WordTxtfile empty.txt failed!\nImport empty.txt Failed!\n");
+  WriteFile(dir / "odd.txt", kZhong + "\n\n");
+  EXPECT_EQ(testutil::RunSplit(testutil::InDir(dir.path()) + Lex() + " 8 odd.txt .").err,
+            "lexforge: odd.txt: 2 lines read, 0 pairs stored; 1 line with one word only: skipped (first: line 1); 1 "
+            "line blank: skipped (first: line 2)\n");
   WriteFile(dir / "hp.txt", kZhong + " a\n");
   EXPECT_EQ(run("hp.txt", "no/such/dir"), "Build map success!\nSave hp.txt Failed!\n");
   for (const char* f : {"pinyin.pdat", "单音字.txt", "多音字.txt"}) EXPECT_FALSE(FileExists(dir / f)) << f;

@@ -30,8 +30,9 @@ class Command4Test : public testing::Test {
       EXPECT_EQ(Run("2 " + s + ".txt " + s + ".wordlist " + s + ".pdat").status, 0);
     }
   }
+  // Standard error apart.
   testutil::RunResult Run(const std::string& args) {
-    return RunCommand(testutil::InDir(dir_.path()) + Quote(BinPath("lexforge")) + " " + args);
+    return testutil::RunSplit(testutil::InDir(dir_.path()) + Quote(BinPath("lexforge")) + " " + args);
   }
   TempDir dir_;
 };
@@ -40,6 +41,7 @@ TEST_F(Command4Test, BuildsMapAndReport) {
   auto r = Run("4 s.pdat s.wordlist s.txt t.pdat t.wordlist t.txt out.map");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "Build map success!\nProcess OK!\n");
+  EXPECT_EQ(r.err, "lexforge: s.txt and t.txt: 3 line pairs read, 3 pairs stored, 0 source words not in s.pdat\n");
   EXPECT_EQ(ReadFile(dir_ / "out.map"), model::BuildMapFile({{0, 0}, {1, 1}, {0, 2}}));
   EXPECT_EQ(ReadFile(dir_ / "Export.txt"), testutil::TextModeBytes("Data Size=3,Index Size=2\nHandle=0(aa),Start=0\tEnd=1 count=2\n data=0(x) 2(z) \n"));
   // Every command word of command 4 gives the same file.
@@ -77,14 +79,23 @@ TEST_F(Command4Test, FailureMessages) {
   for (auto& c : cases) {
     std::filesystem::remove(dir_ / "o.map");
     auto r = Run("4 " + c.args);
+    EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.output, c.output) << c.what;
     EXPECT_EQ(FileExists(dir_ / "o.map"), c.mapWritten) << c.what;
   }
   EXPECT_FALSE(FileExists(dir_ / "Export.txt"));
-  // A report that cannot be created does not fail the command.
+  // Swapped or mis-encoded word files: most source words unknown.
+  auto r = Run("4 s.pdat s.wordlist unknown.txt t.pdat t.wordlist t.txt o.map");
+  EXPECT_EQ(r.err, "lexforge: unknown.txt and t.txt: 2 line pairs read, 0 pairs stored, 2 source words not in "
+                   "s.pdat\nlexforge: warning: 2 of 2 source words of unknown.txt and t.txt are not in s.pdat: the "
+                   "text and the dictionary are probably in different encodings (such as UTF-8 and GBK); they are "
+                   "listed in the day's .err\n");
+  // A report that cannot be created fails the command; the map is kept.
   std::filesystem::create_directory(dir_ / "Export.txt");
-  EXPECT_EQ(Run("4 s.pdat s.wordlist s.txt t.pdat t.wordlist t.txt o.map").output,
-            "Build map success!\nProcess OK!\n");
+  r = Run("4 s.pdat s.wordlist s.txt t.pdat t.wordlist t.txt o.map");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("lexforge: cannot create Export.txt in the working directory\n"), std::string::npos);
+  EXPECT_EQ(r.output.find("Process OK!"), std::string::npos);
   EXPECT_TRUE(FileExists(dir_ / "o.map"));
 }
 

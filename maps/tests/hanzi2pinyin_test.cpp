@@ -180,7 +180,7 @@ TEST_F(Hanzi2PinyinTest, ReportThatCannotBeCreated) {
     testing::internal::CaptureStdout();
     const int written = b.WriteReports();
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(written, 1);
+    EXPECT_EQ(written, 0);
     EXPECT_EQ(printed, std::string("Cannot create ") + names[blocked] + "!\n");
     if (blocked == 0) {
       EXPECT_EQ(Multi(), TextModeBytes(kB + "\tb\n" + kB + "\tc\n"));

@@ -72,6 +72,14 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+RunResult RunSplit(const std::string& command_line) {
+  TempDir scratch;
+  std::string errFile = scratch / "stderr.txt";
+  RunResult r = RunCommand(command_line + " 2>" + Quote(errFile));
+  r.err = ReadFile(errFile);
+  return r;
+}
+
 namespace {
 
 std::string HexBytes(const std::string& bytes, size_t from) {

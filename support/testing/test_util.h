@@ -48,11 +48,17 @@ std::string FirstDifference(const std::string& actual, const std::string& expect
 struct RunResult {
   int status = -1;      // exit status, -1 when the program did not exit normally
   std::string output;   // standard output and standard error together
+  std::string err;      // standard error alone (RunSplit only)
 };
 
 // Runs a shell command line with standard input from /dev/null unless the
 // command line redirects or pipes it itself.
 RunResult RunCommand(const std::string& command_line);
+
+// RunCommand with the standard error of the line's last program apart:
+// `output` holds standard output (and what the shell itself says), `err`
+// standard error.
+RunResult RunSplit(const std::string& command_line);
 
 // Path of a program built into build/bin, such as "lexforge".
 std::string BinPath(const std::string& program);

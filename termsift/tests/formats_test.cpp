@@ -12,20 +12,52 @@ namespace {
 
 using namespace termsift;
 
+const CharScheme kSchemes[] = {CharScheme::kGbk, CharScheme::kUtf8, CharScheme::kBig5};
+
+// Random fields from the bytes that matter: leads, trails (0x5C among
+// them), the escaped controls and the letters of the escapes.
 TEST(FormatsTest, EscapedFieldsReadBackAndNeverHoldSeparators) {
-  std::mt19937 rng(3);
-  const char pool[] = "a\\\t\n\rnt\xE4";
-  for (int round = 0; round < 2000; ++round) {
-    std::string raw;
-    for (int i = rng() % 12; i > 0; --i) raw += pool[rng() % (sizeof pool - 1)];
-    std::string esc = EscapeField(raw);
-    EXPECT_EQ(std::string::npos, esc.find_first_of("\t\n\r"));
-    std::string back;
-    ASSERT_TRUE(UnescapeField(esc, back));
-    EXPECT_EQ(raw, back);
+  const char pool[] = "a\\\t\n\rntx8F\x81\xA5\xB3\xEE\xFE\x7F\xA0\x40\x5C\xE4";
+  for (CharScheme scheme : kSchemes) {
+    for (unsigned seed = 1; seed <= 3000; ++seed) {
+      std::mt19937 rng(seed);
+      std::string raw;
+      for (int i = rng() % 12; i > 0; --i) raw += pool[rng() % (sizeof pool - 1)];
+      std::string esc = EscapeField(raw, scheme);
+      EXPECT_EQ(std::string::npos, esc.find_first_of("\t\n\r")) << "seed " << seed;
+      std::string back;
+      ASSERT_TRUE(UnescapeField(esc, scheme, back)) << "seed " << seed << " scheme " << int(scheme);
+      EXPECT_EQ(raw, back) << "seed " << seed << " scheme " << int(scheme);
+    }
   }
   std::string out;
-  for (const char* bad : {"\\", "a\\", "\\x", "\\T"}) EXPECT_FALSE(UnescapeField(bad, out)) << bad;
+  for (const char* bad : {"\\", "a\\", "\\y", "\\T", "\\x8", "\\x41", "\\x8f", "\\xFF"})
+    EXPECT_FALSE(UnescapeField(bad, CharScheme::kGbk, out)) << bad;
+}
+
+// 0x5C is a character of its own only where the encoding says so.
+TEST(FormatsTest, EscapingGoesByCharacterOfTheEncoding) {
+  struct Case {
+    CharScheme scheme;
+    const char* raw;
+    const char* escaped;
+  } cases[] = {
+      {CharScheme::kGbk, "\xD5\xD4\xC3\xCF\xEE\x5C", "\xD5\xD4\xC3\xCF\xEE\x5C"},  // 赵孟頫
+      {CharScheme::kGbk, "\xB9\xA6\\", "\xB9\xA6\\\\"},                          // 功 then a backslash
+      {CharScheme::kBig5, "\xB3\x5C\xA6\x68", "\xB3\x5C\xA6\x68"},                // 許多
+      {CharScheme::kBig5, "\xA5\x5C\\\t", "\xA5\x5C\\\\\\t"},                      // 功, backslash, TAB
+      {CharScheme::kUtf8, "\xEE\x5C", "\xEE\\\\"},                                // no double-byte characters
+      {CharScheme::kGbk, "a\\b\\\\", "a\\\\b\\\\\\\\"},
+      {CharScheme::kGbk, "\x81\t", "\\x81\\t"},     // a lead without its trail
+      {CharScheme::kBig5, "\xA5\x30", "\\xA50"},    // 0x30 is no BIG5 trail
+      {CharScheme::kGbk, "\xA5", "\\xA5"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.escaped, EscapeField(c.raw, c.scheme)) << c.raw;
+    std::string back;
+    ASSERT_TRUE(UnescapeField(c.escaped, c.scheme, back)) << c.escaped;
+    EXPECT_EQ(c.raw, back);
+  }
 }
 
 TEST(FormatsTest, NumbersReadBackExactly) {

@@ -1,6 +1,8 @@
 // A stand-in for TermSiftAPI that appends every call with its arguments to
 // the file named by TS_RECORD, one line per call. TS_INIT_RESULT sets what
-// TS_Init returns (default 1), TS_COUNT_RESULT the counts (default 7).
+// TS_Init returns (default 1), TS_COUNT_RESULT the counts (default 7);
+// TS_TEXT_FAIL names a text function that fails (returns ""). After a
+// failure TS_GetLastErrorMsg gives "recorded reason", else "".
 // Returned texts share one buffer that every later call overwrites, so a
 // caller that reads a text too late prints the overwritten bytes.
 #include <cstdio>
@@ -12,6 +14,7 @@
 namespace {
 
 char g_text[256];
+bool g_failed = false;
 
 std::string Str(const char* s) { return s ? "\"" + std::string(s) + "\"" : std::string("NULL"); }
 std::string Int(int v) { return std::to_string(v); }
@@ -36,10 +39,16 @@ int EnvInt(const char* name, int fallback) {
   return v ? std::atoi(v) : fallback;
 }
 
-int Count() { return EnvInt("TS_COUNT_RESULT", 7); }
+int Count() {
+  int n = EnvInt("TS_COUNT_RESULT", 7);
+  g_failed = n < 0;
+  return n;
+}
 
-const char* Text(const char* what) {
-  std::snprintf(g_text, sizeof g_text, "%s", what);
+const char* Text(const char* function, const char* what) {
+  const char* failing = std::getenv("TS_TEXT_FAIL");
+  g_failed = failing && std::string(failing) == function;
+  std::snprintf(g_text, sizeof g_text, "%s", g_failed ? "" : what);
   return g_text;
 }
 
@@ -49,11 +58,15 @@ extern "C" {
 
 int TS_Init(const char* d, int e, int r) {
   Record("TS_Init(" + Str(d) + "," + Int(e) + "," + Int(r) + ")");
-  return EnvInt("TS_INIT_RESULT", 1);
+  int result = EnvInt("TS_INIT_RESULT", 1);
+  g_failed = result == 0;
+  return result;
 }
 const char* TS_GetLastErrorMsg(void) {
   Record("TS_GetLastErrorMsg()");
-  return Text("recorded reason");
+  const char* reason = g_failed ? "recorded reason" : "";
+  std::snprintf(g_text, sizeof g_text, "%s", reason);
+  return g_text;
 }
 void TS_Exit(void) { Record("TS_Exit()"); }
 int TS_ImportUserDict(const char* f, bool b, int r) {
@@ -100,15 +113,15 @@ const char* TS_ScanDetail(const char* t, int r) {
     hex += buf;
   }
   Record("TS_ScanDetail(" + hex + "," + Int(r) + ")");
-  return Text(("detail of " + hex).c_str());
+  return Text("TS_ScanDetail", ("detail of " + hex).c_str());
 }
 const char* TS_ScanFile(const char* f, int r) {
   Record("TS_ScanFile(" + Str(f) + "," + Int(r) + ")");
-  return Text("file counts");
+  return Text("TS_ScanFile", "file counts");
 }
 const char* TS_ScanFileDetail(const char* f, int r) {
   Record("TS_ScanFileDetail(" + Str(f) + "," + Int(r) + ")");
-  return Text("file hits");
+  return Text("TS_ScanFileDetail", "file hits");
 }
 
 }  // extern "C"

@@ -13,23 +13,35 @@ using testutil::Quote;
 
 struct Recorded {
   int status;
-  std::string output;
+  std::string output;  // standard output
+  std::string err;     // standard error
   std::string calls;
 };
 
 Recorded RunRecorded(const testutil::TempDir& dir, const std::string& args, const std::string& env = "") {
   std::string record = dir / "calls.txt";
   std::filesystem::remove(record);
-  auto r = testutil::RunCommand("cd " + Quote(dir.path()) + " && TS_RECORD=" + Quote(record) +
+  auto r = testutil::RunSplit("cd " + Quote(dir.path()) + " && TS_RECORD=" + Quote(record) +
                                 " LD_LIBRARY_PATH=" + Quote(TERMSIFT_RECORDER_DIR) + " " + env + " " +
                                 Quote(testutil::BinPath("termsifter")) + " " + args);
-  return {r.status, r.output, testutil::FileExists(record) ? testutil::ReadFile(record) : ""};
+  return {r.status, r.output, r.err, testutil::FileExists(record) ? testutil::ReadFile(record) : ""};
 }
 
 const char kUsage[] =
     "Usage1-import User Dictionary: {P} i <dict_path> <encoding:0-GBK,1-UTF8,2-BIG5,3-GBK+Fanti> "
     "<dictioanry_text_file>\n"
-    "Usage1-Testing: {P} t <dict_path> <encoding:0-GBK,1-UTF8,2-BIG5,3-GBK+Fanti> <testing_text_file>\n";
+    "Usage1-Testing: {P} t <dict_path> <encoding:0-GBK,1-UTF8,2-BIG5,3-GBK+Fanti> <testing_text_file>\n"
+    "Operations (encoding as above):\n"
+    "  {P} i <dict_path> <encoding> <dictionary_text_file> [F: merge instead of replace]   import user dictionary\n"
+    "  {P} d <dict_path> <encoding> <dictionary_text_file>   delete its terms from the user dictionary\n"
+    "  {P} o <dict_path> <encoding> <dictionary_text_file>   export the user dictionary\n"
+    "  {P} l <dict_path> <encoding> <text_file> <result_file> <stat_file>   scan a file line by line\n"
+    "  {P} p <dict_path> <encoding> <directory> <result_file> [top (10)] [t: subdirectories too]   scan a "
+    "directory\n"
+    "  {P} r <dict_path> <encoding> <result_file> <output_file> [threshold (9.0)]   filter a result file\n"
+    "  {P} s <dict_path> <encoding> <stat_file> <output_file> [threshold (5.0)]   filter a stat file\n"
+    "  {P} e <dict_path> <encoding> <userdict.tsd> <dictionary_text_file>   decrypt a user dictionary file\n"
+    "  {P} t <dict_path> <encoding> <testing_text_file>   test run (any other letter too)\n";
 
 std::string Usage() {
   std::string u = kUsage;
@@ -43,6 +55,8 @@ struct CallCase {
   const char* calls;   // recorded lines between TS_Init and TS_Exit
   const char* output;  // standard output
   const char* env = "";
+  int status = 0;
+  const char* err = "";  // standard error
 };
 
 const CallCase kCases[] = {
@@ -65,7 +79,7 @@ const CallCase kCases[] = {
     {"l dict 0 a.txt r.txt s.txt", "TS_ScanLine(\"a.txt\",\"r.txt\",0,0)\nTS_ScanStat(\"s.txt\",0)\n",
      "Successfully Scan 7 entries.\n"},
     {"L dict 0 a.txt r.txt s.txt", "TS_ScanLine(\"a.txt\",\"r.txt\",0,0)\nTS_ScanStat(\"s.txt\",0)\n",
-     "Successfully Scan -1 entries.\n", "TS_COUNT_RESULT=-1"},
+     "Successfully Scan 0 entries.\n", "TS_COUNT_RESULT=0"},
     // directory scan: count (0 and no number give 10) and flag
     {"p dict 0 dir r.txt", "TS_ScanDir(\"dir\",\"r.txt\",10,0)\n", "Successfully Scan 7 entries.\n"},
     {"p dict 0 dir r.txt 0", "TS_ScanDir(\"dir\",\"r.txt\",10,0)\n", "Successfully Scan 7 entries.\n"},
@@ -89,6 +103,23 @@ const CallCase kCases[] = {
      "TS_StatResultFilter result has been saved to out.txt.\n"},
     {"r dict 0 in.txt out.txt abc", "TS_ScanResultFilter(\"in.txt\",\"out.txt\",0)\n",
      "TS_StatResultFilter result has been saved to out.txt.\n"},
+    // a negative count is a failure: the library's reason instead of the message, status 1
+    {"d dict 0 f.txt", "TS_DeleteUserDict(\"f.txt\",0)\nTS_GetLastErrorMsg()\n", "", "TS_COUNT_RESULT=-1", 1,
+     "TS_DeleteUserDict failed: recorded reason\n"},
+    {"e dict 0 in.tsd out.txt", "TS_Decrypt(\"in.tsd\",\"out.txt\")\nTS_GetLastErrorMsg()\n", "", "TS_COUNT_RESULT=-1",
+     1, "TS_Decrypt failed: recorded reason\n"},
+    {"i dict 0 w.txt", "TS_ImportUserDict(\"w.txt\",true,0)\nTS_GetLastErrorMsg()\n", "", "TS_COUNT_RESULT=-1", 1,
+     "TS_ImportUserDict failed: recorded reason\n"},
+    {"l dict 0 a.txt r.txt s.txt", "TS_ScanLine(\"a.txt\",\"r.txt\",0,0)\nTS_GetLastErrorMsg()\n", "",
+     "TS_COUNT_RESULT=-1", 1, "TS_ScanLine failed: recorded reason\n"},
+    {"o dict 0 out.txt", "TS_ExportDict(\"out.txt\",0)\nTS_GetLastErrorMsg()\n", "", "TS_COUNT_RESULT=-1", 1,
+     "TS_ExportDict failed: recorded reason\n"},
+    {"p dict 0 dir r.txt", "TS_ScanDir(\"dir\",\"r.txt\",10,0)\nTS_GetLastErrorMsg()\n", "", "TS_COUNT_RESULT=-1", 1,
+     "TS_ScanDir failed: recorded reason\n"},
+    {"r dict 0 in.txt out.txt", "TS_ScanResultFilter(\"in.txt\",\"out.txt\",9)\nTS_GetLastErrorMsg()\n", "",
+     "TS_COUNT_RESULT=-1", 1, "TS_ScanResultFilter failed: recorded reason\n"},
+    {"s dict 0 in.txt out.txt", "TS_StatResultFilter(\"in.txt\",\"out.txt\",5)\nTS_GetLastErrorMsg()\n", "",
+     "TS_COUNT_RESULT=-1", 1, "TS_StatResultFilter failed: recorded reason\n"},
 };
 
 class TermSifterCalls : public ::testing::Test {
@@ -104,9 +135,10 @@ class TermSifterCalls : public ::testing::Test {
 TEST_F(TermSifterCalls, OperationTable) {
   for (const CallCase& c : kCases) {
     Recorded r = RunRecorded(dir, c.args, c.env);
-    EXPECT_EQ(0, r.status) << c.args;
+    EXPECT_EQ(c.status, r.status) << c.args;
     EXPECT_EQ(std::string("TS_Init(\"dict\",0,0)\n") + c.calls + "TS_Exit()\n", r.calls) << c.args;
     EXPECT_EQ(c.output, r.output) << c.args;
+    EXPECT_EQ(c.err, r.err) << c.args;
   }
 }
 
@@ -176,10 +208,35 @@ TEST_F(TermSifterCalls, TestRunForEveryOtherFirstCharacter) {
   }
 }
 
+TEST_F(TermSifterCalls, TestRunFailures) {
+  struct Case {
+    const char* failing;
+    const char* calls;  // after the two TS_ScanDetail calls
+    const char* output;
+    const char* err;
+  } cases[] = {
+      {"TS_ScanFile", "TS_ScanFile(\"f.txt\",0)\nTS_GetLastErrorMsg()\n", "", "TS_ScanFile failed: recorded reason\n"},
+      {"TS_ScanFileDetail",
+       "TS_ScanFile(\"f.txt\",0)\nTS_ScanFileDetail(\"f.txt\",0)\nTS_GetLastErrorMsg()\n",
+       "TS_ScanFile Result=file counts\n", "TS_ScanFileDetail failed: recorded reason\n"},
+  };
+  for (const Case& c : cases) {
+    Recorded r = RunRecorded(dir, "t dict 0 f.txt", std::string("TS_TEXT_FAIL=") + c.failing);
+    EXPECT_EQ(1, r.status) << c.failing;
+    EXPECT_EQ(std::string("TS_Init(\"dict\",0,0)\nTS_ScanDetail(D6D0BBAAC8CBC3F1B9B2BACDB9FA,0)\n"
+                          "TS_ScanDetail(B1B1BEA9CAD0,0)\n") + c.calls + "TS_Exit()\n",
+              r.calls) << c.failing;
+    EXPECT_EQ(std::string("TS_ScanDetail Result=detail of D6D0BBAAC8CBC3F1B9B2BACDB9FA\n"
+                          "TS_ScanDetail Result=detail of B1B1BEA9CAD0\n") + c.output,
+              r.output) << c.failing;
+    EXPECT_EQ(c.err, r.err) << c.failing;
+  }
+}
+
 TEST_F(TermSifterCalls, TestRunGoesOnWhenDebugFileCannotBeCreated) {
   std::filesystem::create_directory(dir / "debug.txt");
   Recorded r = RunRecorded(dir, "t dict 0 f.txt");
-  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(1, r.status);
   EXPECT_NE(std::string::npos, r.output.find("Cannot create debug.txt"));
   EXPECT_NE(std::string::npos, r.output.find("TS_ScanFileDetail Result=file hits\n"));
   EXPECT_NE(std::string::npos, r.calls.find("TS_ScanFileDetail(\"f.txt\",0)\nTS_Exit()\n"));

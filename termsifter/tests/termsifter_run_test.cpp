@@ -55,4 +55,70 @@ TEST(TermSifterRun, ImportScanAndFilterWithTheRealLibrary) {
   EXPECT_EQ(0u, r.output.find("TS_Init Failed! Reason is unknown encoding number 7"));
 }
 
+// Terms whose second byte is 0x5C (頫 in GBK, 許 and 功 in BIG5) come out
+// of the result and stat files as they went in; ASCII backslashes are
+// escaped; the filters read both back and copy them unchanged.
+TEST(TermSifterRun, DoubleByteCharactersEndingIn5CAreNotEscaped) {
+  struct Case {
+    const char* encoding;
+    const char* terms;   // dictionary text
+    const char* text;    // scanned text
+    const char* result;  // result file
+    const char* stat;    // stat file
+  } cases[] = {
+      {"0", "\xD5\xD4\xC3\xCF\xEE\x5C\n\xB9\xA6\na\\b\n",  // 赵孟頫, 功, a\b
+       "\xD5\xD4\xC3\xCF\xEE\x5C a\\b\n\xB9\xA6\n",
+       "#termsift result\n1\t\xD5\xD4\xC3\xCF\xEE\x5C\tuser\t1\t1\n1\ta\\\\b\tuser\t1\t1\n2\t\xB9\xA6\tuser\t1\t1\n",
+       "#termsift stat\na\\\\b\tuser\t1\t1\n\xB9\xA6\tuser\t1\t1\n\xD5\xD4\xC3\xCF\xEE\x5C\tuser\t1\t1\n"},
+      {"2", "\xB3\x5C\xA6\x68\n\xA5\x5C\nc:\\\n",  // 許多, 功, c:\ .
+       "\xB3\x5C\xA6\x68\xA5\x5C\nc:\\\n",
+       "#termsift result\n1\t\xB3\x5C\xA6\x68\tuser\t1\t1\n1\t\xA5\x5C\tuser\t1\t1\n2\tc:\\\\\tuser\t1\t1\n",
+       "#termsift stat\nc:\\\\\tuser\t1\t1\n\xA5\x5C\tuser\t1\t1\n\xB3\x5C\xA6\x68\tuser\t1\t1\n"},
+  };
+  for (const Case& c : cases) {
+    testutil::TempDir dir;
+    std::filesystem::create_directory(dir / "dict");
+    testutil::WriteFile(dir / "terms.txt", c.terms);
+    testutil::WriteFile(dir / "text.txt", c.text);
+    std::string enc = c.encoding;
+    EXPECT_EQ("Successfully imported 3 entries.\n", Sifter(dir, "i dict " + enc + " terms.txt").output);
+    EXPECT_EQ("Successfully Scan 3 entries.\n", Sifter(dir, "l dict " + enc + " text.txt result.txt stat.txt").output);
+    EXPECT_EQ(c.result, testutil::ReadFile(dir / "result.txt")) << enc;
+    EXPECT_EQ(c.stat, testutil::ReadFile(dir / "stat.txt")) << enc;
+    auto r = Sifter(dir, "r dict " + enc + " result.txt kept.txt 0");
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_EQ(c.result, testutil::ReadFile(dir / "kept.txt")) << enc;
+    r = Sifter(dir, "s dict " + enc + " stat.txt kept.txt 0");
+    EXPECT_EQ(0, r.status) << r.output;
+    EXPECT_EQ(c.stat, testutil::ReadFile(dir / "kept.txt")) << enc;
+  }
+}
+
+// (arguments, files present) -> status 1 and the library's reason on
+// standard error instead of the success line.
+TEST(TermSifterRun, FailedOperationsSayWhy) {
+  testutil::TempDir dir;
+  std::filesystem::create_directory(dir / "dict");
+  testutil::WriteFile(dir / "terms.txt", "abc\n");
+  const std::pair<const char*, const char*> cases[] = {
+      {"i dict 0 nofile", "TS_ImportUserDict failed: cannot read nofile\n"},
+      {"d dict 0 nofile", "TS_DeleteUserDict failed: cannot read nofile\n"},
+      {"o dict 0 no/out.txt", "TS_ExportDict failed: cannot write no/out.txt\n"},
+      {"l dict 0 nofile r.txt s.txt", "TS_ScanLine failed: cannot read nofile\n"},
+      {"l dict 0 terms.txt r.txt no/s.txt", "TS_ScanStat failed: cannot write no/s.txt\n"},
+      {"p dict 0 nodir r.txt", "TS_ScanDir failed: directory nodir does not exist\n"},
+      {"r dict 0 nofile out.txt", "TS_ScanResultFilter failed: cannot read nofile\n"},
+      {"s dict 0 terms.txt out.txt",
+       "TS_StatResultFilter failed: terms.txt is not a stat file (its first line is not \"#termsift stat\")\n"},
+      {"e dict 0 terms.txt out.txt", "TS_Decrypt failed: terms.txt is damaged or not a user dictionary\n"},
+      {"t dict 0 nofile", "TS_ScanFile failed: cannot read nofile\n"},
+  };
+  for (const auto& [args, err] : cases) {
+    auto r = testutil::RunSplit(testutil::InDir(dir.path()) + Quote(testutil::BinPath("termsifter")) + " " + args);
+    EXPECT_EQ(1, r.status) << args;
+    EXPECT_EQ(err, r.err) << args;
+    EXPECT_EQ(std::string::npos, r.output.find("Success")) << args;
+  }
+}
+
 }  // namespace
