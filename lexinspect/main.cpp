@@ -16,7 +16,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"lookup", inspect::CmdLookup}, {"prefix", inspect::CmdPrefix}, {"list", inspect::CmdList},
-    {"stats", inspect::CmdStats},   {"verify", inspect::CmdVerify}, {"segment", inspect::CmdSegment},
+    {"stats", inspect::CmdStats},   {"verify", inspect::CmdVerify}, {"segment", inspect::CmdSegmentAny},
 };
 
 }  // namespace

@@ -4,6 +4,31 @@
 
 namespace inspect {
 
+namespace {
+
+// The field that an option with a value sets ("--name VALUE", "--name=VALUE"
+// or "-n VALUE"); null for other arguments.
+std::string* ValueOf(const std::string& arg, Options& o) {
+  struct Valued {
+    const char* shortName;
+    const char* longName;
+    std::string Options::*field;
+  };
+  static const Valued kValued[] = {
+      {"-s", "--separator", &Options::separator},
+      {"-o", "--output-dir", &Options::outputDir},
+      {"", "--format", &Options::format},
+      {"-j", "--jobs", &Options::jobs},
+  };
+  const std::string name = arg.substr(0, arg.find('='));
+  for (const Valued& v : kValued) {
+    if (arg == v.shortName || name == v.longName) return &(o.*v.field);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 Options ParseOptions(int argc, const char* const* argv) {
   Options o;
   std::vector<std::string> operands;
@@ -18,14 +43,16 @@ Options ParseOptions(int argc, const char* const* argv) {
       o.help = true;
     } else if (a == "--scrambled") {
       o.scrambled = true;
-    } else if (a == "--separator" || a == "-s") {
-      if (i + 1 >= argc) {
+    } else if (std::string* value = ValueOf(a, o)) {
+      const size_t eq = a.find('=');
+      if (a.compare(0, 2, "--") == 0 && eq != std::string::npos) {
+        *value = a.substr(eq + 1);
+      } else if (i + 1 >= argc) {
         o.error = a + " needs a value";
         return o;
+      } else {
+        *value = argv[++i];
       }
-      o.separator = argv[++i];
-    } else if (a.compare(0, 12, "--separator=") == 0) {
-      o.separator = a.substr(12);
     } else {
       o.error = "unknown option " + a;
       return o;

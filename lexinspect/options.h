@@ -11,6 +11,9 @@ struct Options {
   bool help = false;                  // --help / -h
   bool scrambled = false;             // --scrambled: .wordlist string blocks are scrambled
   std::string separator = " ";        // --separator SEP / -s SEP (segment)
+  std::string outputDir;              // --output-dir DIR / -o DIR (segment of files)
+  std::string format;                 // --format lines|lexforge6 (segment of files)
+  std::string jobs;                   // --jobs N / -j N (segment of files)
   std::string command;                // the first operand
   std::vector<std::string> operands;  // the operands after the command
   std::string error;                  // set when the command line is unusable

@@ -11,6 +11,7 @@ void RegisterDictionary(pybind11::module_& m);
 void RegisterResources(pybind11::module_& m);
 void RegisterConverters(pybind11::module_& m);
 void RegisterTermSift(pybind11::module_& m);
+void RegisterCorpusFiles(pybind11::module_& m);
 
 // The trie of a Dictionary object (TypeError for anything else).
 const CPDAT& DictionaryOf(const pybind11::handle& dictionary);

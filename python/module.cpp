@@ -2,7 +2,7 @@
 
 #include "bindings.h"
 
-PYBIND11_MODULE(lexforge, m) {
+PYBIND11_MODULE(_lexforge, m) {
   m.doc() =
       "Dictionaries and resources built by lexforge: double-array trie dictionaries\n"
       "(.pdat) with forward-maximum-match segmentation, word lists, unigram and\n"
@@ -17,4 +17,5 @@ PYBIND11_MODULE(lexforge, m) {
   pylex::RegisterResources(m);
   pylex::RegisterConverters(m);
   pylex::RegisterTermSift(m);
+  pylex::RegisterCorpusFiles(m);
 }

@@ -108,6 +108,11 @@ class TermSift {
     const std::string p = Input(path);
     return Hits(Text([&] { return TS_ScanFileDetail(p.c_str(), 0); }), true);
   }
+  // The library's own per-term lines of a file, escapes kept.
+  py::bytes ScanFileText(const py::object& path) {
+    const std::string p = Input(path);
+    return py::bytes(Text([&] { return TS_ScanFile(p.c_str(), 0); }));
+  }
   // [(term, class, count, score), ...] of a file, highest score first.
   py::list ScanFile(const py::object& path) {
     const std::string p = Input(path);
@@ -195,6 +200,9 @@ void RegisterTermSift(py::module_& m) {
       .def("scan", &TermSift::Scan, py::arg("text"), "[(term, class, byte offset), ...] of a text.")
       .def("scan_file", &TermSift::ScanFile, py::arg("path"),
            "[(term, class, count, score), ...] of a file, highest score first.")
+      .def("scan_file_text", &TermSift::ScanFileText, py::arg("path"),
+           "scan_file's lines as the library writes them (bytes): term TAB class TAB\n"
+           "count TAB score LF, fields escaped as in result files.")
       .def("scan_file_detail", &TermSift::ScanFileDetail, py::arg("path"),
            "[(term, class, byte offset), ...] of a file.")
       .def("scan_lines", &TermSift::ScanLines, py::arg("text_file"), py::arg("result_file"),

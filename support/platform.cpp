@@ -72,6 +72,23 @@ bool StdinIsTerminal() {
 #endif
 }
 
+bool StderrIsTerminal() {
+#if defined(_WIN32)
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+#else
+  return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+unsigned long ProcessId() {
+#if defined(_WIN32)
+  return static_cast<unsigned long>(GetCurrentProcessId());
+#else
+  return static_cast<unsigned long>(getpid());
+#endif
+}
+
 void Pause() {
   if (!StdinIsTerminal()) return;
 #if defined(_WIN32)

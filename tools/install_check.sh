@@ -111,7 +111,7 @@ done
 echo "== Python module from the prefix"
 python=$(sed -n 's/^Python3_EXECUTABLE:[A-Z]*=//p' "$build/CMakeCache.txt")
 site=$(sed -n 's/^LEXFORGE_PYTHON_INSTALL_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
-[ -n "$python" ] && [ -n "$site" ] && ls "$prefix/$site"/lexforge*.so >/dev/null 2>&1 ||
+[ -n "$python" ] && [ -n "$site" ] && ls "$prefix/$site"/lexforge/_lexforge*.so >/dev/null 2>&1 ||
   fail "the Python module was not built (needs pybind11-dev python3-pybind11 python3-dev)"
 PYTHONPATH=$prefix/$site "$python" - "$prefix" <<'PY'
 import sys

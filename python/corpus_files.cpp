@@ -1,0 +1,105 @@
+// segment_file / segment_files: whole files segmented into result files, on
+// threads of this process that share one Dictionary (the lexinspect
+// segment --output-dir path).
+#include <pybind11/stl.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "bindings.h"
+#include "segment_files.h"
+#include "text_arg.h"
+
+namespace pylex {
+
+namespace {
+
+inspect::SegmentFileOptions How(const std::string& format, const py::handle& separator) {
+  inspect::SegmentFileOptions how;
+  if (format == "lexforge6") how.format = inspect::SegmentFormat::kLexforge6;
+  else if (format != "lines") throw py::value_error("format is 'lines' or 'lexforge6', not '" + format + "'");
+  how.separator = TextBytes(separator, kDefaultEncoding);
+  return how;
+}
+
+py::dict Outcome(const py::handle& path, const py::handle& output, const inspect::FileOutcome& r) {
+  py::dict d;
+  d["path"] = path;
+  d["output"] = output;
+  d["ok"] = r.ok;
+  d["bytes"] = r.bytesIn;
+  d["output_bytes"] = r.bytesOut;
+  d["tokens"] = r.tokens;
+  d["error"] = r.ok ? py::object(py::none()) : py::object(py::str(r.error));
+  return d;
+}
+
+py::dict SegmentFile(const py::handle& dictionary, const py::object& path, const py::object& output,
+                     const std::string& format, const py::handle& separator) {
+  const CPDAT& dict = DictionaryOf(dictionary);
+  const inspect::SegmentFileOptions how = How(format, separator);
+  const std::string in = PathBytes(path), out = PathBytes(output);
+  inspect::FileOutcome r;
+  {
+    py::gil_scoped_release release;
+    r = inspect::SegmentOneFile(dict, in, out, how);
+  }
+  return Outcome(path, output, r);
+}
+
+py::list SegmentFiles(const py::handle& dictionary, const py::iterable& paths, const py::object& outDir,
+                      unsigned jobs, const std::string& format, const py::handle& separator) {
+  const CPDAT& dict = DictionaryOf(dictionary);
+  const inspect::SegmentFileOptions how = How(format, separator);
+  std::vector<py::object> given;
+  std::vector<std::string> inputs, outputs;
+  for (const py::handle& p : paths) {
+    given.push_back(py::reinterpret_borrow<py::object>(p));
+    inputs.push_back(PathBytes(p));
+  }
+  const std::string dir = PathBytes(outDir);
+  std::string error;
+  if (!inspect::PlanSegmentOutputs(inputs, dir, outputs, error)) throw py::value_error(error);
+  std::error_code ec;
+  std::filesystem::create_directory(dir, ec);
+  if (ec) {
+    PyErr_SetObject(PyExc_OSError, py::make_tuple(ec.value(), ec.message(), dir).ptr());
+    throw py::error_already_set();
+  }
+  std::vector<inspect::FileOutcome> outcomes;
+  {
+    py::gil_scoped_release release;
+    outcomes = inspect::SegmentFiles(dict, inputs, outputs, how, jobs);
+  }
+  py::object fsdecode = py::module_::import("os").attr("fsdecode");
+  py::list results;
+  for (size_t i = 0; i < inputs.size(); ++i)
+    results.append(Outcome(given[i], fsdecode(py::bytes(outputs[i])), outcomes[i]));
+  return results;
+}
+
+}  // namespace
+
+void RegisterCorpusFiles(py::module_& m) {
+  m.def("segment_file", &SegmentFile, py::arg("dictionary"), py::arg("path"), py::arg("output"), py::kw_only(),
+        py::arg("format") = "lines", py::arg("separator") = " ",
+        "Segments the file `path` with a Dictionary into the file `output`, which is\n"
+        "replaced only once it is complete (a temporary file beside it is renamed).\n"
+        "format 'lines': each line's tokens joined by `separator` (str as GBK, or\n"
+        "bytes), line endings kept, as `lexinspect segment` gives them; 'lexforge6':\n"
+        "exactly what `lexforge 6` writes for the file. An empty file gives an empty\n"
+        "result. Never raises for the file: returns {'path', 'output', 'ok', 'bytes',\n"
+        "'output_bytes', 'tokens', 'error'} with error None or the reason.");
+  m.def("segment_files", &SegmentFiles, py::arg("dictionary"), py::arg("paths"), py::arg("out_dir"), py::kw_only(),
+        py::arg("jobs") = 0u, py::arg("format") = "lines", py::arg("separator") = " ",
+        "segment_file for each path into out_dir/NAME.seg (NAME: the path's last\n"
+        "component), on `jobs` threads of this process (0: one per core) sharing the\n"
+        "dictionary. out_dir is created when missing (OSError when it cannot be).\n"
+        "Returns the results in the order of `paths`; a file that fails is reported\n"
+        "in its result and the others are done. ValueError, before anything is\n"
+        "written, when two paths share a name or a result would be an input.");
+}
+
+}  // namespace pylex

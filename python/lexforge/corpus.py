@@ -1,0 +1,346 @@
+"""Segmentation and term scanning of many files on a Dask cluster.
+
+segment_files() and scan_files() hand whole files to the workers of a
+dask.distributed client (a LocalCluster on this machine when none is given),
+one task per file, and return one result per file in the order given.
+
+Files are read and written by the workers, not by the caller: the
+dictionary, every input path and out_dir must name the same files on every
+worker machine (a shared file system such as NFS, mounted at the same
+place). Only paths and the per-file results pass through the scheduler.
+Each worker process loads a dictionary once and keeps it (read-only) for
+all the files it is given; its threads share it.
+
+A result file appears only complete (written beside its target and then
+renamed); out_dir is created when missing (its parent must exist), and
+nothing is written outside it. A file that fails - missing, unreadable, its
+result not writable - is reported in its result ("ok" False, "error" the
+reason) and the others are still done.
+
+Command line (see --help):
+    python3 -m lexforge.corpus segment [--scheduler ADDRESS] DICT.pdat OUT FILE...
+    python3 -m lexforge.corpus scan [--scheduler ADDRESS] DICT_DIR ENCODING OUT FILE...
+"""
+import argparse
+import contextlib
+import itertools
+import os
+import socket
+import sys
+import threading
+import time
+
+from . import _lexforge
+
+__all__ = ["segment_files", "scan_files", "output_paths"]
+
+# Walks segment_files offers: None and "bytes" read the text byte by byte
+# as lexforge 6 does.
+SEGMENT_ENCODINGS = (None, "bytes")
+FORMATS = ("lines", "lexforge6")
+
+# What a worker process keeps between tasks.
+_lock = threading.Lock()
+_dictionaries = {}  # (absolute path, mtime, size) -> Dictionary
+_sifts = {}         # (absolute dict_dir, encoding) -> TermSift; one at a time
+_temp_counter = itertools.count()
+
+
+def output_paths(paths, out_dir, suffix):
+    """out_dir/NAME + suffix for each path (NAME: its last component).
+
+    ValueError when a path names no file or two paths share a name."""
+    seen = {}
+    outputs = []
+    for p in paths:
+        name = os.path.basename(os.fspath(p))
+        if not name:
+            raise ValueError(f"{p!r} names no file")
+        if name in seen:
+            raise ValueError(f"{seen[name]!r} and {p!r} would both be written to {name + suffix}")
+        seen[name] = p
+        outputs.append(os.path.join(os.fspath(out_dir), name + suffix))
+    return outputs
+
+
+# ---------------------------------------------------------------- on workers
+
+def _dictionary(path):
+    st = os.stat(path)
+    key = (os.path.abspath(path), st.st_mtime_ns, st.st_size)
+    with _lock:
+        d = _dictionaries.get(key)
+        if d is None:
+            # A rebuilt dictionary replaces the old one.
+            for k in [k for k in _dictionaries if k[0] == key[0]]:
+                del _dictionaries[k]
+            d = _dictionaries[key] = _lexforge.Dictionary.load(path)
+        return d
+
+
+def _sift(dict_dir, encoding):
+    key = (os.path.abspath(dict_dir), encoding)
+    with _lock:
+        sift = _sifts.get(key)
+        if sift is None:
+            # The library holds one dictionary directory per process.
+            for old in _sifts.values():
+                old.close()
+            _sifts.clear()
+            sift = _sifts[key] = _lexforge.TermSift(dict_dir, encoding)
+        return sift
+
+
+def _make_dir(out_dir):
+    if out_dir and not os.path.isdir(out_dir):
+        try:
+            os.mkdir(out_dir)
+        except FileExistsError:
+            pass
+
+
+def _write_whole(path, data):
+    """Writes data as the whole of path, through a temporary file beside it."""
+    head, name = os.path.split(path)
+    temp = os.path.join(head, f".{name}.{os.getpid()}.{next(_temp_counter)}.tmp")
+    try:
+        with open(temp, "wb") as f:
+            f.write(data)
+        os.replace(temp, path)
+    except BaseException:
+        with contextlib.suppress(OSError):
+            os.remove(temp)
+        raise
+
+
+def _failed(path, output, error, **counts):
+    return {"path": path, "output": output, "ok": False, "bytes": 0, "output_bytes": 0, **counts,
+            "error": f"{os.fspath(path)}: {error}" if isinstance(error, Exception) else str(error)}
+
+
+def _segment_task(path, output, dictionary_path, fmt, separator, encoding):
+    try:
+        _make_dir(os.path.dirname(output))
+        result = _lexforge.segment_file(_dictionary(dictionary_path), path, output, format=fmt,
+                                        separator=separator)
+    except Exception as e:  # reported with the file, never raised
+        result = _failed(path, output, e, tokens=0)
+    result["host"] = socket.gethostname()
+    return result
+
+
+def _is_lead(b, encoding):
+    return encoding != 1 and 0x81 <= b <= 0xFE
+
+
+def _is_trail(b, encoding):
+    if encoding == 2:
+        return 0x40 <= b <= 0x7E or 0xA1 <= b <= 0xFE
+    return 0x40 <= b <= 0xFE and b != 0x7F
+
+
+def _escape_field(raw, encoding):
+    """A result-file field: backslash, TAB, LF and CR escaped character by
+    character in the encoding, as the scanning library writes them."""
+    if not any(b in (0x5C, 0x09, 0x0A, 0x0D) for b in raw) and (encoding == 1 or max(raw, default=0) < 0x81):
+        return raw
+    out = bytearray()
+    i = 0
+    while i < len(raw):
+        b = raw[i]
+        if _is_lead(b, encoding) and i + 1 < len(raw) and _is_trail(raw[i + 1], encoding):
+            out += raw[i:i + 2]
+            i += 2
+            continue
+        if _is_lead(b, encoding):
+            out += b"\\x%02X" % b
+        else:
+            out += {0x5C: b"\\\\", 0x09: b"\\t", 0x0A: b"\\n", 0x0D: b"\\r"}.get(b, bytes([b]))
+        i += 1
+    return bytes(out)
+
+
+def _scan_task(path, output, dict_dir, encoding):
+    try:
+        _make_dir(os.path.dirname(output))
+        size = os.path.getsize(path)
+        lines = [line for line in _sift(dict_dir, encoding).scan_file_text(path).split(b"\n") if line]
+        unit = _escape_field(os.fsencode(path), encoding)
+        data = b"#termsift result\n" + b"".join(unit + b"\t" + line + b"\n" for line in lines)
+        _write_whole(output, data)
+        result = {"path": path, "output": output, "ok": True, "bytes": size, "output_bytes": len(data),
+                  "terms": len(lines), "hits": sum(int(line.split(b"\t")[2]) for line in lines),
+                  "error": None}
+    except Exception as e:
+        result = _failed(path, output, e, terms=0, hits=0)
+    result["host"] = socket.gethostname()
+    return result
+
+
+# ---------------------------------------------------------------- on the caller
+
+@contextlib.contextmanager
+def _client_for(client, workers=None):
+    if client is not None:
+        yield client
+        return
+    from distributed import Client, LocalCluster
+    # One thread per worker process: each process loads the dictionary once
+    # and the cores work side by side without sharing a lock.
+    with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None) as cluster, \
+            Client(cluster) as c:
+        yield c
+
+
+def _run(client, task, paths, outputs, failed_counts, **kwargs):
+    futures = client.map(task, paths, outputs, pure=False, **kwargs)
+    results = []
+    for path, output, future in zip(paths, outputs, futures):
+        try:
+            results.append(future.result())
+        except Exception as e:  # a worker lost with the task, say
+            results.append(_failed(path, output, f"{os.fspath(path)}: task failed: {e!r}", **failed_counts))
+    return results
+
+
+def segment_files(dictionary_path, paths, out_dir, *, encoding=None, client=None, format="lines", separator=" "):
+    """Segments each file into out_dir/NAME.seg (NAME: the path's last component).
+
+    dictionary_path: a .pdat file (lexforge 1); format "lines" (each line's
+    tokens joined by separator, line endings kept, as `lexinspect segment`
+    gives them) or "lexforge6" (exactly what `lexforge 6` writes for the file);
+    encoding None or "bytes" (the text is read byte by byte, as lexforge 6
+    reads it); client: a distributed.Client, else a LocalCluster (one worker
+    process per core) is started and closed.
+
+    Returns, in the order of paths, {"path", "output", "ok", "bytes",
+    "output_bytes", "tokens", "error", "host"} per file. ValueError before
+    anything runs when two paths share a name or an argument is unusable.
+    """
+    if encoding not in SEGMENT_ENCODINGS:
+        raise ValueError(f"encoding must be one of {SEGMENT_ENCODINGS}, not {encoding!r}")
+    if format not in FORMATS:
+        raise ValueError(f"format must be one of {FORMATS}, not {format!r}")
+    if not isinstance(separator, (str, bytes)):
+        raise TypeError("separator must be str or bytes")
+    paths = [os.fspath(p) for p in paths]
+    outputs = output_paths(paths, out_dir, ".seg")
+    if not paths:
+        return []
+    with _client_for(client) as c:
+        return _run(c, _segment_task, paths, outputs, {"tokens": 0}, dictionary_path=os.fspath(dictionary_path),
+                    fmt=format, separator=separator, encoding=encoding)
+
+
+def scan_files(dict_dir, encoding, paths, out_dir, client=None):
+    """Scans each file for the terms of a TermSift dictionary directory.
+
+    dict_dir: a directory holding the user dictionary (it must be writable
+    by the workers, as TermSift requires); encoding: 0 GBK, 1 UTF-8, 2 BIG5,
+    3 GBK with traditional characters. Each file's result goes to
+    out_dir/NAME.scan: a result file ("#termsift result", then "path TAB term
+    TAB class TAB count TAB score" per term, highest score first), the lines
+    that TermSift.scan_dir writes for that file with top=0.
+
+    Returns, in the order of paths, {"path", "output", "ok", "bytes",
+    "output_bytes", "terms", "hits", "error", "host"} per file.
+    """
+    if encoding not in (0, 1, 2, 3):
+        raise ValueError(f"encoding must be 0, 1, 2 or 3, not {encoding!r}")
+    paths = [os.fspath(p) for p in paths]
+    outputs = output_paths(paths, out_dir, ".scan")
+    if not paths:
+        return []
+    with _client_for(client) as c:
+        return _run(c, _scan_task, paths, outputs, {"terms": 0, "hits": 0}, dict_dir=os.fspath(dict_dir),
+                    encoding=encoding)
+
+
+# ---------------------------------------------------------------- command line
+
+def _arguments(argv):
+    p = argparse.ArgumentParser(
+        prog="python3 -m lexforge.corpus",
+        description="Segment or scan many files on a Dask cluster. Every worker reads and writes the "
+                    "files itself: the dictionary, the inputs and OUT must be on a file system that "
+                    "every worker sees under the same paths.")
+    sub = p.add_subparsers(dest="command", required=True)
+
+    def common(q):
+        q.add_argument("--scheduler", metavar="ADDRESS",
+                       help="scheduler of a running cluster (tcp://host:8786); without it a LocalCluster "
+                            "is started on this machine")
+        q.add_argument("--workers", type=int, metavar="N",
+                       help="worker processes of the LocalCluster (default: one per core)")
+        q.add_argument("--files-from", metavar="LIST",
+                       help="read further input paths from LIST, one per line ('-': standard input)")
+
+    s = sub.add_parser("segment", help="segment each FILE into OUT/NAME.seg")
+    common(s)
+    s.add_argument("--format", choices=FORMATS, default="lines",
+                   help="lines: tokens joined by the separator, line endings kept (default); "
+                        "lexforge6: what lexforge 6 writes for the file")
+    s.add_argument("-s", "--separator", default=" ", help="token separator of the lines format")
+    s.add_argument("--encoding", choices=[e for e in SEGMENT_ENCODINGS if e], default=None)
+    s.add_argument("dictionary", metavar="DICT.pdat")
+    s.add_argument("out_dir", metavar="OUT")
+    s.add_argument("files", metavar="FILE", nargs="*")
+
+    t = sub.add_parser("scan", help="scan each FILE for the terms of DICT_DIR into OUT/NAME.scan")
+    common(t)
+    t.add_argument("dict_dir", metavar="DICT_DIR")
+    t.add_argument("encoding", metavar="ENCODING", type=int, choices=(0, 1, 2, 3),
+                   help="0 GBK, 1 UTF-8, 2 BIG5, 3 GBK with traditional characters")
+    t.add_argument("out_dir", metavar="OUT")
+    t.add_argument("files", metavar="FILE", nargs="*")
+    return p, p.parse_args(argv)
+
+
+def _listed(files_from):
+    stream = sys.stdin.buffer if files_from == "-" else open(files_from, "rb")
+    with stream:
+        return [os.fsdecode(line.rstrip(b"\r\n")) for line in stream if line.strip()]
+
+
+def main(argv=None):
+    parser, args = _arguments(argv)
+    files = list(args.files)
+    if args.files_from:
+        files += _listed(args.files_from)
+    if not files:
+        parser.error("no input files")
+    begin = time.monotonic()
+    try:
+        if args.scheduler:
+            from distributed import Client
+            client_cm = Client(args.scheduler)
+        else:
+            client_cm = _client_for(None, args.workers)
+        with client_cm as client:
+            if args.command == "segment":
+                results = segment_files(args.dictionary, files, args.out_dir, encoding=args.encoding,
+                                        client=client, format=args.format, separator=os.fsencode(args.separator))
+                count, noun = sum(r["tokens"] for r in results), "tokens"
+            else:
+                results = scan_files(args.dict_dir, args.encoding, files, args.out_dir, client=client)
+                count, noun = sum(r["hits"] for r in results), "hits"
+    except (ValueError, OSError) as e:
+        print(f"lexforge.corpus: {e}", file=sys.stderr)
+        return 2
+    failed = [r for r in results if not r["ok"]]
+    for r in failed:
+        print(f"lexforge.corpus: {r['error']}", file=sys.stderr)
+    seconds = time.monotonic() - begin
+    mb = sum(r["bytes"] for r in results) / 1e6
+    verb = "segmented" if args.command == "segment" else "scanned"
+    print(f"lexforge.corpus: {verb} {len(results) - len(failed)} of {len(results)} files, {mb:.1f} MB, "
+          f"{count} {noun} in {seconds:.2f} s ({mb / seconds if seconds > 0 else 0:.1f} MB/s)"
+          + (f"; {len(failed)} failed" if failed else ""), file=sys.stderr)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    # Run from the importable module, so that the tasks reach the workers by
+    # name rather than as copies of this script's functions.
+    from lexforge.corpus import main as _main
+    sys.exit(_main())
