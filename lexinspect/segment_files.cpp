@@ -23,10 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The one place where a text is cut into tokens: ends[k] is the position
-// just past token k.
-void CutText(const CPDAT& dict, const char* text, size_t n, std::vector<char>& scratch, std::vector<size_t>& ends) {
-  dict.MaxMatchSegment(text, n, scratch, &ends);
+// The one place where a text is cut into tokens: `out` receives the text
+// with a tab after each token and a zero byte; ends[k], when asked for, is
+// the position just past token k.
+void CutText(const CPDAT& dict, const char* text, size_t n, std::vector<char>& out, std::vector<size_t>* ends) {
+  dict.MaxMatchSegment(text, n, out, ends);
 }
 
 // Output through a buffer into the staged file; remembers a failed write.
@@ -34,6 +35,12 @@ class Writer {
  public:
   explicit Writer(std::FILE* fp) : fp_(fp) { buf_.reserve(kFlushAt + 4096); }
   void Put(const char* p, size_t n) {
+    if (n >= kFlushAt) {
+      Flush();
+      if (std::fwrite(p, 1, n, fp_) != n) failed_ = true;
+      written_ += static_cast<int64_t>(n);
+      return;
+    }
     buf_.append(p, n);
     if (buf_.size() >= kFlushAt) Flush();
   }
@@ -86,17 +93,15 @@ bool WriteLexforge6(const CPDAT& dict, std::FILE* in, const std::string& input, 
   r.bytesIn = static_cast<int64_t>(text.size());
   if (text.empty()) return true;
   const size_t n = std::min(text.size(), text.find('\0'));
-  std::vector<char> scratch;
-  std::vector<size_t> ends;
-  CutText(dict, text.data(), n, scratch, ends);
-  size_t prev = 0;
-  for (size_t end : ends) {
-    out.Put(text.data() + prev, end - prev);
-    out.Byte('\t');
-    prev = end;
-  }
+  std::vector<char> cut;
+  CutText(dict, text.data(), n, cut, nullptr);
+  std::string().swap(text);
+  // The text holds no zero byte before n, so the cut ends at the first one;
+  // it is the text and one tab per token.
+  const size_t length = std::strlen(cut.data());
+  out.Put(cut.data(), length);
   out.Byte('\n');
-  r.tokens = static_cast<int64_t>(ends.size());
+  r.tokens = static_cast<int64_t>(length - n);
   return true;
 }
 
@@ -109,7 +114,7 @@ bool WriteLines(const CPDAT& dict, std::FILE* in, const std::string& input, cons
   std::vector<size_t> ends;
   while (reader.Next(line, ending)) {
     r.bytesIn += static_cast<int64_t>(line.size() + ending.size());
-    CutText(dict, line.c_str(), line.size(), scratch, ends);
+    CutText(dict, line.c_str(), line.size(), scratch, &ends);
     size_t prev = 0;
     for (size_t k = 0; k < ends.size(); ++k) {
       if (k > 0) out.Put(separator);
