@@ -19,6 +19,7 @@ done
 
 echo "== building (Release) in $build"
 gen=(); command -v ninja >/dev/null && gen=(-G Ninja)
+command -v ccache >/dev/null && gen+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release -DLEXFORGE_TESTS=OFF >/dev/null
 cmake --build "$build" -j 2 --target lexforge lexinspect lexforge_python >/dev/null
 bin=$build/bin

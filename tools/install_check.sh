@@ -124,5 +124,9 @@ want = open("text.seg", "rb").read()
 assert b"".join(t + b"\t" for t in tokens) + b"\n" == want, "segment differs from lexforge 6"
 words = d.segment(text.decode("gbk"))
 print(len(tokens), "tokens, as lexforge 6 gives them:", " | ".join(words[:6]))
+import lexforge.corpus
+assert lexforge.corpus.__file__.startswith(sys.argv[1]), lexforge.corpus.__file__
+r = lexforge.segment_files(d, ["text.gbk.txt"], "corpus.out", format="lexforge6")[0]
+assert r["ok"] and open("corpus.out/text.gbk.txt.seg", "rb").read() == want, r
 PY
 echo "install check: ok"

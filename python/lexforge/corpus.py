@@ -186,8 +186,9 @@ def _client_for(client, workers=None):
         return
     from distributed import Client, LocalCluster
     # One thread per worker process: each process loads the dictionary once
-    # and the cores work side by side without sharing a lock.
-    with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None) as cluster, \
+    # and the cores work side by side without sharing a lock. The dashboard
+    # takes any free port, so that clusters side by side do not collide.
+    with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=":0") as cluster, \
             Client(cluster) as c:
         yield c
 

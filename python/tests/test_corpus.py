@@ -40,7 +40,7 @@ def texts(tmp_path_factory, words):
 def client():
     # Worker processes, one thread each, as on a real cluster; the test
     # process keeps its own TermSift free.
-    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None,
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=":0",
                                   silence_logs=40) as cluster, distributed.Client(cluster) as c:
         yield c
 
