@@ -35,14 +35,13 @@ class Progress {
  public:
   Progress(size_t files, bool terminal) : files_(files), terminal_(terminal), start_(platform::MonotonicMillis()) {}
 
-  void Done(const std::string& input, const FileOutcome& r) {
+  void Done(const FileOutcome& r) {
     ++done_;
     bytes_ += r.bytesIn;
     if (!r.ok) {
       ++failed_;
       Clear();
       std::fprintf(stderr, "lexinspect: %s\n", r.error.c_str());
-      (void)input;
     }
     const double now = platform::MonotonicMillis();
     if (terminal_ && (now - drawn_ >= 200 || done_ == files_)) {
@@ -108,7 +107,7 @@ int CmdSegmentFiles(const Options& options) {
   std::fflush(stdout);
   Progress progress(inputs.size(), platform::StderrIsTerminal());
   SegmentFiles(dict, inputs, outputs, how, jobs,
-               [&](size_t i, const FileOutcome& r) { progress.Done(inputs[i], r); });
+               [&](size_t, const FileOutcome& r) { progress.Done(r); });
   progress.Summary();
   return progress.Failed() > 0 ? kNotFound : kOk;
 }
