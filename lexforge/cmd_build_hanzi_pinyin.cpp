@@ -1,17 +1,26 @@
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "commands.h"
+#include "io_guard.h"
 #include "hanzi2pinyin.h"
 
-void CmdBuildHanziPinyin(const char* textFile, const char* outputDir) {
+bool CmdBuildHanziPinyin(const char* textFile, const char* outputDir) {
   auto builder = std::make_unique<CHanzi2Pinyin>(outputDir);
-  if (builder->Import(textFile) != 1) {
+  std::string outputs[5];
+  const char* names[] = {"pinyin.pdat", "pinyin.wordlist", "hanzi.pdat", "hanzi.wordlist", "hanzi2pinyin.map"};
+  for (int i = 0; i < 5; ++i) outputs[i] = builder->OutputDir() + names[i];
+  if (OutputsClash({textFile}, {outputs[0].c_str(), outputs[1].c_str(), outputs[2].c_str(), outputs[3].c_str(),
+                                outputs[4].c_str(), CHanzi2Pinyin::kSingleReport, CHanzi2Pinyin::kMultiReport}))
+    return false;
+  if (!LooksLikeText(textFile) || builder->Import(textFile) != 1) {
     std::printf("Import %s Failed!\n", textFile);
-    return;
+    return false;
   }
-  if (builder->Save() == 1)
-    builder->WriteReports();
-  else
+  if (builder->Save() != 1) {
     std::printf("Save %s Failed!\n", textFile);
+    return false;
+  }
+  return builder->WriteReports() == 1;
 }

@@ -2,41 +2,53 @@
 #include <memory>
 
 #include "commands.h"
+#include "io_guard.h"
+#include "output_file.h"
 #include "id_maps.h"
 #include "pdat.h"
 #include "word_list.h"
 
-void CmdBuildIDMap(const char* srcPdat, const char* srcWordList, const char* srcText, const char* tgtPdat,
+bool CmdBuildIDMap(const char* srcPdat, const char* srcWordList, const char* srcText, const char* tgtPdat,
                    const char* tgtWordList, const char* tgtText, const char* mapFile) {
+  if (OutputsClash({srcPdat, srcWordList, srcText, tgtPdat, tgtWordList, tgtText}, {mapFile, "Export.txt"}))
+    return false;
   auto source = std::make_unique<CPDAT>(CPDAT::kByte);
   if (!source->Load(srcPdat)) {
     std::printf("Open dictionary %s failed!\n", srcPdat);
-    return;
+    return false;
   }
   auto target = std::make_unique<CPDAT>(CPDAT::kByte);
   if (!target->Load(tgtPdat)) {
     std::printf("Open dictionary %s failed!\n", tgtPdat);
-    return;
+    return false;
   }
   auto map = std::make_unique<CIDMaps>();
-  if (map->ImportParallel(srcText, tgtText, source.get(), target.get()) == 0) {
+  if (!LooksLikeText(srcText) || !LooksLikeText(tgtText) || map->ImportParallel(srcText, tgtText, source.get(), target.get()) == 0) {
     std::printf("Pinyin2WordTxtfile %s ---> sPinyin2WordDatafile %s failed!\n", srcText, tgtText);
-    return;
+    return false;
   }
   if (!map->Save(mapFile)) {
     std::printf("Save %s failed!\n", mapFile);
-    return;
+    return false;
   }
   auto sourceList = std::make_unique<CWordList>(false, nullptr);
   if (!sourceList->Load(srcWordList)) {
     std::printf("Open word list data %s failed!\n", srcWordList);
-    return;
+    return false;
   }
   auto targetList = std::make_unique<CWordList>(false, nullptr);
   if (!targetList->Load(tgtWordList)) {
     std::printf("Open word list data %s failed!\n", tgtWordList);
-    return;
+    return false;
   }
-  if (std::FILE* fp = std::fopen("Export.txt", "wt")) map->Export(sourceList.get(), targetList.get(), fp);
+  // The report is optional: one that cannot be created is skipped, as
+  // before, but one cut short by a write error is not passed off as done.
+  OutputFile report;
+  if (report.Open("Export.txt", true) &&
+      !(map->Export(sourceList.get(), targetList.get(), report.Stream()) && report.Commit())) {
+    std::printf("Save %s failed!\n", "Export.txt");
+    return false;
+  }
   std::printf("Process OK!\n");
+  return true;
 }

@@ -3,24 +3,30 @@
 #include <string>
 
 #include "commands.h"
+#include "io_guard.h"
 #include "str_tran.h"
 
-void CmdBuildStrTran(const char* pairFile, const char* locationPrefix) {
+bool CmdBuildStrTran(const char* pairFile, const char* locationPrefix) {
   auto tran = std::make_unique<CStrTran>(locationPrefix);
-  if (tran->Import(pairFile) == 0) {
+  const std::string outputs[] = {tran->SrcDictPath(), tran->SrcListPath(), tran->TgtDictPath(), tran->TgtListPath(),
+                                 tran->MapPath()};
+  if (OutputsClash({pairFile}, {outputs[0].c_str(), outputs[1].c_str(), outputs[2].c_str(), outputs[3].c_str(),
+                                outputs[4].c_str()}))
+    return false;
+  if (!LooksLikeText(pairFile) || tran->Import(pairFile) == 0) {
     std::printf("Import %s Failed!\n", pairFile);
-    return;
+    return false;
   }
   if (!tran->Save()) {
     std::printf("Save %s Failed!\n", pairFile);
-    return;
+    return false;
   }
   std::printf("Save to %s Success!\nStart to testing, Please Input:\n", locationPrefix);
   std::fflush(stdout);
   if (!tran->Load()) {
     // Without the loaded tables there is nothing to test with.
     std::printf("Load %s Failed!\n", locationPrefix);
-    return;
+    return false;
   }
   char word[1024] = "";
   if (std::scanf("%1023s", word) != 1) word[0] = '\0';
@@ -28,4 +34,5 @@ void CmdBuildStrTran(const char* pairFile, const char* locationPrefix) {
   std::string out;
   if (word[0]) result = tran->Convert(word, out, tran->SrcDict(), tran->Map(), tran->TgtList());
   std::printf("%s->%s\n", word, result ? result : "(null)");
+  return true;
 }

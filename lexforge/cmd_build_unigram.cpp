@@ -1,20 +1,29 @@
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "commands.h"
+#include "io_guard.h"
 #include "pdat.h"
 #include "unigram.h"
 
-void CmdBuildUnigram(const char* sourceText, const char* unigramFile, const char* pdatFile) {
+bool CmdBuildUnigram(const char* sourceText, const char* unigramFile, const char* pdatFile) {
+  // The conflict report goes beside the source text.
+  const std::string report = std::string(sourceText) + ".log";
+  if (OutputsClash({sourceText, pdatFile}, {report.c_str(), unigramFile})) return false;
   auto dict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
   if (!dict->Load(pdatFile)) {
     std::printf("Load %s Error!\n", pdatFile);
-    return;
+    return false;
   }
   auto unigram = std::make_unique<CUnigram>();
-  if (unigram->ImportText(sourceText, dict.get()) == 0) {
+  if (!LooksLikeText(sourceText) || unigram->ImportText(sourceText, dict.get()) == 0) {
     std::printf("Error Load %s\n", sourceText);
-    return;
+    return false;
   }
-  if (!unigram->Save(unigramFile)) std::printf("Error Save %s\n", unigramFile);
+  if (!unigram->Save(unigramFile)) {
+    std::printf("Error Save %s\n", unigramFile);
+    return false;
+  }
+  return true;
 }

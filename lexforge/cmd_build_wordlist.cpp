@@ -3,12 +3,13 @@
 #include <string>
 
 #include "commands.h"
+#include "io_guard.h"
 #include "pdat.h"
 #include "platform.h"
 #include "scramble_text.h"
 #include "word_list.h"
 
-void CmdBuildWordList(const char* wordListFile, const char* wordListDataFile, const char* pdatFile,
+bool CmdBuildWordList(const char* wordListFile, const char* wordListDataFile, const char* pdatFile,
                       const char* flag) {
   std::printf("WordList=%s\n", wordListFile);
   std::printf("sWordListData=%s\n", wordListDataFile);
@@ -28,21 +29,25 @@ void CmdBuildWordList(const char* wordListFile, const char* wordListDataFile, co
     std::string text, error;
     if (!GetScrambleText(text, error)) {
       std::printf("Scramble text refused: %s\n", error.c_str());
-      return;
+      return false;
     }
   }
 
+  if (OutputsClash({wordListFile, pdatFile}, {wordListDataFile})) return false;
   auto dict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
   if (!dict->Load(pdatFile)) {
     std::printf("Open PDAT file %s failed!\n", pdatFile);
-    return;
+    return false;
   }
   auto list = std::make_unique<CWordList>(scramble, nullptr);
-  if (list->ImportText(wordListFile, dict.get()) == 0) {
+  if (!LooksLikeText(wordListFile) || list->ImportText(wordListFile, dict.get()) == 0) {
     std::printf("Open Word List %s failed!\n", wordListFile);
-  } else if (list->Save(wordListDataFile)) {
-    std::printf("Success save %s\n", wordListDataFile);
-  } else {
-    std::printf("Open Word List data file %s failed!\n", wordListDataFile);
+    return false;
   }
+  if (!list->Save(wordListDataFile)) {
+    std::printf("Open Word List data file %s failed!\n", wordListDataFile);
+    return false;
+  }
+  std::printf("Success save %s\n", wordListDataFile);
+  return true;
 }

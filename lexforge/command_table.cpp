@@ -22,35 +22,37 @@ int RunLexforge(int argc, char** argv) {
   }
   auto a = [&](int i) { return Arg(argc, argv, i); };
   const char* flag = "F";
+  // A failed command has reported itself; the status stays 0 for now.
+  [[maybe_unused]] bool ok = true;
   switch (argv[1][0]) {
     case '1': case 'P': case 'p':
       if (argc == 5 && BeginsWithT(argv[4])) flag = "T";
-      CmdBuildPDAT(a(2), a(3), flag);
+      ok = CmdBuildPDAT(a(2), a(3), flag);
       break;
     case '2': case 'W': case 'w':
       if (argc == 6 && BeginsWithT(argv[5])) flag = "T";
-      CmdBuildWordList(a(2), a(3), a(4), flag);
+      ok = CmdBuildWordList(a(2), a(3), a(4), flag);
       break;
     case '3': case 'U': case 'u':
-      CmdBuildUnigram(a(2), a(3), a(4));
+      ok = CmdBuildUnigram(a(2), a(3), a(4));
       break;
     case '4': case 'B': case 'M': case 'b': case 'm':
-      CmdBuildIDMap(a(2), a(3), a(4), a(5), a(6), a(7), a(8));
+      ok = CmdBuildIDMap(a(2), a(3), a(4), a(5), a(6), a(7), a(8));
       break;
     case '5': case 'O': case 'o':
-      CmdBuildPOS(a(2), a(3), a(4));
+      ok = CmdBuildPOS(a(2), a(3), a(4));
       break;
     case '6': case 'S': case 's':
-      CmdSegment(a(4), a(2), a(3));
+      ok = CmdSegment(a(4), a(2), a(3));
       break;
     case '7':
-      CmdReconcile(a(2), a(3), a(4), a(5));
+      ok = CmdReconcile(a(2), a(3), a(4), a(5));
       break;
     case '8':
-      CmdBuildHanziPinyin(a(2), a(3));
+      ok = CmdBuildHanziPinyin(a(2), a(3));
       break;
     case '9':
-      CmdBuildStrTran(a(2), a(3));
+      ok = CmdBuildStrTran(a(2), a(3));
       break;
     default:
       break;

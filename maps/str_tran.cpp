@@ -81,6 +81,7 @@ uint32_t CStrTran::Import(const char* path) {
 
 uint32_t CStrTran::BuildFromPairs(const std::vector<StringPair>& pairs) {
   Release();
+  m_bSaveFailed = false;
   try {
     m_pSrcDict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
     m_pTgtDict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
@@ -122,8 +123,10 @@ uint32_t CStrTran::BuildFromPairs(const std::vector<StringPair>& pairs) {
 bool CStrTran::Save() {
   auto fail = [&](const std::string& path, const char* message) {
     WriteErrorLog(path + message);
+    m_bSaveFailed = true;
     return false;
   };
+  if (m_bSaveFailed) return false;
   if (m_pSrcDict && !m_pSrcDict->Save(SrcDictPath().c_str())) {
     m_pSrcDict.reset();
     return fail(SrcDictPath(), " cannot Save!\n");
@@ -155,6 +158,7 @@ bool CStrTran::Save() {
 
 bool CStrTran::Load() {
   Release();
+  m_bSaveFailed = false;
   auto fail = [&](const std::string& path) {
     WriteErrorLog(path + " cannot load!\n");
     m_pMap.reset();

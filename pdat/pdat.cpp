@@ -5,6 +5,7 @@
 
 #include "build_tree.h"
 #include "links.h"
+#include "output_file.h"
 #include "pdat.h"
 #include "platform.h"
 
@@ -23,16 +24,16 @@ CPDAT::CPDAT(int32_t mode)
 CPDAT::~CPDAT() = default;
 
 bool CPDAT::Save(const char* path) const {
-  std::FILE* fp = std::fopen(path, "wb");
-  if (!fp) return false;
+  OutputFile out;
+  if (!out.Open(path)) return false;
+  std::FILE* fp = out.Stream();
   int32_t count = GetWordCount();
   std::fwrite(m_CodeIndex.data(), 4, 65536, fp);
   std::fwrite(&m_nSize, 4, 1, fp);
   std::fwrite(&count, 4, 1, fp);
   if (!m_pCells.empty()) std::fwrite(m_pCells.data(), sizeof(PDATCell), static_cast<size_t>(m_nSize) + 1, fp);
   std::fwrite(&m_nMode, 4, 1, fp);
-  std::fclose(fp);
-  return true;
+  return out.Commit();
 }
 
 bool CPDAT::Load(const char* path) {

@@ -4,6 +4,7 @@
 #include "decode.h"
 #include "file_read.h"
 #include "links.h"
+#include "output_file.h"
 #include "pdat.h"
 #include "platform.h"
 
@@ -335,11 +336,12 @@ float CPDAT::SegmentFile(const char* input, const char* output) {
     delete[] text;
     return 0;
   }
-  std::FILE* fp = std::fopen(output, "wt");
-  if (!fp) {
+  OutputFile out;
+  if (!out.Open(output, true)) {
     delete[] text;
-    return 0;
+    return -1;
   }
+  std::FILE* fp = out.Stream();
   double begin = platform::MonotonicMillis();
   const size_t len = std::strlen(text);  // only the bytes before a first zero byte
   if (m_pLinks->Ready()) {
@@ -361,6 +363,6 @@ float CPDAT::SegmentFile(const char* input, const char* output) {
   m_nSegBufSize = static_cast<int32_t>(std::min<size_t>(m_pSegBuf.size(), INT32_MAX));
   double end = platform::MonotonicMillis();
   delete[] text;
-  std::fclose(fp);
+  if (!out.Commit()) return -1;
   return static_cast<float>(n) / (static_cast<float>(end - begin) / 1000.0f) / 1000.0f;
 }

@@ -175,7 +175,7 @@ TEST_F(Hanzi2PinyinTest, ReportThatCannotBeCreated) {
     std::filesystem::remove_all(paths[1]);
     std::filesystem::create_directory(paths[blocked]);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(b.WriteReports(), 1);
+    EXPECT_EQ(b.WriteReports(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("Cannot create ") + names[blocked] + "!\n");
     if (blocked == 0) {
       EXPECT_EQ(Multi(), TextModeBytes(kB + "\tb\n" + kB + "\tc\n"));
