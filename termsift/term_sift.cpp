@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "dir_lock.h"
+#include "output_file.h"
 #include "report_file.h"
 #include "text_format.h"
 
@@ -14,7 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kDictFile[] = "userdict.tsd";
-const char kDictTemp[] = "userdict.tsd.tmp";
 
 const char* EncodingName(int encoding) {
   static const char* const kNames[] = {"GBK", "UTF-8", "BIG5", "GBK with traditional characters"};
@@ -47,6 +48,41 @@ int CTermSift::FailCount(const std::string& reason) {
   return -1;
 }
 
+bool CTermSift::Clobbers(const std::string& output, std::initializer_list<std::string> inputs) {
+  for (const std::string& input : inputs) {
+    if (SameFile(input, output)) {
+      m_strError = output + " is the input file " + input + ": nothing written";
+      return true;
+    }
+  }
+  if (!m_strDir.empty() && SameFile(JoinDir(m_strDir, kDictFile), output)) {
+    m_strError = output + " is the user dictionary: nothing written";
+    return true;
+  }
+  return false;
+}
+
+bool CTermSift::LoadDict(const std::string& file, CUserDict& dict) {
+  std::string bytes;
+  if (!ReadFileBytes(file, bytes)) return Fail("cannot read " + file);
+  int stored = 0;
+  CUserDict loaded;
+  if (!loaded.Deserialize(bytes, stored)) return Fail(file + " is damaged or not a user dictionary");
+  CharScheme storedScheme = CharScheme::kGbk;
+  SchemeOfEncoding(stored, storedScheme);
+  if (storedScheme != m_scheme)
+    return Fail(file + " holds " + EncodingName(stored) + " terms, not " + EncodingName(m_nEncoding));
+  dict = std::move(loaded);
+  return true;
+}
+
+bool CTermSift::Reload() {
+  std::error_code ec;
+  std::string file = JoinDir(m_strDir, kDictFile);
+  if (!fs::exists(file, ec)) return true;
+  return LoadDict(file, m_dict);
+}
+
 bool CTermSift::Init(const std::string& dir, int encoding) {
   m_strError.clear();
   if (!SchemeOfEncoding(encoding, m_scheme))
@@ -54,43 +90,26 @@ bool CTermSift::Init(const std::string& dir, int encoding) {
                 " (0 GBK, 1 UTF-8, 2 BIG5, 3 GBK with traditional characters)");
   std::error_code ec;
   if (dir.empty() || !fs::is_directory(dir, ec)) return Fail("dictionary directory " + dir + " does not exist");
-  // Probing with the file that saving writes first tells what saving will meet.
-  std::string probe = JoinDir(dir, kDictTemp);
-  if (!WriteFileBytes(probe, "")) return Fail("dictionary directory " + dir + " cannot be written");
-  fs::remove(probe, ec);
-
   std::string file = JoinDir(dir, kDictFile);
-  if (fs::exists(file, ec)) {
-    std::string bytes;
-    if (!ReadFileBytes(file, bytes)) return Fail("cannot read " + file);
-    int stored = 0;
-    CUserDict loaded;
-    if (!loaded.Deserialize(bytes, stored)) return Fail(file + " is damaged or not a user dictionary");
-    CharScheme storedScheme = CharScheme::kGbk;
-    SchemeOfEncoding(stored, storedScheme);
-    if (storedScheme != m_scheme)
-      return Fail(file + " holds " + EncodingName(stored) + " terms, not " + EncodingName(encoding));
-    m_dict = std::move(loaded);
+  {
+    // The test opens what a save would open first: a temporary file of its
+    // own beside the dictionary, which it removes again.
+    OutputFile probe;
+    if (!probe.Open(file)) return Fail("dictionary directory " + dir + " cannot be written");
+  }
+  m_nEncoding = encoding;
+  {
+    DirLock lock(dir, DirLock::Mode::kShared);
+    if (fs::exists(file, ec) && !LoadDict(file, m_dict)) return false;
   }
   m_strDir = dir;
-  m_nEncoding = encoding;
   m_bAutomatonStale = true;
   return true;
 }
 
 bool CTermSift::Save() {
-  std::string temp = JoinDir(m_strDir, kDictTemp);
-  if (!WriteFileBytes(temp, m_dict.Serialize(m_nEncoding))) {
-    std::error_code ec;
-    fs::remove(temp, ec);
-    return Fail("cannot write " + temp);
-  }
-  std::error_code ec;
-  fs::rename(temp, JoinDir(m_strDir, kDictFile), ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return Fail("cannot replace " + JoinDir(m_strDir, kDictFile));
-  }
+  std::string file = JoinDir(m_strDir, kDictFile);
+  if (!WriteFileBytes(file, m_dict.Serialize(m_nEncoding))) return Fail("cannot write " + file);
   return true;
 }
 
@@ -98,6 +117,11 @@ int CTermSift::ImportUserDict(const std::string& textFile, bool replace) {
   std::string bytes;
   if (!ReadFileBytes(textFile, bytes)) return FailCount("cannot read " + textFile);
   std::vector<TermEntry> entries = CUserDict::ParseText(bytes);
+  // Another process may have saved since this one loaded: the change is
+  // made to the dictionary as it is now, and no one saves in between.
+  DirLock lock(m_strDir, DirLock::Mode::kExclusive);
+  if (!Reload()) return -1;
+  m_bAutomatonStale = true;
   CUserDict before = m_dict;
   if (replace) m_dict.Clear();
   for (const TermEntry& e : entries) m_dict.Put(e);
@@ -112,6 +136,9 @@ int CTermSift::ImportUserDict(const std::string& textFile, bool replace) {
 int CTermSift::DeleteUserDict(const std::string& textFile) {
   std::string bytes;
   if (!ReadFileBytes(textFile, bytes)) return FailCount("cannot read " + textFile);
+  DirLock lock(m_strDir, DirLock::Mode::kExclusive);
+  if (!Reload()) return -1;
+  m_bAutomatonStale = true;
   CUserDict before = m_dict;
   int removed = 0;
   for (const TermEntry& e : CUserDict::ParseText(bytes)) removed += m_dict.Remove(e.term) ? 1 : 0;
@@ -124,11 +151,13 @@ int CTermSift::DeleteUserDict(const std::string& textFile) {
 }
 
 int CTermSift::ExportDict(const std::string& textFile) {
+  if (Clobbers(textFile, {})) return -1;
   if (!WriteFileBytes(textFile, m_dict.ToText())) return FailCount("cannot write " + textFile);
   return static_cast<int>(m_dict.Size());
 }
 
 int CTermSift::Decrypt(const std::string& dictFile, const std::string& textFile) {
+  if (Clobbers(textFile, {dictFile})) return -1;
   std::string bytes;
   if (!ReadFileBytes(dictFile, bytes)) return FailCount("cannot read " + dictFile);
   CUserDict dict;
@@ -195,6 +224,7 @@ CTermSift::UnitCounts CTermSift::ByScore(UnitCounts unit) const {
 }
 
 int CTermSift::ScanLine(const std::string& textFile, const std::string& resultFile) {
+  if (Clobbers(resultFile, {textFile})) return -1;
   std::string bytes;
   if (!ReadFileBytes(textFile, bytes)) return FailCount("cannot read " + textFile);
   std::string out = ReportHeader(ReportKind::kResult);
@@ -217,6 +247,7 @@ int CTermSift::ScanLine(const std::string& textFile, const std::string& resultFi
 }
 
 int CTermSift::ScanStat(const std::string& statFile) {
+  if (Clobbers(statFile, {})) return -1;
   std::vector<std::pair<double, const std::pair<const std::string, Stat>*>> rows;
   for (const auto& s : m_stats) rows.emplace_back(static_cast<double>(s.second.count) * s.second.weight, &s);
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -230,6 +261,7 @@ int CTermSift::ScanStat(const std::string& statFile) {
 int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, int top, bool recursive) {
   std::error_code ec;
   if (dir.empty() || !fs::is_directory(dir, ec)) return FailCount("directory " + dir + " does not exist");
+  if (Clobbers(resultFile, {})) return -1;
   std::vector<fs::path> files;
   ListFiles(dir, recursive, files);
   std::sort(files.begin(), files.end());
@@ -282,10 +314,12 @@ bool CTermSift::ScanFileDetail(const std::string& file, std::string& out) {
 }
 
 int CTermSift::FilterResult(const std::string& input, const std::string& output, float threshold) {
+  if (Clobbers(output, {input})) return -1;
   return FilterReport(ReportKind::kResult, input, output, threshold, m_strError);
 }
 
 int CTermSift::FilterStat(const std::string& input, const std::string& output, float threshold) {
+  if (Clobbers(output, {input})) return -1;
   return FilterReport(ReportKind::kStat, input, output, threshold, m_strError);
 }
 

@@ -56,7 +56,9 @@ void Perform(const SifterRequest& r) {
       break;
     case Operation::kScanLine: {
       int n = TS_ScanLine(p[0], p[1], 0, 0);
-      TS_ScanStat(p[2], 0);
+      // After a failed scan the stats are empty: writing them would replace
+      // a good stat file by a bare header.
+      if (n >= 0) TS_ScanStat(p[2], 0);
       std::printf("Successfully Scan %d entries.\n", n);
       break;
     }
