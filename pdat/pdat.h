@@ -50,7 +50,9 @@ class CPDAT {
 
   // Replaces code table, cells, word count and mode with those of a .pdat
   // file. False when the file cannot be opened or does not hold together
-  // (wrong length, negative size, unknown mode); the object is then unchanged.
+  // (wrong length, negative size, unknown mode, a word count above the
+  // number of cells, a cell id outside -1 .. word count - 1) or memory runs
+  // out (logged); the object is then unchanged.
   virtual bool Load(const char* path);
 
   // Writes the .pdat file; false when it cannot be created or written (the

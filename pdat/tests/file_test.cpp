@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 
 #include "pdat.h"
@@ -48,10 +49,21 @@ TEST(PdatFileTest, RefusedFilesLeaveTheDictionaryAsItWas) {
   negative.replace(262144, 4, Int(-1));
   std::string tooBig = good;
   tooBig.replace(262144, 4, Int(1000));
+  // Hostile ids: readers size their tables from them.
+  const int32_t n = d.GetSize();
+  size_t idAt = 0;
+  for (int32_t k = 0; k <= n; ++k)
+    if (d.Cells()[k].value == 0) idAt = 262152 + 12 * static_cast<size_t>(k) + 8;
+  ASSERT_NE(idAt, 0u);
+  auto patched = [&](size_t at, int32_t v) { std::string b = good; b.replace(at, 4, Int(v)); return b; };
   struct Case { const char* name; std::string bytes; } cases[] = {
       {"mode", badMode}, {"negative", negative}, {"n too big", tooBig},
       {"short", good.substr(0, good.size() - 1)}, {"long", good + "x"}, {"empty", ""},
       {"tiny", good.substr(0, 100)},
+      {"id 1.5e9", patched(idAt, 1500000000)}, {"id INT32_MAX", patched(idAt, INT32_MAX)},
+      {"id -2", patched(idAt, -2)}, {"id at the count", patched(idAt, 1)},
+      {"count 0 under id 0", patched(262148, 0)}, {"count -1", patched(262148, -1)},
+      {"count beyond the cells", patched(262148, n + 2)},
   };
   CPDAT e(CPDAT::kDoubleByte);
   ASSERT_TRUE(e.Load((dir / "good.pdat").c_str()));
@@ -78,14 +90,18 @@ TEST(PdatFileTest, GarbageCellsNeverLeadOutside) {
       int32_t v = r == 0 ? -1 : r == 1 ? static_cast<int32_t>(rng() % (n + 5)) : static_cast<int32_t>(rng());
       bytes += Int(v);
     }
-    bytes += Int(n) + Int(static_cast<int32_t>(rng()));
+    // Bases and checks are garbage; ids and the count only as garbage as
+    // the loader lets through (a count up to the cells, ids -1 .. count - 1).
+    const int32_t count = static_cast<int32_t>(rng() % (n + 2));
+    bytes += Int(n) + Int(count);
     for (int32_t i = 0; i <= n; ++i) {
-      for (int f = 0; f < 3; ++f) {
+      for (int f = 0; f < 2; ++f) {
         int r = static_cast<int>(rng() % 5);
         int32_t v = r == 0 ? INT32_MIN : r == 1 ? INT32_MAX : r == 2 ? -static_cast<int32_t>(rng() % (n + 2))
                                                               : static_cast<int32_t>(rng() % (n + 2)) - 2;
         bytes += Int(v);
       }
+      bytes += Int(static_cast<int32_t>(rng() % (count + 1)) - 1);
     }
     bytes += Int(static_cast<int32_t>(round % 3));
     WriteFile(dir / "g.pdat", bytes);

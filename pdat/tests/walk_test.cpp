@@ -116,7 +116,9 @@ TEST(WalkTest, GarbageFilesMatchTheSteps) {
       m.codeIndex[c] = v;
       bytes += Int(v);
     }
-    bytes += Int(n) + Int(static_cast<int32_t>(rng()));
+    // Ids and the count stay within what the loader lets through.
+    const int32_t count = static_cast<int32_t>(rng() % (n + 2));
+    bytes += Int(n) + Int(count);
     for (int32_t i = 0; i <= n; ++i) {
       int32_t f[3];
       for (int32_t& v : f) {
@@ -124,6 +126,7 @@ TEST(WalkTest, GarbageFilesMatchTheSteps) {
         v = r == 0 ? INT32_MIN : r == 1 ? INT32_MAX : r == 2 ? -static_cast<int32_t>(rng() % (n + 2))
                                                              : static_cast<int32_t>(rng() % (n + 2)) - 2;
       }
+      f[2] = static_cast<int32_t>(rng() % (count + 1)) - 1;
       m.cells.push_back({f[0], f[1], f[2]});
       bytes += Int(f[0]) + Int(f[1]) + Int(f[2]);
     }
