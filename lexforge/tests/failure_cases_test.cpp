@@ -58,9 +58,12 @@ class FailureCases : public ::testing::Test {
 TEST_F(FailureCases, FullDiskKeepsEveryPreviousOutput) {
   if (testutil::RunCommand("unshare -m true").status != 0) GTEST_SKIP() << "no private mount namespace here";
   for (const FailureCase& c : Cases()) {
-    // A good run first, then the same run on the filled disk.
+    // A good run first (its outputs then stand in as small previous files),
+    // then the same run on the filled disk.
     const std::string script = "mkdir -p mnt snap && mount -t tmpfs -o size=4m tmpfs mnt && cd mnt && (" + c.run +
-                               ") >/dev/null 2>&1; cp -p * ../snap/; dd if=/dev/zero of=fill bs=64k 2>/dev/null;"
+                               ") >/dev/null 2>&1;"
+                               // small previous files: truncating them frees too little for a new output
+                               " for f in *; do echo previous > \"$f\"; done; cp -p * ../snap/; dd if=/dev/zero of=fill bs=64k 2>/dev/null;"
                                " echo '==='; " + c.run + "; echo '==='; for f in ../snap/*; do b=$(basename \"$f\");"
                                " case $b in [0-9]*.err|[0-9]*.log) continue;; esac;"  // the daily logs are appended
                                " cmp -s \"$f\" \"$b\" || echo \"CHANGED $b\"; done; ls -A | grep -v '^fill$' | sed 's/^/LEFT /';"
