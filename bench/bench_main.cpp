@@ -13,12 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "pdat.h"
-
-#if LEXFORGE_HAVE_maps
 #include "code_tran.h"
+#include "pdat.h"
 #include "str_tran.h"
-#endif
 
 #if LEXFORGE_HAVE_DARTS
 #pragma GCC diagnostic push
@@ -218,7 +215,6 @@ void BM_Anchor_DartsSegment(benchmark::State& state) {
 BENCHMARK(BM_Anchor_DartsSegment)->Unit(benchmark::kMillisecond);
 #endif
 
-#if LEXFORGE_HAVE_maps
 // The translator over resources built from the word list by bench/run (in
 // codetran/ of the data directory), on the UTF-8 form of the small corpus.
 void BM_Utf8ToGbk(benchmark::State& state) {
@@ -258,7 +254,6 @@ void BM_StrTranConvert(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_StrTranConvert)->Unit(benchmark::kMillisecond);
-#endif
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dict_builder.h"
 #include "pdat.h"
 
 namespace {
@@ -76,9 +77,7 @@ int main(int argc, char** argv) {
 
   // Segmentation with a mode-0 dictionary of the same words.
   CPDAT seg(CPDAT::kDoubleByte);
-  seg.ResetBuild();
-  for (const std::string& w : words) seg.AddWord(w.c_str(), seg.GetWordCount());
-  seg.Build();
+  testutil::BuildWords(seg, words);
   text.resize(std::strlen(text.c_str()));
   std::vector<char> out;
   size_t tokens = 0;

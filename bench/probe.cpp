@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dict_builder.h"
 #include "pdat.h"
 
 #if LEXFORGE_HAVE_DARTS
@@ -62,9 +63,7 @@ int main(int argc, char** argv) {
     CPDAT d(op == "seg0" ? CPDAT::kDoubleByte : CPDAT::kByte);
     if (op == "seg0") {
       Keys w(dir + "/words.sorted");
-      d.ResetBuild();
-      for (const char* s : w.key) d.AddWord(s, d.GetWordCount());
-      d.Build();
+      testutil::BuildWords(d, w.key);
     } else if (!d.Load((dir + "/mode1.pdat").c_str())) {
       return 1;
     }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "daily_log.h"
+#include "dict_builder.h"
 #include "pdat.h"
 
 namespace fuzz {
@@ -161,9 +162,7 @@ const CPDAT& SampleDict(int mode) {
   if (mode < 0 || mode > 2) mode = 0;
   if (!dicts[mode]) {
     auto* d = new CPDAT(mode);
-    d->ResetBuild();
-    for (const std::string& w : SampleWords()) d->AddWord(w.c_str(), d->GetWordCount());
-    d->Build();
+    testutil::BuildWords(*d, SampleWords());
     dicts[mode] = d;
   }
   return *dicts[mode];

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "daily_log.h"
-#include "line_scan.h"
 #include "output_file.h"
 #include "pdat.h"
+#include "text_fields.h"
 
 int32_t CPOS::ImportText(const char* path, const CPDAT* pPDAT) {
   if (!pPDAT) return 0;
@@ -22,7 +22,7 @@ int32_t CPOS::ImportText(const char* path, const CPDAT* pPDAT) {
     ++lineNo;
     int32_t tag = 0, freq = 0;
     const char* p = line;
-    if (line_scan::Token(p, word) && line_scan::Int(p, tag)) line_scan::Int(p, freq);
+    if (text_fields::NextWord(p, word) && text_fields::NextInt(p, tag)) text_fields::NextInt(p, freq);
     int32_t id = pPDAT->Search(word);
     uint8_t tagByte = static_cast<uint8_t>(tag & 0xFF);
     if (lineNo % 100 == 0)

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "line_scan.h"
 #include "output_file.h"
 #include "pdat.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ int32_t CUnigram::ImportText(const char* path, const CPDAT* pPDAT) {
   long long lineNo = 1;
   while (std::fgets(line, sizeof line, fp)) {
     const char* p = line;
-    if (line_scan::Token(p, word)) line_scan::Int(p, freq);
+    if (text_fields::NextWord(p, word)) text_fields::NextInt(p, freq);
     int32_t id = pPDAT->Search(word);
     if (id >= 0 && id <= m_nMaxID) {
       int32_t& entry = m_pFreq[static_cast<size_t>(id)];

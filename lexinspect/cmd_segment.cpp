@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "commands.h"
@@ -10,28 +12,70 @@
 
 namespace inspect {
 
+namespace {
+
+// Lines read before a batch is segmented: bounds the memory whatever the
+// input size, and is enough work to share between the cores.
+constexpr size_t kBatchBytes = size_t{4} << 20;
+
+struct Line {
+  std::string text, ending;
+};
+
+// Segments lines[from..to) into `joined`: the tokens of each line joined by
+// the separator, then the line's ending.
+void SegmentLines(const CPDAT& dict, const std::vector<Line>& lines, size_t from, size_t to,
+                  const std::string& separator, std::string& joined) {
+  std::vector<char> out;
+  std::vector<size_t> ends;
+  joined.clear();
+  for (size_t i = from; i < to; ++i) {
+    const std::string& line = lines[i].text;
+    dict.MaxMatchSegment(line.c_str(), line.size(), out, &ends);
+    size_t prev = 0;
+    for (size_t k = 0; k < ends.size(); ++k) {
+      if (k > 0) joined += separator;
+      joined.append(line, prev, ends[k] - prev);
+      prev = ends[k];
+    }
+    joined += lines[i].ending;
+  }
+}
+
+}  // namespace
+
 int CmdSegment(const Options& options) {
   if (!OperandCountFits(options, 1, 1, "segment DICT.pdat [--separator SEP] < TEXT")) return kBadUsage;
   CPDAT dict(CPDAT::kDoubleByte);
   if (!LoadDictionary(options.operands[0], dict)) return kBadUsage;
-  // One line at a time, with buffers reused from line to line, so the input
-  // may be of any size.
+  // Lines are segmented one by one, so a batch of them is cut into one
+  // slice per core; slices are written in order.
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
   LineReader reader(stdin);
-  std::string line, ending;
-  std::vector<char> out;
-  std::vector<size_t> ends;
-  std::string joined;
-  while (reader.Next(line, ending)) {
-    dict.MaxMatchSegment(line.c_str(), line.size(), out, &ends);
-    joined.clear();
-    size_t from = 0;
-    for (size_t k = 0; k < ends.size(); ++k) {
-      if (k > 0) joined += options.separator;
-      joined.append(line, from, ends[k] - from);
-      from = ends[k];
+  std::vector<Line> lines;
+  std::vector<std::string> joined(cores);
+  bool more = true;
+  while (more) {
+    size_t count = 0, bytes = 0;
+    while (bytes < kBatchBytes) {
+      if (lines.size() <= count) lines.emplace_back();
+      if (!reader.Next(lines[count].text, lines[count].ending)) {
+        more = false;
+        break;
+      }
+      bytes += lines[count].text.size() + 1;
+      ++count;
     }
-    joined += ending;
-    Write(joined);
+    if (count == 0) break;
+    const size_t slices = bytes < (size_t{64} << 10) ? 1 : std::min(cores, count);
+    std::vector<std::thread> workers;
+    for (size_t k = 1; k < slices; ++k)
+      workers.emplace_back([&, k] {
+        SegmentLines(dict, lines, count * k / slices, count * (k + 1) / slices, options.separator, joined[k]);
+      });
+    SegmentLines(dict, lines, 0, count / slices, options.separator, joined[0]);
+    for (std::thread& t : workers) t.join();
+    for (size_t k = 0; k < slices; ++k) Write(joined[k]);
   }
   if (std::ferror(stdin)) return Fail(kBadUsage, "cannot read standard input");
   return kOk;

@@ -14,11 +14,11 @@ using std::to_string;
 namespace {
 
 void CheckOrder(const RawFile& f, int64_t n, int64_t m, ProblemList& problems) {
-  auto dataAt = [](int64_t k) { return 8 + 4 * k; };
+  auto dataAt = CIDMaps::FileTargetAt;
   int64_t next = 0;  // where the next group must start
   int64_t lastWithTargets = -1;
   for (int64_t s = 0; s < m; ++s) {
-    const int64_t at = 8 + 4 * n + 8 * s;
+    const int64_t at = CIDMaps::FileRangeAt(n, s);
     const int64_t first = f.Int32At(at), last = f.Int32At(at + 4);
     if (first == -1) continue;
     lastWithTargets = s;
@@ -49,28 +49,29 @@ void CheckOrder(const RawFile& f, int64_t n, int64_t m, ProblemList& problems) {
 }  // namespace
 
 bool CheckMapLayout(const RawFile& f, ProblemList& problems) {
-  if (f.size() < 8) {
-    problems.Add("file", "length " + to_string(f.size()) + " is below the 8 bytes of an empty map");
+  if (f.size() < CIDMaps::ExpectedFileBytes(0, 0)) {
+    problems.Add("file", "length " + to_string(f.size()) + " is below the " +
+                             to_string(CIDMaps::ExpectedFileBytes(0, 0)) + " bytes of an empty map");
     return false;
   }
-  const int64_t n = f.Int32At(0), m = f.Int32At(4);
+  const int64_t n = f.Int32At(0), m = f.Int32At(CIDMaps::kFileIndexSizeAt);
   bool ok = true;
   if (n < 0) {
     problems.Add(BytePosition("data size", 0), "is negative: " + to_string(n));
     ok = false;
   }
   if (m < 0) {
-    problems.Add(BytePosition("index size", 4), "is negative: " + to_string(m));
+    problems.Add(BytePosition("index size", CIDMaps::kFileIndexSizeAt), "is negative: " + to_string(m));
     ok = false;
   }
   if (!ok) return false;
-  if (f.size() != 8 + 4 * n + 8 * m) {
+  if (f.size() != CIDMaps::ExpectedFileBytes(n, m)) {
     problems.Add("file", "length " + to_string(f.size()) + " does not match data size " + to_string(n) +
-                             " and index size " + to_string(m) + " (" + to_string(8 + 4 * n + 8 * m) + " bytes)");
+                             " and index size " + to_string(m) + " (" + to_string(CIDMaps::ExpectedFileBytes(n, m)) + " bytes)");
     return false;
   }
   for (int64_t s = 0; s < m; ++s) {
-    const int64_t at = 8 + 4 * n + 8 * s;
+    const int64_t at = CIDMaps::FileRangeAt(n, s);
     const int64_t first = f.Int32At(at), last = f.Int32At(at + 4);
     if (first == -1 && last == -1) continue;
     if (first < 0 || first > last || last >= n) {

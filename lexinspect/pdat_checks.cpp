@@ -90,7 +90,7 @@ void CheckCells(const CPDAT& dict, const DictWords& words, ProblemList& problems
 
 void CheckIds(const CPDAT& dict, const DictWords& words, ProblemList& problems) {
   const int64_t count = dict.GetWordCount();
-  if (count < 0) problems.Add(BytePosition("word count", kPdatCodeTableBytes + 4), "is negative: " + to_string(count));
+  if (count < 0) problems.Add(BytePosition("word count", CPDAT::kFileWordCountAt), "is negative: " + to_string(count));
   int64_t expected = 0;  // the next id that should have a word
   int32_t last = -1;
   for (const WordCell& w : words.Words()) {
@@ -111,38 +111,38 @@ void CheckIds(const CPDAT& dict, const DictWords& words, ProblemList& problems) 
 }  // namespace
 
 bool CheckPdatLayout(const RawFile& f, ProblemList& problems) {
-  if (f.size() < kPdatEmptyBytes) {
-    problems.Add("file", "length " + to_string(f.size()) + " is below the " + to_string(kPdatEmptyBytes) +
+  if (f.size() < CPDAT::ExpectedFileBytes(0)) {
+    problems.Add("file", "length " + to_string(f.size()) + " is below the " + to_string(CPDAT::ExpectedFileBytes(0)) +
                              " bytes of the smallest dictionary");
     return false;
   }
-  const int64_t n = f.Int32At(kPdatCodeTableBytes);
+  const int64_t n = f.Int32At(CPDAT::kFileHighestCellAt);
   if (n < 0) {
-    problems.Add(BytePosition("highest cell index", kPdatCodeTableBytes), "is negative: " + to_string(n));
+    problems.Add(BytePosition("highest cell index", CPDAT::kFileHighestCellAt), "is negative: " + to_string(n));
     return false;
   }
-  const int64_t expected = kPdatEmptyBytes + 12 * n;
+  const int64_t expected = CPDAT::ExpectedFileBytes(n);
   if (f.size() != expected) {
     problems.Add("file", "length " + to_string(f.size()) + " does not match highest cell index " + to_string(n) +
                              " (" + to_string(expected) + " bytes)");
     return false;
   }
   const int32_t mode = f.Int32At(f.size() - 4);
-  if (mode < 0 || mode > 2) {
+  if (!CPDAT::IsMode(mode)) {
     problems.Add(BytePosition("mode", f.size() - 4), "is " + to_string(mode) + ", not 0, 1 or 2");
     return false;
   }
   // What the loader checks before readers size tables from ids: one cell
   // per word at least, and every id -1 or below the count.
-  const int64_t count = f.Int32At(kPdatCodeTableBytes + 4);
+  const int64_t count = f.Int32At(CPDAT::kFileWordCountAt);
   if (count < 0 || count > n + 1) {
-    problems.Add(BytePosition("word count", kPdatCodeTableBytes + 4),
+    problems.Add(BytePosition("word count", CPDAT::kFileWordCountAt),
                  "is " + to_string(count) + ", not 0.." + to_string(n + 1) + " (a cell for every word)");
     return false;
   }
   bool idsHold = true;
   for (int64_t k = 0; k <= n; ++k) {
-    const int32_t id = f.Int32At(kPdatCellsOffset + 12 * k + 8);
+    const int32_t id = f.Int32At(CPDAT::FileCellAt(k) + 8);
     if (id >= -1 && id < count) continue;
     problems.Add(CellPosition(static_cast<int32_t>(k)),
                  id < -1 ? "holds id " + to_string(id) : "id " + to_string(id) + " is not below the word count " + to_string(count));

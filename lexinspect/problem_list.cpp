@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "output.h"
-#include "resource_files.h"
+#include "pdat.h"
 
 namespace inspect {
 
@@ -21,7 +21,7 @@ int64_t ProblemList::Finish() const {
 }
 
 std::string CellPosition(int64_t cell) {
-  return "cell " + std::to_string(cell) + " (byte " + std::to_string(kPdatCellsOffset + 12 * cell) + ")";
+  return "cell " + std::to_string(cell) + " (byte " + std::to_string(CPDAT::FileCellAt(cell)) + ")";
 }
 
 std::string BytePosition(const char* what, int64_t offset) {

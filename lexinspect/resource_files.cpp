@@ -77,12 +77,15 @@ bool Int32At(std::FILE* fp, int64_t offset, int64_t& value) {
 
 FileKind KindOfOpenFile(std::FILE* fp, int64_t size) {
   int64_t n = 0, m = 0, d = 0;
-  if (size >= kPdatEmptyBytes && Int32At(fp, kPdatCodeTableBytes, n) && n >= 0 && size == kPdatEmptyBytes + 12 * n)
+  if (size >= CPDAT::ExpectedFileBytes(0) && Int32At(fp, CPDAT::kFileHighestCellAt, n) && n >= 0 &&
+      size == CPDAT::ExpectedFileBytes(n))
     return FileKind::kPdat;
-  if (size >= 16 && Int32At(fp, 4, n) && n >= 0 && 8 + 4 * (n + 1) + 4 <= size &&
-      Int32At(fp, 8 + 4 * (n + 1), d) && d >= 0 && size == 16 + 4 * n + d)
+  if (size >= CWordList::ExpectedFileBytes(0, 0) && Int32At(fp, CWordList::kFileIndexSizeAt, n) && n >= 0 &&
+      CWordList::FileDataSizeAt(n) + 4 <= size && Int32At(fp, CWordList::FileDataSizeAt(n), d) && d >= 0 &&
+      size == CWordList::ExpectedFileBytes(n, d))
     return FileKind::kWordList;
-  if (size >= 8 && Int32At(fp, 0, n) && Int32At(fp, 4, m) && n >= 0 && m >= 0 && size == 8 + 4 * n + 8 * m)
+  if (size >= CIDMaps::ExpectedFileBytes(0, 0) && Int32At(fp, 0, n) && Int32At(fp, CIDMaps::kFileIndexSizeAt, m) &&
+      n >= 0 && m >= 0 && size == CIDMaps::ExpectedFileBytes(n, m))
     return FileKind::kMap;
   return FileKind::kUnknown;
 }

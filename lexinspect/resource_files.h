@@ -1,6 +1,7 @@
 // Opening the resources that lexforge writes: whole-file reads for the
 // checks, the subsystem loaders with a reason when they refuse a file, and
-// telling the three kinds of file apart.
+// telling the three kinds of file apart. The layouts themselves are the
+// owners' (CPDAT, CWordList, CIDMaps).
 #pragma once
 
 #include <cstdint>
@@ -11,11 +12,6 @@ class CWordList;
 class CIDMaps;
 
 namespace inspect {
-
-// Layout constants of a .pdat file.
-constexpr int64_t kPdatCodeTableBytes = 65536LL * 4;
-constexpr int64_t kPdatCellsOffset = kPdatCodeTableBytes + 8;
-constexpr int64_t kPdatEmptyBytes = kPdatCellsOffset + 12 + 4;  // N = 0: one cell and the mode
 
 // A whole file in memory; `ok` false when it cannot be read.
 struct RawFile {

@@ -14,29 +14,30 @@ namespace inspect {
 using std::to_string;
 
 bool CheckWordListLayout(const RawFile& f, const std::string& scrambleText, ProblemList& problems) {
-  if (f.size() < 16) {
-    problems.Add("file", "length " + to_string(f.size()) + " is below the 16 bytes of an empty word list");
+  if (f.size() < CWordList::ExpectedFileBytes(0, 0)) {
+    problems.Add("file", "length " + to_string(f.size()) + " is below the " +
+                             to_string(CWordList::ExpectedFileBytes(0, 0)) + " bytes of an empty word list");
     return false;
   }
   const int64_t items = static_cast<uint32_t>(f.Int32At(0));
-  const int64_t n = f.Int32At(4);
+  const int64_t n = f.Int32At(CWordList::kFileIndexSizeAt);
   if (n < 0) {
-    problems.Add(BytePosition("index size", 4), "is negative: " + to_string(n));
+    problems.Add(BytePosition("index size", CWordList::kFileIndexSizeAt), "is negative: " + to_string(n));
     return false;
   }
-  if (f.size() < 16 + 4 * n) {
+  if (f.size() < CWordList::ExpectedFileBytes(n, 0)) {
     problems.Add("file", "length " + to_string(f.size()) + " cannot hold an index of " + to_string(n) + " ids");
     return false;
   }
-  const int64_t dataAt = 8 + 4 * (n + 1);
+  const int64_t dataAt = CWordList::FileDataSizeAt(n);
   const int64_t d = f.Int32At(dataAt);
   if (d < 0) {
     problems.Add(BytePosition("data size", dataAt), "is negative: " + to_string(d));
     return false;
   }
-  if (f.size() != 16 + 4 * n + d) {
+  if (f.size() != CWordList::ExpectedFileBytes(n, d)) {
     problems.Add("file", "length " + to_string(f.size()) + " does not match index size " + to_string(n) +
-                             " and data size " + to_string(d) + " (" + to_string(16 + 4 * n + d) + " bytes)");
+                             " and data size " + to_string(d) + " (" + to_string(CWordList::ExpectedFileBytes(n, d)) + " bytes)");
     return false;
   }
   bool ok = true;
@@ -56,8 +57,8 @@ bool CheckWordListLayout(const RawFile& f, const std::string& scrambleText, Prob
     ok = false;
   }
   for (int64_t id = 0; id < n; ++id) {
-    const int64_t off = f.Int32At(8 + 4 * id);
-    const std::string at = "index entry of id " + to_string(id) + " (byte " + to_string(8 + 4 * id) + ")";
+    const int64_t off = f.Int32At(CWordList::FileOffsetAt(id));
+    const std::string at = "index entry of id " + to_string(id) + " (byte " + to_string(CWordList::FileOffsetAt(id)) + ")";
     if (off < 0 || off >= d) {
       problems.Add(at, "offset " + to_string(off) + " is outside the " + to_string(d) + "-byte string block");
       ok = false;
@@ -73,7 +74,7 @@ void CheckWordListAgainst(const CWordList& list, const CPDAT& dict, const DictWo
   const int32_t n = list.GetIndexSize();
   for (int32_t id = 0; id < n; ++id) {
     const std::string word = list.GetWord(id);
-    const std::string at = "id " + to_string(id) + " (index byte " + to_string(8 + 4LL * id) + ")";
+    const std::string at = "id " + to_string(id) + " (index byte " + to_string(CWordList::FileOffsetAt(id)) + ")";
     if (!words.HasId(id)) {
       problems.Add(at, "not an id of " + dictName + " (word \"" + word + "\")");
       continue;

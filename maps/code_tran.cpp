@@ -8,13 +8,14 @@
 #include "id_maps.h"
 #include "pdat.h"
 #include "platform.h"
+#include "protected_spans.h"
+#include "resource_set.h"
+#include "text_fields.h"
 #include "word_list.h"
 
 CCodeTran* g_pCodeTran = nullptr;
 
 namespace {
-
-inline bool IsDoubleCaret(const char* p, size_t i, size_t n) { return i + 1 < n && p[i] == '^' && p[i + 1] == '^'; }
 
 inline bool IsMarker(const char* t, size_t len) { return len == 2 && t[0] == '^' && t[1] == '^'; }
 
@@ -93,52 +94,17 @@ void ConvertSegment(const char* seg, size_t n, std::string& out, SegmentScratch&
 // Splits the text into segments (line ends, "^^" spans) and converts each.
 template <class Target>
 void ConvertText(const char* text, std::string& out, const CPDAT* dict, const Target& target) {
-  if (std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
-  const size_t n = std::strlen(text);
+  text = text_fields::SkipBom(text);
   thread_local SegmentScratch scratch;
-  // Next line end and next caret are remembered between passes, so a long
-  // text without either is not scanned again for every segment.
-  size_t lineAt = 0, lineFrom = 1;  // text[lineAt] is the first CR/LF >= lineFrom (n: none)
-  size_t caretAt = 0, caretFrom = 1;
-  auto nextLineEnd = [&](size_t x) {
-    if (!(x >= lineFrom && x <= lineAt)) {
-      lineFrom = x;
-      for (lineAt = x; lineAt < n && text[lineAt] != '\r' && text[lineAt] != '\n';) ++lineAt;
+  ProtectedSpans spans(text, std::strlen(text));
+  TextPiece piece;
+  while (spans.Next(piece)) {
+    if (piece.isProtected) {
+      out.append(piece.data, piece.size);
+      continue;
     }
-    return lineAt;
-  };
-  auto nextCaret = [&](size_t x) {
-    if (x < n && text[x] == '^') return x;
-    if (!(x >= caretFrom && x <= caretAt)) {
-      caretFrom = x;
-      const void* c = x < n ? std::memchr(text + x, '^', n - x) : nullptr;
-      caretAt = c ? static_cast<size_t>(static_cast<const char*>(c) - text) : n;
-    }
-    return caretAt;
-  };
-  size_t cur = 0;
-  while (true) {
-    while (cur < n && (text[cur] == ' ' || text[cur] == '\t' || text[cur] == '\r' || text[cur] == '\n')) ++cur;
-    if (cur >= n) break;
-    const size_t L = nextLineEnd(cur);  // n when the text has no further line end
-    const size_t A = nextCaret(cur);
-    size_t end = L;
-    // "^^" opens a protected span only if it starts more than two bytes
-    // before the line end and a later "^^" (on any line) closes it.
-    if (A < n && IsDoubleCaret(text, A, n) && (L == n || A + 2 < L)) {
-      const size_t B = nextCaret(A + 2);
-      if (B < n && IsDoubleCaret(text, B, n)) {
-        if (A == cur) {
-          out.append(text + A + 2, B - (A + 2));
-          cur = B + 2;
-          continue;
-        }
-        end = A;
-      }
-    }
-    ConvertSegment(text + cur, end - cur, out, scratch, dict, target);
-    if (end < n && (text[end] == '\r' || text[end] == '\n')) out += text[end];
-    cur = end;
+    ConvertSegment(piece.data, piece.size, out, scratch, dict, target);
+    if (piece.lineEnd) out += piece.lineEnd;
   }
 }
 
@@ -161,58 +127,22 @@ void BuildTargets(const CIDMaps* map, const CWordList* list, int32_t sourceCount
 
 CCodeTran::CCodeTran() {
   const std::string dir = DataDir();
-  auto failed = [&](const char* name) { WriteErrorLog(platform::JoinPath(dir, name) + " cannot load!\n"); };
   auto path = [&](const char* name) { return platform::JoinPath(dir, name); };
-
-  m_pGBKDict = std::make_unique<CPDAT>(CPDAT::kByte);
-  if (!m_pGBKDict->Load(path("GBK.pdat").c_str())) {
-    failed("GBK.pdat");
-    m_pGBKDict.reset();
-    return;
-  }
-  m_pGBKList = std::make_unique<CWordList>(false, nullptr);
-  if (!m_pGBKList->Load(path("GBK.wordlist").c_str())) {
-    failed("GBK.wordlist");
-    m_pGBKList.reset();
-    m_pGBKDict.reset();
-    return;
-  }
-  m_pUTF8Dict = std::make_unique<CPDAT>(CPDAT::kByte);
-  if (!m_pUTF8Dict->Load(path("UTF8.pdat").c_str())) {
-    failed("UTF8.pdat");
-    m_pUTF8Dict.reset();
-    m_pGBKList.reset();
-    m_pGBKDict.reset();
-    return;
-  }
-  m_pUTF8List = std::make_unique<CWordList>(false, nullptr);
-  if (!m_pUTF8List->Load(path("UTF8.wordlist").c_str())) {
-    failed("UTF8.wordlist");
-    m_pUTF8List.reset();
-    m_pUTF8Dict.reset();
-    m_pGBKList.reset();
-    m_pGBKDict.reset();
-    return;
-  }
-  m_pUTF2GBK = std::make_unique<CIDMaps>();
-  if (!m_pUTF2GBK->Load(path("UTF2GBK.map").c_str())) {
-    failed("UTF2GBK.map");
-    // The GBK-to-UTF-8 map is still loaded, alone.
-    m_pUTF2GBK.reset();
-    m_pUTF8List.reset();
-    m_pUTF8Dict.reset();
-    m_pGBKList.reset();
-    m_pGBKDict.reset();
-  }
-  m_pGBK2UTF = std::make_unique<CIDMaps>();
-  if (!m_pGBK2UTF->Load(path("GBK2UTF.map").c_str())) {
-    failed("GBK2UTF.map");
-    m_pGBK2UTF.reset();
-    m_pUTF2GBK.reset();
-    m_pUTF8List.reset();
-    m_pUTF8Dict.reset();
-    m_pGBKList.reset();
-    m_pGBKDict.reset();
+  std::vector<SetPart> parts = {{m_pGBKDict, path("GBK.pdat"), CPDAT::kByte},
+                                {m_pGBKList, path("GBK.wordlist"), false},
+                                {m_pUTF8Dict, path("UTF8.pdat"), CPDAT::kByte},
+                                {m_pUTF8List, path("UTF8.wordlist"), false},
+                                {m_pUTF2GBK, path("UTF2GBK.map")},
+                                {m_pGBK2UTF, path("GBK2UTF.map")}};
+  const size_t kUtf2Gbk = 4;
+  size_t failed = LoadParts(parts);
+  if (failed < parts.size()) {
+    WriteErrorLog(parts[failed].Path() + " cannot load!\n");
+    DropParts(parts, failed);
+    // After the UTF-8-to-GBK map the GBK-to-UTF-8 map is still loaded, alone;
+    // a failure before it leaves nothing.
+    if (failed == kUtf2Gbk && (failed = LoadParts(parts, kUtf2Gbk + 1)) < parts.size())
+      WriteErrorLog(parts[failed].Path() + " cannot load!\n");
   }
   if (CanUtf8ToGbk()) BuildTargets(m_pUTF2GBK.get(), m_pGBKList.get(), m_pUTF2GBK->GetIndexSize(), m_Utf8ToGbkTargets);
   if (CanGbkToUtf8()) BuildTargets(m_pGBK2UTF.get(), m_pUTF8List.get(), m_pGBK2UTF->GetIndexSize(), m_GbkToUtf8Targets);

@@ -1,7 +1,6 @@
 #include "hanzi2pinyin.h"
 
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -10,20 +9,15 @@
 #include "output_file.h"
 #include "pdat.h"
 #include "platform.h"
+#include "resource_set.h"
 #include "string_pair.h"
-#include "text_line.h"
+#include "text_fields.h"
 #include "word_list.h"
 
 const char* const CHanzi2Pinyin::kSingleReport =
     NATIVE_TEXT("单音字.txt", "\xB5\xA5\xD2\xF4\xD7\xD6.txt");
 const char* const CHanzi2Pinyin::kMultiReport =
     NATIVE_TEXT("多音字.txt", "\xB6\xE0\xD2\xF4\xD7\xD6.txt");
-
-namespace {
-
-const char* SkipBom(const char* s) { return std::strncmp(s, "\xEF\xBB\xBF", 3) == 0 ? s + 3 : s; }
-
-}  // namespace
 
 CHanzi2Pinyin::CHanzi2Pinyin(const char* outputDir) {
   std::string dir = outputDir ? outputDir : "";
@@ -54,37 +48,16 @@ int32_t CHanzi2Pinyin::Import(const char* path) {
   try {
     std::vector<StringPair> pairs;  // hanzi, pinyin
     std::string line, hanzi, pinyin;
-    while (textline::ReadLine(fp, line)) {
+    while (text_fields::ReadLine(fp, line)) {
       size_t pos = 0;
-      if (textline::NextWord(line, pos, hanzi) && textline::NextWord(line, pos, pinyin))
+      if (text_fields::NextWord(line, pos, hanzi) && text_fields::NextWord(line, pos, pinyin))
         pairs.push_back(StringPair{hanzi, pinyin});
     }
     std::fclose(fp);
     fp = nullptr;
 
     Release();
-    m_pHanziDict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
-    m_pPinyinDict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
-    m_pHanziDict->ResetBuild();
-    m_pPinyinDict->ResetBuild();
-    for (const StringPair& p : pairs) {
-      m_pHanziDict->AddWord(p.source.c_str(), m_pHanziDict->GetWordCount());
-      m_pPinyinDict->AddWord(p.target.c_str(), m_pPinyinDict->GetWordCount());
-    }
-    m_pPinyinDict->Build();
-    m_pHanziDict->Build();
-    m_pHanziList = std::make_unique<CWordList>(true, m_pHanziDict.get());
-    m_pPinyinList = std::make_unique<CWordList>(true, m_pPinyinDict.get());
-    m_pHanziList->Reset();
-    m_pPinyinList->Reset();
-    for (const StringPair& p : pairs) {
-      const char* h = SkipBom(p.source.c_str());
-      const char* y = SkipBom(p.target.c_str());
-      if (!m_pHanziList->AddItem(h, m_pHanziDict->Search(h)) || !m_pPinyinList->AddItem(y, m_pPinyinDict->Search(y)))
-        throw std::bad_alloc();
-    }
-    m_pHanziList->BuildIndex();
-    m_pPinyinList->BuildIndex();
+    BuildPairSides(pairs, m_pHanziDict, m_pHanziList, m_pPinyinDict, m_pPinyinList);
   } catch (const std::bad_alloc&) {
     if (fp) std::fclose(fp);
     WriteErrorLog("Out of memory: hanzi/pinyin resources cannot be built!");
@@ -102,28 +75,16 @@ int32_t CHanzi2Pinyin::Import(const char* path) {
   return 1;
 }
 
-int32_t CHanzi2Pinyin::Save() const {
-  struct Row {
-    const char* name;
-    bool (*save)(const CHanzi2Pinyin&, const char*);
-  };
-  static const Row rows[] = {
-      {"pinyin.pdat", [](const CHanzi2Pinyin& h, const char* p) { return h.m_pPinyinDict && h.m_pPinyinDict->Save(p); }},
-      {"pinyin.wordlist",
-       [](const CHanzi2Pinyin& h, const char* p) { return h.m_pPinyinList && h.m_pPinyinList->Save(p); }},
-      {"hanzi.pdat", [](const CHanzi2Pinyin& h, const char* p) { return h.m_pHanziDict && h.m_pHanziDict->Save(p); }},
-      {"hanzi.wordlist", [](const CHanzi2Pinyin& h, const char* p) { return h.m_pHanziList && h.m_pHanziList->Save(p); }},
-      {"hanzi2pinyin.map",
-       [](const CHanzi2Pinyin& h, const char* p) { return h.m_pHanzi2Pinyin && h.m_pHanzi2Pinyin->Save(p); }},
-  };
-  for (int32_t i = 0; i < 5; ++i) {
-    const std::string path = m_strOutputDir + rows[i].name;
-    if (!rows[i].save(*this, path.c_str())) {
-      WriteErrorLog("Fail Open file " + path);
-      return -(i + 1);
-    }
-  }
-  return 1;
+int32_t CHanzi2Pinyin::Save() {
+  std::vector<SetPart> parts = {{m_pPinyinDict, m_strOutputDir + "pinyin.pdat", CPDAT::kDoubleByte},
+                                {m_pPinyinList, m_strOutputDir + "pinyin.wordlist", true},
+                                {m_pHanziDict, m_strOutputDir + "hanzi.pdat", CPDAT::kDoubleByte},
+                                {m_pHanziList, m_strOutputDir + "hanzi.wordlist", true},
+                                {m_pHanzi2Pinyin, m_strOutputDir + "hanzi2pinyin.map"}};
+  const size_t failed = SaveParts(parts, true);
+  if (failed == parts.size()) return 1;
+  WriteErrorLog("Fail Open file " + parts[failed].Path());
+  return -static_cast<int32_t>(failed + 1);
 }
 
 int32_t CHanzi2Pinyin::WriteReports() const {

@@ -39,7 +39,7 @@ class CHanzi2Pinyin {
   // Writes the parts in the order pinyin dict, pinyin list, hanzi dict,
   // hanzi list, map. Returns 1, or -1 .. -5 for the first part that is
   // absent or cannot be written ("Fail Open file <path>" logged).
-  int32_t Save() const;
+  int32_t Save();
 
   // Writes the two reports ("hanzi\tpinyin" lines by ascending hanzi id,
   // then pinyin id). A report that cannot be created is named on standard

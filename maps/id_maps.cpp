@@ -9,7 +9,7 @@
 #include "output_file.h"
 #include "pdat.h"
 #include "platform.h"
-#include "text_line.h"
+#include "text_fields.h"
 #include "word_list.h"
 
 namespace {
@@ -36,9 +36,9 @@ bool CIDMaps::Load(const char* path) {
   int32_t header[2] = {0, 0};
   std::vector<int32_t> data;
   std::vector<IDRange> index;
-  if (length >= 8 && std::fread(header, 4, 2, fp) == 2) {
+  if (length >= ExpectedFileBytes(0, 0) && std::fread(header, 4, 2, fp) == 2) {
     const long long n = header[0], m = header[1];
-    if (n >= 0 && m >= 0 && length == 8 + 4 * n + 8 * m) {
+    if (n >= 0 && m >= 0 && length == ExpectedFileBytes(n, m)) {
       data.assign(static_cast<size_t>(n), -1);
       index.assign(static_cast<size_t>(m), IDRange{-1, -1});
       ok = (data.empty() || std::fread(data.data(), 4, data.size(), fp) == data.size()) &&
@@ -155,15 +155,15 @@ int32_t CIDMaps::ImportPairs(const char* path, const CPDAT* source, const CPDAT*
   ResetPairs();
   std::string line, first, second;
   int32_t lineNo = 0;
-  while (textline::ReadLine(fp, line)) {
+  while (text_fields::ReadLine(fp, line)) {
     ++lineNo;
     size_t pos = 0;
     first.clear();
     second.clear();
     // A line without both words pairs nothing (instead of reusing words of
     // an earlier line); a half line is logged, a blank one is not.
-    const bool hasFirst = textline::NextWord(line, pos, first);
-    const bool hasSecond = hasFirst && textline::NextWord(line, pos, second);
+    const bool hasFirst = text_fields::NextWord(line, pos, first);
+    const bool hasSecond = hasFirst && text_fields::NextWord(line, pos, second);
     if (lineNo % 100 == 0) std::printf("Line %d: %s->%s\n", lineNo, first.c_str(), second.c_str());
     if (hasSecond) {
       ImportLine(first, second, source, target);
@@ -190,13 +190,13 @@ int32_t CIDMaps::ImportParallel(const char* sourcePath, const char* targetPath, 
   std::string sourceLine, targetLine, sourceWord, targetWord;
   int32_t lineNo = 0;
   // Whole lines are read whatever their length, so the two files stay aligned.
-  while (textline::ReadLine(fs, sourceLine) && textline::ReadLine(ft, targetLine)) {
+  while (text_fields::ReadLine(fs, sourceLine) && text_fields::ReadLine(ft, targetLine)) {
     ++lineNo;
-    textline::StripBom(sourceLine);
-    textline::StripBom(targetLine);
+    text_fields::StripBom(sourceLine);
+    text_fields::StripBom(targetLine);
     size_t ps = 0, pt = 0;
-    const bool hasSource = textline::NextWord(sourceLine, ps, sourceWord);
-    const bool hasTarget = textline::NextWord(targetLine, pt, targetWord);
+    const bool hasSource = text_fields::NextWord(sourceLine, ps, sourceWord);
+    const bool hasTarget = text_fields::NextWord(targetLine, pt, targetWord);
     if (hasSource && hasTarget) {
       ImportLine(sourceWord, targetWord, source, target);
     } else if (hasSource || hasTarget) {

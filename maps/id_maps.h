@@ -33,6 +33,13 @@ class CIDMaps {
   CIDMaps(const CIDMaps&) = delete;
   CIDMaps& operator=(const CIDMaps&) = delete;
 
+  // The .map file, all integers 32-bit little-endian: the data size N, the
+  // index size M, N target ids, then M ranges (IDRange).
+  static constexpr int64_t kFileIndexSizeAt = 4;
+  static constexpr int64_t FileTargetAt(int64_t k) { return 8 + 4 * k; }
+  static constexpr int64_t FileRangeAt(int64_t n, int64_t source) { return FileTargetAt(n) + 8 * source; }
+  static constexpr int64_t ExpectedFileBytes(int64_t n, int64_t m) { return FileRangeAt(n, m); }
+
   // Replaces data and index by those of a .map file. False when the file
   // cannot be opened or does not hold together (negative counts, a length
   // other than 8 + 4N + 8M, a range outside the data or running backwards);

@@ -17,6 +17,7 @@
 class CPDAT;
 class CWordList;
 class CIDMaps;
+class SetPart;
 
 class CStrTran {
  public:
@@ -84,6 +85,8 @@ class CStrTran {
 
  private:
   static bool ReadPairs(std::FILE* fp, std::vector<StringPair>& pairs);
+  // The five parts in their order of saving and loading.
+  std::vector<SetPart> Parts();
   void ConvertSegment(const char* seg, size_t n, std::string& out, std::vector<char>& buf, const CPDAT* dict,
                       const CIDMaps* map, const CWordList* list, bool& replaced) const;
 

@@ -1,6 +1,9 @@
 #include "base_scan.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
@@ -131,26 +134,83 @@ __attribute__((target("avx2"))) int64_t ScanAvx2(const BaseScan& j) {
   }
 }
 
+#endif
+
 using Kernel = int64_t (*)(const BaseScan&);
 
-Kernel PickKernel() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return ScanAvx512;
-  if (__builtin_cpu_supports("avx2")) return ScanAvx2;
-  if (__builtin_cpu_supports("sse2")) return ScanSse2;
+Kernel KernelOf(BaseScanKernel k) {
+#if LEXFORGE_X86
+  switch (k) {
+    case BaseScanKernel::kSse2: return ScanSse2;
+    case BaseScanKernel::kAvx2: return ScanAvx2;
+    case BaseScanKernel::kAvx512: return ScanAvx512;
+    case BaseScanKernel::kPlain: break;
+  }
+#else
+  (void)k;
+#endif
   return ScanPlain;
 }
 
-#else
+bool ParseKernel(const char* name, BaseScanKernel& k) {
+  static const struct {
+    const char* name;
+    BaseScanKernel kernel;
+  } kNames[] = {{"plain", BaseScanKernel::kPlain},
+                {"sse2", BaseScanKernel::kSse2},
+                {"avx2", BaseScanKernel::kAvx2},
+                {"avx512", BaseScanKernel::kAvx512}};
+  for (const auto& n : kNames) {
+    if (name && std::strcmp(name, n.name) == 0) {
+      k = n.kernel;
+      return true;
+    }
+  }
+  return false;
+}
 
-using Kernel = int64_t (*)(const BaseScan&);
-Kernel PickKernel() { return ScanPlain; }
+Kernel PickKernel() {
+  BaseScanKernel k;
+  const char* forced = std::getenv("LEXFORGE_BASE_SCAN");
+  if (forced && *forced) {
+    if (ParseKernel(forced, k) && BaseScanKernelAvailable(k)) return KernelOf(k);
+    std::fprintf(stderr, "LEXFORGE_BASE_SCAN=%s: not a kernel this processor runs (plain, sse2, avx2, avx512)\n",
+                 forced);
+  }
+  for (BaseScanKernel w : {BaseScanKernel::kAvx512, BaseScanKernel::kAvx2, BaseScanKernel::kSse2})
+    if (BaseScanKernelAvailable(w)) return KernelOf(w);
+  return ScanPlain;
+}
 
-#endif
+Kernel& Current() {
+  static Kernel kernel = PickKernel();
+  return kernel;
+}
 
 }  // namespace
 
-int64_t ScanBases(const BaseScan& job) {
-  static const Kernel kernel = PickKernel();
-  return kernel(job);
+bool BaseScanKernelAvailable(BaseScanKernel kernel) {
+#if LEXFORGE_X86
+  __builtin_cpu_init();
+  switch (kernel) {
+    case BaseScanKernel::kSse2: return __builtin_cpu_supports("sse2");
+    case BaseScanKernel::kAvx2: return __builtin_cpu_supports("avx2");
+    case BaseScanKernel::kAvx512: return __builtin_cpu_supports("avx512f");
+    case BaseScanKernel::kPlain: return true;
+  }
+  return false;
+#else
+  return kernel == BaseScanKernel::kPlain;
+#endif
 }
+
+int64_t ScanBasesWith(BaseScanKernel kernel, const BaseScan& job) { return KernelOf(kernel)(job); }
+
+bool ForceBaseScanKernel(const char* name) {
+  BaseScanKernel k;
+  if (!ParseKernel(name, k) || !BaseScanKernelAvailable(k)) return false;
+  Current() = KernelOf(k);
+  return true;
+}
+
+int64_t ScanBases(const BaseScan& job) { return Current()(job); }

@@ -23,3 +23,19 @@ constexpr size_t kBaseScanReach = 8 + 1;
 // free for every k, and b != own. The caller makes sure that such a base
 // exists within the bitmap, less the reach above.
 int64_t ScanBases(const BaseScan& job);
+
+// The forms of the scan. Each gives the same answer; ScanBases uses the
+// widest one this processor runs unless a setting forces another.
+enum class BaseScanKernel { kPlain, kSse2, kAvx2, kAvx512 };
+
+// Whether this build and processor can run `kernel`.
+bool BaseScanKernelAvailable(BaseScanKernel kernel);
+
+// ScanBases with the given kernel, which must be available.
+int64_t ScanBasesWith(BaseScanKernel kernel, const BaseScan& job);
+
+// Makes ScanBases use the kernel named "plain", "sse2", "avx2" or "avx512"
+// from now on; false (and no change) when the name is unknown or the
+// kernel is not available. The environment variable LEXFORGE_BASE_SCAN
+// gives the same setting to a whole process.
+bool ForceBaseScanKernel(const char* name);

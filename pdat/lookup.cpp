@@ -1,16 +1,17 @@
-// Exact and longest-prefix lookup. Cells may come from an untrusted file, so
-// every transition is computed in 64 bits and bounds-checked before use.
+// Exact lookup, longest match and the listing of a text's prefixes, all on
+// the cursors of walk.h.
 #include <cstring>
 
 #include "decode.h"
 #include "links.h"
 #include "pdat.h"
+#include "walk.h"
+
+using pdatwalk::CellCursor;
+using pdatwalk::IsWhite;
+using pdatwalk::LinkCursor;
 
 namespace {
-
-inline bool IsWhite(int32_t code) { return code == 9 || code == 10 || code == 13 || code == 32; }
-
-inline int64_t Abs64(int32_t v) { return v < 0 ? -static_cast<int64_t>(v) : v; }
 
 // Where a text ends: at a given end, or at its NUL (the same text when the
 // end is at its length, without measuring it first).
@@ -28,45 +29,33 @@ struct TerminatedText {
 // looks the text up instead (white space inside a key is rare).
 constexpr int64_t kAskGeneralWalk = int64_t{1} << 40;
 
-// The fast walk of modes 0 and 1 over the links: a single byte's index comes
-// from the byte table, where white space and unknown bytes are stops that
-// throw the cell out of range. Gives the id of the text (at least one byte)
-// as SearchN defines it, or kAskGeneralWalk.
+// The walk of SearchN over the links (modes 0 and 1): a single byte's index
+// comes from the byte table, where white space and unknown bytes are stops.
+// Gives the id of the text (at least one byte), or kAskGeneralWalk.
 template <int Mode, class Text>
-int64_t FastSearch(const PDATLinks& links, const PDATCell* cells, const int32_t* codeIndex, uint64_t size,
+int64_t FastSearch(const PDATLinks& links, const PDATCell* cells, const int32_t* codeIndex, int64_t size,
                    const unsigned char* q, Text text) {
-  const uint64_t* link = links.Data();
   const int64_t* byteIndex = links.ByteIndex();
-  uint64_t base = 0, e = 0;
-  uint32_t prev = static_cast<uint32_t>(-2);  // the cell of the last character read
+  LinkCursor cur(links, cells, size);
   do {
     const unsigned b = *q;
-    uint64_t cell;
     if (Mode == CPDAT::kDoubleByte && b >= 0x80 && !text.Last(q)) {
       const int32_t index = codeIndex[b * 256 + q[1]];
       q += 2;
-      if (index == -1) return -1;
-      cell = base + static_cast<uint32_t>(index);
-      if (cell > size) return -1;
+      if (!cur.Step(index)) return -1;
     } else {
       ++q;
-      cell = base + static_cast<uint64_t>(byteIndex[b]);
-      if (cell > size) return IsWhite(static_cast<int32_t>(b)) ? kAskGeneralWalk : -1;
+      if (!cur.Step(byteIndex[b])) return IsWhite(static_cast<int32_t>(b)) ? kAskGeneralWalk : -1;
     }
-    e = link[cell];
-    if (static_cast<uint32_t>(e) != prev) return -1;
-    prev = static_cast<uint32_t>(cell);
-    base = static_cast<uint64_t>(PDATLinks::Base(e));
   } while (!text.End(q));
-  // A node that ends no word has a base above 0.
-  return (PDATLinks::Negative(e) || base == 0) ? cells[prev].value : -1;
+  return cur.EndsWordAtTextEnd() ? cur.Value() : -1;
 }
 
 // The walk of SearchN over text[0..n), n > 0, in any mode and code table.
 template <int Mode>
-__attribute__((noinline)) int32_t SearchWalk(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex, int64_t size, const char* text,
-                   size_t n) {
-  int64_t base = 0, prev = -2, cell = -1;
+__attribute__((noinline)) int32_t SearchWalk(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex,
+                                             int64_t size, const char* text, size_t n) {
+  CellCursor cur(cells, size);
   int32_t last = 0;
   for (size_t p = 0; p < n;) {
     int32_t len;
@@ -77,15 +66,87 @@ __attribute__((noinline)) int32_t SearchWalk(const CPDAT& d, const PDATCell* cel
       code = 32;
     }
     last = code;
-    int32_t index = codeIndex[code];
-    if (index == -1) return -1;
-    cell = base + index;
-    if (cell < 0 || cell > size || cells[cell].check != prev) return -1;
-    prev = cell;
-    base = Abs64(cells[cell].base);
+    if (!cur.Step(codeIndex[code])) return -1;
   }
-  if (cell < 0) return -1;  // only skipped white space after a space: no character read
-  return cells[cell].base > 0 ? -1 : cells[cell].value;
+  if (cur.AtRoot()) return -1;  // only skipped white space after a space: no character read
+  return cur.EndsWordAtTextEnd() ? cur.Value() : -1;
+}
+
+// MatchLongest over the links (modes 0 and 1), up to the text's NUL.
+template <int Mode>
+int32_t FastLongest(const PDATLinks& links, const PDATCell* cells, const int32_t* codeIndex, int64_t size,
+                    const unsigned char* t, int32_t* pId, uint8_t* pFolded) {
+  const int64_t* byteIndex = links.ByteIndex();
+  LinkCursor cur(links, cells, size);
+  if (pFolded) *pFolded = 0;
+  int32_t id = -1;
+  size_t best = 0, p = 0, whiteEnd = SIZE_MAX;
+  bool folded = false;
+  while (t[p] != 0) {
+    const unsigned b = t[p];
+    int64_t index;
+    if (Mode == CPDAT::kDoubleByte && b >= 0x80 && t[p + 1] != 0) {
+      index = codeIndex[b * 256 + t[p + 1]];
+      p += 2;
+    } else {
+      ++p;
+      index = byteIndex[b];
+      if (IsWhite(static_cast<int32_t>(b))) {  // the byte table has stops there
+        const bool inRun = whiteEnd == p - 1;
+        whiteEnd = p;
+        if (inRun) continue;
+        folded = true;
+        index = codeIndex[32];
+      }
+    }
+    if (!cur.Step(index)) break;
+    if (cur.EndsWordInPrefix()) {
+      id = cur.Value();
+      best = p;
+      if (folded && pFolded) *pFolded = 1;
+      if (cur.IsLeafWord()) break;
+    }
+  }
+  if (pId) *pId = id;
+  return static_cast<int32_t>(best);
+}
+
+// The walk of MatchLongest and of the prefix listing over text[0..n) in any
+// mode: found(end, id, folded) at every word end met, shortest first, with
+// folded set once white space has been read.
+template <int Mode, class Found>
+void PrefixWalk(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex, int64_t size, const char* text,
+                size_t n, Found found) {
+  if (!cells) return;
+  CellCursor cur(cells, size);
+  bool folded = false;
+  int32_t last = 0;
+  for (size_t p = 0; p < n;) {
+    int32_t len;
+    int32_t code = DecodeChar<Mode>(d, text, p, n, len);
+    p += len;
+    if (IsWhite(code)) {
+      if (last == 32) continue;
+      code = 32;
+      folded = true;
+    }
+    last = code;
+    if (!cur.Step(codeIndex[code])) break;
+    if (cur.EndsWordInPrefix()) {
+      found(p, cur.Value(), folded);
+      if (cur.IsLeafWord()) break;
+    }
+  }
+}
+
+template <class Found>
+void PrefixWalkInMode(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex, int64_t size,
+                      const char* text, size_t n, Found found) {
+  switch (d.GetMode()) {
+    case CPDAT::kByte: PrefixWalk<CPDAT::kByte>(d, cells, codeIndex, size, text, n, found); break;
+    case CPDAT::kDoubleByte: PrefixWalk<CPDAT::kDoubleByte>(d, cells, codeIndex, size, text, n, found); break;
+    default: PrefixWalk<CPDAT::kNormalising>(d, cells, codeIndex, size, text, n, found); break;
+  }
 }
 
 }  // namespace
@@ -105,9 +166,8 @@ int32_t CPDAT::SearchN(const char* text, uint32_t length) const {
   const int32_t* index = m_CodeIndex.data();
   const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
   if (m_pLinks->Ready()) {
-    const uint64_t size = static_cast<uint64_t>(m_nSize);
-    const int64_t id = m_nMode == kByte ? FastSearch<kByte>(*m_pLinks, cells, index, size, t, SizedText{t + n})
-                                        : FastSearch<kDoubleByte>(*m_pLinks, cells, index, size, t, SizedText{t + n});
+    const int64_t id = m_nMode == kByte ? FastSearch<kByte>(*m_pLinks, cells, index, m_nSize, t, SizedText{t + n})
+                                        : FastSearch<kDoubleByte>(*m_pLinks, cells, index, m_nSize, t, SizedText{t + n});
     if (id != kAskGeneralWalk) return static_cast<int32_t>(id);
   }
   switch (m_nMode) {
@@ -125,124 +185,41 @@ int32_t CPDAT::Search(const char* text) const {
     const size_t skip = (t[0] == 0xEF && t[1] == 0xBB && t[2] == 0xBF) ? 3 : 0;
     if (t[skip] == 0) return -1;
     if (t[skip] != '"') {
-      const uint64_t size = static_cast<uint64_t>(m_nSize);
       const int32_t* index = m_CodeIndex.data();
       const int64_t id =
-          m_nMode == kByte ? FastSearch<kByte>(*m_pLinks, m_pCells.data(), index, size, t + skip, TerminatedText{})
-                           : FastSearch<kDoubleByte>(*m_pLinks, m_pCells.data(), index, size, t + skip, TerminatedText{});
+          m_nMode == kByte ? FastSearch<kByte>(*m_pLinks, m_pCells.data(), index, m_nSize, t + skip, TerminatedText{})
+                           : FastSearch<kDoubleByte>(*m_pLinks, m_pCells.data(), index, m_nSize, t + skip, TerminatedText{});
       if (id != kAskGeneralWalk) return static_cast<int32_t>(id);
     }
   }
   return SearchN(text, static_cast<uint32_t>(std::strlen(text)));
 }
 
-namespace {
-
-// MatchLongest over the links (modes 0 and 1), up to the text's NUL.
-template <int Mode>
-int32_t FastLongest(const PDATLinks& links, const PDATCell* cells, const int32_t* codeIndex, uint64_t size,
-                    const unsigned char* t, int32_t* pId, uint8_t* pFolded) {
-  const uint64_t* link = links.Data();
-  const int64_t* byteIndex = links.ByteIndex();
-  if (pFolded) *pFolded = 0;
-  int32_t id = -1;
-  size_t best = 0, p = 0, whiteEnd = SIZE_MAX;
-  bool folded = false;
-  uint64_t base = 0;
-  uint32_t prev = static_cast<uint32_t>(-2);
-  while (t[p] != 0) {
-    const unsigned b = t[p];
-    uint64_t cell;
-    if (Mode == CPDAT::kDoubleByte && b >= 0x80 && t[p + 1] != 0) {
-      const int32_t index = codeIndex[b * 256 + t[p + 1]];
-      p += 2;
-      if (index == -1) break;
-      cell = base + static_cast<uint32_t>(index);
-    } else {
-      ++p;
-      cell = base + static_cast<uint64_t>(byteIndex[b]);
-      if (cell > size) {
-        if (!IsWhite(static_cast<int32_t>(b))) break;
-        const bool inRun = whiteEnd == p - 1;
-        whiteEnd = p;
-        if (inRun) continue;
-        folded = true;
-        const int32_t index = codeIndex[32];
-        if (index == -1) break;
-        cell = base + static_cast<uint32_t>(index);
-      }
-    }
-    if (cell > size) break;
-    const uint64_t e = link[cell];
-    if (static_cast<uint32_t>(e) != prev) break;
-    prev = static_cast<uint32_t>(cell);
-    base = static_cast<uint64_t>(PDATLinks::Base(e));
-    if (PDATLinks::Negative(e) || (base == 0 && cells[cell].value >= 0)) {
-      id = cells[cell].value;
-      best = p;
-      if (folded && pFolded) *pFolded = 1;
-      if (base == cell) break;
-    }
-  }
-  if (pId) *pId = id;
-  return static_cast<int32_t>(best);
-}
-
-// The walk of MatchLongest in one mode; cells is null when there are none.
-template <int Mode>
-int32_t LongestWalk(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex, int64_t size, const char* text,
-                    int32_t* pId, uint8_t* pFolded) {
-  const size_t n = std::strlen(text);
-  if (pFolded) *pFolded = 0;
-  int32_t id = -1;
-  size_t best = 0;
-  bool folded = false;
-  int64_t base = 0, prev = -2;
-  int32_t last = 0;
-  for (size_t p = 0; p < n && cells;) {
-    int32_t len;
-    int32_t code = DecodeChar<Mode>(d, text, p, n, len);
-    p += len;
-    if (IsWhite(code)) {
-      if (last == 32) continue;
-      code = 32;
-      folded = true;
-    }
-    last = code;
-    int32_t index = codeIndex[code];
-    if (index == -1) break;
-    int64_t cell = base + index;
-    if (cell < 0 || cell > size || cells[cell].check != prev) break;
-    prev = cell;
-    const PDATCell& c = cells[cell];
-    if (c.base < 0 || (c.base == 0 && c.value >= 0)) {
-      id = c.value;
-      best = p;
-      if (folded && pFolded) *pFolded = 1;
-      if (Abs64(c.base) == cell) break;
-      base = Abs64(c.base);
-    } else {
-      base = c.base;
-    }
-  }
-  if (pId) *pId = id;
-  return static_cast<int32_t>(best);
-}
-
-}  // namespace
-
 int32_t CPDAT::MatchLongest(const char* text, int32_t* pId, uint8_t* pFolded) const {
   const PDATCell* cells = m_pCells.empty() ? nullptr : m_pCells.data();
   const int32_t* index = m_CodeIndex.data();
-  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
   if (m_pLinks->Ready()) {
-    const uint64_t size = static_cast<uint64_t>(m_nSize);
-    if (m_nMode == kByte) return FastLongest<kByte>(*m_pLinks, cells, index, size, t, pId, pFolded);
-    return FastLongest<kDoubleByte>(*m_pLinks, cells, index, size, t, pId, pFolded);
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+    if (m_nMode == kByte) return FastLongest<kByte>(*m_pLinks, cells, index, m_nSize, t, pId, pFolded);
+    return FastLongest<kDoubleByte>(*m_pLinks, cells, index, m_nSize, t, pId, pFolded);
   }
-  switch (m_nMode) {
-    case kByte: return LongestWalk<kByte>(*this, cells, index, m_nSize, text, pId, pFolded);
-    case kDoubleByte: return LongestWalk<kDoubleByte>(*this, cells, index, m_nSize, text, pId, pFolded);
-    default: return LongestWalk<kNormalising>(*this, cells, index, m_nSize, text, pId, pFolded);
-  }
+  if (pFolded) *pFolded = 0;
+  int32_t id = -1;
+  size_t best = 0;
+  PrefixWalkInMode(*this, cells, index, m_nSize, text, std::strlen(text), [&](size_t end, int32_t value, bool folded) {
+    id = value;
+    best = end;
+    if (folded && pFolded) *pFolded = 1;
+  });
+  if (pId) *pId = id;
+  return static_cast<int32_t>(best);
+}
+
+std::vector<std::pair<size_t, int32_t>> CPDAT::CommonPrefixes(const char* text, size_t n) const {
+  std::vector<std::pair<size_t, int32_t>> found;
+  const PDATCell* cells = m_pCells.empty() ? nullptr : m_pCells.data();
+  PrefixWalkInMode(*this, cells, m_CodeIndex.data(), m_nSize, text, n, [&](size_t end, int32_t value, bool) {
+    if (value >= 0) found.emplace_back(end, value);
+  });
+  return found;
 }

@@ -14,13 +14,6 @@
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the file is the little-endian memory image");
 
-namespace {
-
-constexpr long long kCodeTableBytes = 65536LL * 4;
-constexpr long long kFixedBytes = kCodeTableBytes + 4 + 4 + 12 + 4;  // N = 0 holds one cell
-
-}  // namespace
-
 CPDAT::CPDAT(int32_t mode)
     : m_pRoot(new PDATBuildTree), m_pLinks(new PDATLinks), m_CodeIndex(65536, -1), m_CodeCounter(65536, 0), m_nMode(mode) {}
 
@@ -51,17 +44,17 @@ bool CPDAT::Load(const char* path) {
   int32_t header[2];
   int32_t mode = -1;
   std::vector<PDATCell, UninitAllocator<PDATCell>> cells;
-  if (length >= kFixedBytes && std::fseek(fp, 0, SEEK_SET) == 0 &&
+  if (length >= ExpectedFileBytes(0) && std::fseek(fp, 0, SEEK_SET) == 0 &&
       std::fread(codeIndex.data(), 4, 65536, fp) == 65536 && std::fread(header, 4, 2, fp) == 2) {
     long long n = header[0];
     // Every word ends in a cell of its own, so a word count beyond the
     // cells is a lie; readers size their tables from the ids.
     const long long count = header[1];
-    if (n >= 0 && n < INT32_MAX && length == kFixedBytes + 12 * n && count >= 0 && count <= n + 1) {
+    if (n >= 0 && n < INT32_MAX && length == ExpectedFileBytes(n) && count >= 0 && count <= n + 1) {
       try {
         cells.resize(static_cast<size_t>(n) + 1);
         ok = std::fread(cells.data(), sizeof(PDATCell), cells.size(), fp) == cells.size() &&
-             std::fread(&mode, 4, 1, fp) == 1 && mode >= 0 && mode <= 2;
+             std::fread(&mode, 4, 1, fp) == 1 && IsMode(mode);
       } catch (const std::bad_alloc&) {
         WriteErrorLog(std::string("Out of memory: ") + path + " cannot be loaded!");
         ok = false;

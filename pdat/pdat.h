@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "uninit_allocator.h"
@@ -19,12 +20,22 @@ struct PDATCell {
 static_assert(sizeof(PDATCell) == 12, "PDATCell is the file's 12-byte record");
 
 class PDATBuildTree;  // the build-time tree, private to the builder
+class PDATFlatTree;   // the same, as the layout reads it
 class PDATLinks;      // the walks' 8-byte view of the cells
 
 class CPDAT {
  public:
   // Character modes.
   enum { kDoubleByte = 0, kByte = 1, kNormalising = 2 };
+  static constexpr bool IsMode(int64_t mode) { return mode >= kDoubleByte && mode <= kNormalising; }
+
+  // The .pdat file, all integers 32-bit little-endian: the 65536-entry code
+  // table, the highest cell index N, the word count, cells 0 .. N, the mode.
+  static constexpr int64_t kFileHighestCellAt = 65536LL * 4;
+  static constexpr int64_t kFileWordCountAt = kFileHighestCellAt + 4;
+  static constexpr int64_t FileCellAt(int64_t cell) { return kFileWordCountAt + 4 + 12 * cell; }
+  // The length of a file whose highest cell index is n (0 holds one cell).
+  static constexpr int64_t ExpectedFileBytes(int64_t n) { return FileCellAt(n + 1) + 4; }
 
   // A dictionary that reads text in `mode`; empty until Build or Load.
   explicit CPDAT(int32_t mode);
@@ -47,6 +58,11 @@ class CPDAT {
 
   // SearchN over a NUL-terminated text.
   virtual int32_t Search(const char* text) const;
+
+  // Every word that begins text[0..n), shortest first, as (byte length, id).
+  // The text is read as MatchLongest reads it, so over the text up to its
+  // NUL the last entry is the longest match.
+  std::vector<std::pair<size_t, int32_t>> CommonPrefixes(const char* text, size_t n) const;
 
   // Replaces code table, cells, word count and mode with those of a .pdat
   // file. False when the file cannot be opened or does not hold together
@@ -111,9 +127,12 @@ class CPDAT {
   const int32_t* CodeIndex() const { return m_CodeIndex.data(); }
 
  private:
-  friend class PDATBuilder;
+  friend class PDATWalkAccess;
 
-  bool Built() const { return !m_pCells.empty(); }
+  // Gives the codes counted their dense indices, lays `tree` out in the
+  // cells and releases the build tree.
+  void LayOut(PDATFlatTree tree);
+  void AssignCodes();
 
   std::unique_ptr<PDATBuildTree> m_pRoot;  // absent after Build
   std::unique_ptr<PDATLinks> m_pLinks;     // rebuilt whenever the cells change
@@ -121,8 +140,6 @@ class CPDAT {
   int32_t m_nCapacity = 0;
   int32_t m_nSize = 0;
   uint64_t m_nWordCount = 0;
-  std::vector<char> m_pSegBuf;             // SegmentFile's reusable output
-  int32_t m_nSegBufSize = 0;
   std::vector<int32_t> m_CodeIndex;        // 65536 dense indices, -1 = absent
   std::vector<int64_t> m_CodeCounter;      // 65536 occurrence counts
   int32_t m_nMinCode = 65536;

@@ -1,187 +1,267 @@
 #include "automaton.h"
 
 #include <algorithm>
-#include <numeric>
-#include <utility>
+#include <cstring>
+#include <deque>
+#include <limits>
 
 namespace termsift {
 
 namespace {
 
-// A plain trie of the sorted terms, placed into the double array afterwards.
-struct TrieNode {
-  std::vector<std::pair<std::uint8_t, std::int32_t>> children;  // ascending bytes
-  std::int32_t term = -1;
+// A node waiting for its children: the terms order[lo, hi) share its path,
+// which is `offset` bytes long.
+struct Pending {
+  std::int32_t cell;
+  std::uint32_t lo, hi;
+  std::uint32_t offset;
 };
 
-std::vector<TrieNode> BuildTrie(const std::vector<std::string>& terms) {
-  std::vector<std::size_t> order(terms.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return terms[a] < terms[b]; });
-  std::vector<TrieNode> nodes(1);
-  for (std::size_t id : order) {
-    const std::string& t = terms[id];
-    if (t.empty()) continue;
-    std::int32_t n = 0;
-    for (char c : t) {
-      auto b = static_cast<std::uint8_t>(c);
-      auto& ch = nodes[static_cast<std::size_t>(n)].children;
-      // Sorted insertion: a new child is always the last one.
-      if (!ch.empty() && ch.back().first == b) {
-        n = ch.back().second;
-      } else {
-        auto next = static_cast<std::int32_t>(nodes.size());
-        ch.emplace_back(b, next);
-        nodes.emplace_back();
-        n = next;
-      }
-    }
-    nodes[static_cast<std::size_t>(n)].term = static_cast<std::int32_t>(id);
-  }
-  return nodes;
-}
-
-// Free cells of the double array in a doubly linked list; a cell that keeps
-// failing as the first child of a node leaves the list to keep searches short.
-class CFreeCells {
- public:
-  explicit CFreeCells(std::size_t size) { Grow(size); }
-
-  std::size_t Size() const { return m_next.size(); }
-  bool IsFree(std::size_t i) const { return i < m_free.size() && m_free[i]; }
-
-  void Grow(std::size_t size) {
-    std::size_t old = m_next.size();
-    if (size <= old) return;
-    m_next.resize(size, kEnd);
-    m_prev.resize(size, kEnd);
-    m_free.resize(size, true);
-    m_fails.resize(size, 0);
-    for (std::size_t i = old; i < size; ++i) Link(i);
-    if (old == 0) Take(0);  // root
-  }
-
-  // Finds a base so that base + b is a free cell for every child byte b.
-  std::int32_t FindBase(const std::vector<std::pair<std::uint8_t, std::int32_t>>& children) {
-    const std::size_t first = children.front().first;
-    std::size_t f = m_head;
-    for (;;) {
-      if (f == kEnd) {
-        std::size_t old = Size();
-        Grow(old + 65536);
-        f = old;
-      }
-      std::size_t next = m_next[f];
-      if (f > first) {
-        std::size_t base = f - first;
-        Grow(base + 256);
-        bool ok = true;
-        for (const auto& c : children) {
-          if (!m_free[base + c.first]) {
-            ok = false;
-            break;
-          }
-        }
-        if (ok) return static_cast<std::int32_t>(base);
-        if (children.size() > 1 && ++m_fails[f] > 16) Unlink(f);
-      }
-      f = next;
-    }
-  }
-
-  void Take(std::size_t i) {
-    if (!m_free[i]) return;
-    m_free[i] = false;
-    if (Listed(i)) Unlink(i);
-  }
-
- private:
-  static constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
-
-  bool Listed(std::size_t i) const { return m_prev[i] != kEnd || m_head == i; }
-
-  void Link(std::size_t i) {
-    m_prev[i] = m_tail;
-    m_next[i] = kEnd;
-    if (m_tail == kEnd) m_head = i;
-    else m_next[m_tail] = i;
-    m_tail = i;
-  }
-
-  void Unlink(std::size_t i) {
-    std::size_t p = m_prev[i], n = m_next[i];
-    if (p == kEnd) m_head = n;
-    else m_next[p] = n;
-    if (n == kEnd) m_tail = p;
-    else m_prev[n] = p;
-    m_prev[i] = m_next[i] = kEnd;
-  }
-
-  std::vector<std::size_t> m_next, m_prev;
-  std::vector<bool> m_free;
-  std::vector<std::uint8_t> m_fails;
-  std::size_t m_head = kEnd, m_tail = kEnd;
+struct Child {
+  std::uint32_t code;
+  std::uint32_t lo, hi;
+  std::uint32_t len;  // bytes of its character
 };
+
+// Paths and lengths are kept in 32 bits; a longer term never matches.
+constexpr std::size_t kMaxTermBytes = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) - 1;
 
 }  // namespace
 
+std::uint32_t CTermAutomaton::RareCode(const std::uint8_t* p, std::size_t len) const {
+  if (rareCodes_.empty()) return 0;
+  auto it = rareCodes_.find(std::string_view(reinterpret_cast<const char*>(p), len));
+  return it == rareCodes_.end() ? 0 : it->second;
+}
+
+std::uint32_t CTermAutomaton::AddCode(const std::uint8_t* p, std::size_t len) {
+  std::uint32_t* slot = nullptr;
+  if (len == 1) {
+    slot = &code1_[p[0]];
+  } else if (scheme_ != CharScheme::kUtf8) {
+    if (len == 2) slot = &code2_[static_cast<std::size_t>(p[0]) << 8 | p[1]];
+  } else if (len == 2 && (p[0] & 0xE0) == 0xC0) {
+    slot = &code2_[static_cast<std::size_t>(p[0] & 0x1F) << 6 | (p[1] & 0x3F)];
+  } else if (len == 3 && (p[0] & 0xF0) == 0xE0) {
+    slot = &code3_[static_cast<std::size_t>(p[0] & 0x0F) << 12 | static_cast<std::size_t>(p[1] & 0x3F) << 6 |
+                   (p[2] & 0x3F)];
+  }
+  if (slot != nullptr) {
+    if (*slot == 0) *slot = ++codeCount_;
+    return *slot;
+  }
+  auto inserted = rareCodes_.try_emplace(std::string(reinterpret_cast<const char*>(p), len), 0);
+  if (inserted.second) inserted.first->second = ++codeCount_;
+  return inserted.first->second;
+}
+
+void CTermAutomaton::RenumberByUse(const std::vector<std::uint32_t>& uses) {
+  // Frequent characters get small codes: the children of a node then lie
+  // close together, and so do the cells the scan visits most.
+  std::vector<std::uint32_t> byUse(codeCount_);
+  for (std::uint32_t c = 0; c < codeCount_; ++c) byUse[c] = c + 1;
+  std::stable_sort(byUse.begin(), byUse.end(), [&](std::uint32_t a, std::uint32_t b) { return uses[a] > uses[b]; });
+  std::vector<std::uint32_t> renumber(codeCount_ + 1, 0);
+  for (std::uint32_t i = 0; i < codeCount_; ++i) renumber[byUse[i]] = i + 1;
+  for (auto* table : {&code1_, &code2_, &code3_}) {
+    for (std::uint32_t& c : *table) c = renumber[c];
+  }
+  for (auto& r : rareCodes_) r.second = renumber[r.second];
+}
+
 void CTermAutomaton::Build(const std::vector<std::string>& terms, CharScheme scheme) {
-  m_scheme = scheme;
-  m_termLength.resize(terms.size());
-  for (std::size_t i = 0; i < terms.size(); ++i) m_termLength[i] = terms[i].size();
+  std::vector<std::string_view> views(terms.begin(), terms.end());
+  Build(views, scheme);
+}
 
-  std::vector<TrieNode> nodes = BuildTrie(terms);
-  CFreeCells cells(512);
-  std::vector<std::int32_t> cellOf(nodes.size(), 0);
-  std::vector<std::int32_t> bases(nodes.size(), 0);
-  std::vector<std::int32_t> order;  // breadth first
-  order.reserve(nodes.size());
-  order.push_back(0);
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    const TrieNode& node = nodes[static_cast<std::size_t>(order[k])];
-    if (node.children.empty()) continue;
-    std::int32_t base = cells.FindBase(node.children);
-    bases[static_cast<std::size_t>(order[k])] = base;
-    for (const auto& c : node.children) {
-      std::size_t cell = static_cast<std::size_t>(base) + c.first;
-      cells.Take(cell);
-      cellOf[static_cast<std::size_t>(c.second)] = static_cast<std::int32_t>(cell);
-      order.push_back(c.second);
+void CTermAutomaton::Build(const std::vector<std::string_view>& terms, CharScheme scheme) {
+  *this = CTermAutomaton();
+  scheme_ = scheme;
+  chars_ = CCharTable(scheme);
+  const bool utf8 = scheme == CharScheme::kUtf8;
+  if (utf8) {
+    code2_.assign(2048, 0);
+    code3_.assign(65536, 0);
+  } else {
+    code2_.assign(65536, 0);
+  }
+  auto bytes = [&](std::uint32_t id) { return reinterpret_cast<const std::uint8_t*>(terms[id].data()); };
+  auto length = [&](const std::uint8_t* p, std::size_t n, std::size_t j) {
+    return utf8 ? chars_.Length<true>(p, n, j) : chars_.Length<false>(p, n, j);
+  };
+
+  // Codes of every character of the terms that can match at all.
+  termLength_.resize(terms.size());
+  std::vector<std::uint32_t> order;
+  std::vector<std::uint32_t> uses(1, 0);  // per code
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    const std::size_t n = terms[i].size();
+    termLength_[i] = n;
+    if (n == 0 || n > kMaxTermBytes) continue;
+    const std::uint8_t* p = bytes(static_cast<std::uint32_t>(i));
+    if (utf8 && CCharTable::IsContinuation(p[0])) continue;
+    order.push_back(static_cast<std::uint32_t>(i));
+    startByte_[p[0]] = true;
+    for (unsigned b = 0; b < 256; ++b) {
+      if (n == 1 || b == p[1]) startPair_[(static_cast<std::size_t>(p[0]) << 8 | b) >> 6] |= 1ull << (b & 63);
+    }
+    for (std::size_t j = 0; j < n;) {
+      std::size_t len = length(p, n, j);
+      std::uint32_t code = AddCode(p + j, len);
+      if (code >= uses.size()) uses.resize(code + 1, 0);
+      ++uses[code];
+      j += len;
+      ++characters;
     }
   }
+  RenumberByUse(uses);
+  rootNext_.assign(codeCount_ + 1, 0);
 
-  std::size_t size = cells.Size() + 256;
-  m_cells.assign(size, Cell{});
-  m_depth.assign(size, 0);
-  for (std::size_t n = 0; n < nodes.size(); ++n) {
-    auto cell = static_cast<std::size_t>(cellOf[n]);
-    m_cells[cell].base = bases[n];
-    for (const auto& c : nodes[n].children) {
-      m_cells[static_cast<std::size_t>(cellOf[static_cast<std::size_t>(c.second)])].check = static_cast<std::int32_t>(cell);
+  // Terms in order of their characters, so that the terms sharing their
+  // first k characters are neighbours for every k; a term comes before the
+  // terms it starts.
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const std::uint8_t *x = bytes(a), *y = bytes(b);
+    const std::size_t nx = terms[a].size(), ny = terms[b].size();
+    std::size_t i = 0, k = 0;
+    while (i < nx && k < ny) {
+      std::size_t lx = length(x, nx, i), ly = length(y, ny, k);
+      int c = std::memcmp(x + i, y + k, std::min(lx, ly));
+      if (c != 0) return c < 0;
+      if (lx != ly) return lx < ly;
+      i += lx;
+      k += ly;
+    }
+    return nx - i < ny - k;
+  });
+
+  // Nodes are placed breadth first, so the shallow ones that every scan
+  // step touches sit together at the front. Every node's failure link leads
+  // to a shallower node, already placed when the node is made.
+  // Free cells (check -1) are kept in a list threaded through their own
+  // unused fields: base is the next listed cell, fail the previous (-1:
+  // none), out how often the cell failed as a first child (-1: not listed;
+  // a cell that keeps failing leaves the list to keep searches short, and
+  // can still be taken as a later child).
+  const std::size_t estimate = characters + codeCount_ + 2;
+  cells_.reserve(estimate);
+  depth_.reserve(estimate);
+  std::int32_t head = -1, tail = -1;
+  auto unlink = [&](std::int32_t i) {
+    Cell& c = cells_[static_cast<std::size_t>(i)];
+    if (c.fail >= 0) cells_[static_cast<std::size_t>(c.fail)].base = c.base;
+    else head = c.base;
+    if (c.base >= 0) cells_[static_cast<std::size_t>(c.base)].fail = c.fail;
+    else tail = c.fail;
+    c.out = -1;
+  };
+  auto ensure = [&](std::size_t n) {
+    std::size_t old = cells_.size();
+    if (n <= old) return;
+    if (n > cells_.capacity()) {
+      std::size_t grown = std::max(n, cells_.capacity() + cells_.capacity() / 4);
+      cells_.reserve(grown);
+      depth_.reserve(grown);
+    }
+    cells_.resize(n);
+    depth_.resize(n, 0);
+    for (std::size_t i = old; i < n; ++i) {
+      Cell& c = cells_[i];
+      c.base = -1;
+      c.fail = tail;
+      c.out = 0;
+      if (tail >= 0) cells_[static_cast<std::size_t>(tail)].base = static_cast<std::int32_t>(i);
+      else head = static_cast<std::int32_t>(i);
+      tail = static_cast<std::int32_t>(i);
+    }
+  };
+  ensure(codeCount_ + 1);
+  std::deque<Pending> queue;
+  if (!order.empty()) queue.push_back({0, 0, static_cast<std::uint32_t>(order.size()), 0});
+  std::vector<Child> children;
+  while (!queue.empty()) {
+    const Pending node = queue.front();
+    queue.pop_front();
+    children.clear();
+    std::uint32_t k = node.lo;
+    while (k < node.hi && terms[order[k]].size() == node.offset) ++k;
+    while (k < node.hi) {
+      const std::uint8_t* p = bytes(order[k]);
+      std::size_t len = length(p, terms[order[k]].size(), node.offset);
+      std::uint32_t e = k + 1;
+      while (e < node.hi) {
+        const std::uint8_t* q = bytes(order[e]);
+        if (length(q, terms[order[e]].size(), node.offset) != len ||
+            std::memcmp(p + node.offset, q + node.offset, len) != 0)
+          break;
+        ++e;
+      }
+      children.push_back({CodeOf(p + node.offset, len), k, e, static_cast<std::uint32_t>(len)});
+      k = e;
+    }
+    if (children.empty()) continue;
+
+    // The first listed free cell where every child fits.
+    std::uint32_t minCode = children[0].code;
+    for (const Child& c : children) minCode = std::min(minCode, c.code);
+    std::size_t base = 0;
+    for (std::int32_t f = head;;) {
+      if (f < 0) {
+        // Failure links are followed while the array grows: base + any
+        // code must stay inside it all along.
+        ensure(cells_.size() + std::max<std::size_t>(4096, cells_.size() / 8));
+        f = head;
+        continue;
+      }
+      if (static_cast<std::uint32_t>(f) >= minCode) {
+        base = static_cast<std::size_t>(f) - minCode;
+        ensure(base + codeCount_ + 1);
+        bool fits = true;
+        for (const Child& c : children) {
+          if (cells_[base + c.code].check >= 0) {
+            fits = false;
+            break;
+          }
+        }
+        if (fits) break;
+      }
+      std::int32_t next = cells_[static_cast<std::size_t>(f)].base;
+      if (++cells_[static_cast<std::size_t>(f)].out > 16) unlink(f);
+      f = next;
+    }
+
+    cells_[static_cast<std::size_t>(node.cell)].base = static_cast<std::int32_t>(base);
+    for (const Child& c : children) {
+      std::size_t cell = base + c.code;
+      if (cells_[cell].out >= 0) unlink(static_cast<std::int32_t>(cell));
+      cells_[cell] = Cell{};
+      cells_[cell].check = node.cell;
+      depth_[cell] = static_cast<std::int32_t>(node.offset + c.len);
+      if (node.cell == 0) rootNext_[c.code] = static_cast<std::int32_t>(cell);
+    }
+    for (const Child& c : children) {
+      std::size_t cell = base + c.code;
+      std::int32_t f = node.cell == 0 ? 0 : Next(cells_[static_cast<std::size_t>(node.cell)].fail, c.code);
+      cells_[cell].fail = f;
+      const bool isTerm = terms[order[c.lo]].size() == node.offset + c.len;
+      cells_[cell].out = isTerm ? static_cast<std::int32_t>(order[c.lo]) : cells_[static_cast<std::size_t>(f)].out;
+      if (c.hi - c.lo > 1 || !isTerm) queue.push_back({static_cast<std::int32_t>(cell), c.lo, c.hi, node.offset + c.len});
     }
   }
-  std::fill(std::begin(m_rootNext), std::end(m_rootNext), 0);
-  for (const auto& c : nodes[0].children) m_rootNext[c.first] = cellOf[static_cast<std::size_t>(c.second)];
-
-  // Failure links in breadth-first order; a path's decoding state at its end
-  // tells whether the next byte starts a character of that path.
-  std::vector<bool> pending(nodes.size(), false);
-  CCharCursor cursor(scheme);
-  for (std::int32_t n : order) {
-    const TrieNode& node = nodes[static_cast<std::size_t>(n)];
-    const auto cell = static_cast<std::size_t>(cellOf[static_cast<std::size_t>(n)]);
-    Cell& st = m_cells[cell];
-    if (node.term >= 0) st.out = node.term;
-    else if (n != 0) st.out = m_cells[static_cast<std::size_t>(st.fail)].out;
-    for (const auto& c : node.children) {
-      auto childCell = static_cast<std::size_t>(cellOf[static_cast<std::size_t>(c.second)]);
-      cursor.SetPending(pending[static_cast<std::size_t>(n)]);
-      bool starts = cursor.Feed(c.first);
-      pending[static_cast<std::size_t>(c.second)] = cursor.Pending();
-      m_depth[childCell] = m_depth[cell] + 1;
-      m_cells[childCell].fail = n == 0 ? 0 : Next(st.fail, c.first, starts);
-    }
+  for (Cell& c : cells_) {
+    if (c.check < 0) c = Cell{};
   }
+  cells_[0] = Cell{};
+}
+
+std::size_t CTermAutomaton::MemoryBytes() const {
+  std::size_t rare = 0;
+  for (const auto& r : rareCodes_) rare += r.first.capacity() + sizeof r + 4 * sizeof(void*);
+  return sizeof *this + cells_.capacity() * sizeof(Cell) + depth_.capacity() * sizeof(std::int32_t) +
+         rootNext_.capacity() * sizeof(std::int32_t) +
+         (code1_.capacity() + code2_.capacity() + code3_.capacity()) * sizeof(std::uint32_t) + rare +
+         termLength_.capacity() * sizeof(std::size_t);
 }
 
 }  // namespace termsift

@@ -1,14 +1,18 @@
-// Multi-pattern search over bytes: a double-array trie of the terms with
-// failure links (Aho-Corasick). Failure links only drop whole characters
-// from the front of a path, and a path only starts where a character starts,
-// so no match begins inside a character; a match is taken only when the
-// text's next character starts right after it. Cost per byte does not grow
-// with the number of terms.
+// Multi-term search: an Aho-Corasick automaton whose alphabet is the
+// characters of the terms rather than their bytes. A text is read one
+// character at a time (the encoding's rules say where each one ends), each
+// character is turned into a small code by dense tables, and one step of the
+// automaton is one double-array transition on that code. Matches can then
+// only start and end on character boundaries, and cost per character does
+// not grow with the number of terms. While no term is in progress, the scan
+// skips characters whose first byte starts no term.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "char_scheme.h"
@@ -20,17 +24,24 @@ class CTermAutomaton {
   CTermAutomaton() = default;
   virtual ~CTermAutomaton() = default;
 
-  // Builds the automaton of terms (non-empty, distinct byte strings); a
-  // term's id is its index in the vector. Empty terms are ignored.
+  // Builds the automaton of terms (distinct byte strings); a term's id is its
+  // index in the vector. Empty terms, and terms that cannot start on a
+  // character boundary, never match. Memory stays proportional to the bytes
+  // of the terms.
+  void Build(const std::vector<std::string_view>& terms, CharScheme scheme);
   void Build(const std::vector<std::string>& terms, CharScheme scheme);
 
   // Calls onHit(offset, term id) for each leftmost-longest, non-overlapping
-  // occurrence in data[0, size), in order.
+  // occurrence in data[0, size), in order. Reads only; safe to call from
+  // several threads at once.
   template <class F>
   void Scan(const char* data, std::size_t size, F&& onHit) const;
 
   // Length in bytes of the term with this id.
-  std::size_t TermLength(std::int32_t id) const { return m_termLength[static_cast<std::size_t>(id)]; }
+  std::size_t TermLength(std::int32_t id) const { return termLength_[static_cast<std::size_t>(id)]; }
+
+  // Bytes of memory the automaton holds.
+  std::size_t MemoryBytes() const;
 
  private:
   // Everything one step of the scan reads sits in one 16-byte cell.
@@ -38,51 +49,105 @@ class CTermAutomaton {
     std::int32_t base = 0;
     std::int32_t check = -1;  // parent cell, -1 when free
     std::int32_t fail = 0;
-    std::int32_t out = -1;    // longest term ending here whose start is a character start
+    std::int32_t out = -1;    // longest term that is a suffix of the path
   };
 
-  // Goto, then failure links; root takes b only when b starts a character.
-  std::int32_t Next(std::int32_t s, std::uint8_t b, bool starts) const {
+  // Code of the character data[j, j + len); 0 when no term holds it.
+  std::uint32_t CodeOf(const std::uint8_t* p, std::size_t len) const;
+  std::uint32_t RareCode(const std::uint8_t* p, std::size_t len) const;
+  std::uint32_t AddCode(const std::uint8_t* p, std::size_t len);
+  void RenumberByUse(const std::vector<std::uint32_t>& uses);
+  // True when some term starts with byte a followed by byte b.
+  bool PairStarts(std::uint8_t a, std::uint8_t b) const {
+    std::size_t i = static_cast<std::size_t>(a) << 8 | b;
+    return (startPair_[i >> 6] >> (i & 63)) & 1;
+  }
+
+  // Goto, then failure links.
+  std::int32_t Next(std::int32_t s, std::uint32_t code) const {
     for (;;) {
-      if (s == 0) return starts ? m_rootNext[b] : 0;
-      // Cells are padded so that base + 255 is always inside the array.
-      std::int32_t t = m_cells[static_cast<std::size_t>(s)].base + b;
-      if (m_cells[static_cast<std::size_t>(t)].check == s) return t;
-      s = m_cells[static_cast<std::size_t>(s)].fail;
+      if (s == 0) return rootNext_[code];
+      // The array is padded so that base + any code is inside it.
+      std::int32_t t = cells_[static_cast<std::size_t>(s)].base + static_cast<std::int32_t>(code);
+      if (cells_[static_cast<std::size_t>(t)].check == s) return t;
+      s = cells_[static_cast<std::size_t>(s)].fail;
     }
   }
 
-  CharScheme m_scheme = CharScheme::kGbk;
-  std::vector<Cell> m_cells = std::vector<Cell>(256);  // root at cell 0
-  std::vector<std::int32_t> m_depth = std::vector<std::int32_t>(256, 0);
-  std::int32_t m_rootNext[256] = {};  // goto of the root, 0 when none
-  std::vector<std::size_t> m_termLength;
+  template <bool kUtf8, class F>
+  void ScanIn(const std::uint8_t* d, std::size_t size, F& onHit) const;
+
+  CharScheme scheme_ = CharScheme::kGbk;
+  CCharTable chars_{CharScheme::kGbk};
+  std::vector<Cell> cells_ = std::vector<Cell>(1);  // root at cell 0
+  std::vector<std::int32_t> depth_ = std::vector<std::int32_t>(1, 0);  // path length in bytes
+  std::vector<std::int32_t> rootNext_ = std::vector<std::int32_t>(1, 0);  // per code, 0 when none
+  bool startByte_[256] = {};  // first bytes of the terms
+  std::uint64_t startPair_[1024] = {};  // first two bytes, as bits (any second byte for one-byte terms)
+  // Codes of characters: one byte; two bytes (by the code point in UTF-8,
+  // by both bytes in GBK and BIG5); UTF-8 three bytes by the code point;
+  // any other shape in the map.
+  std::vector<std::uint32_t> code1_ = std::vector<std::uint32_t>(256, 0);
+  std::vector<std::uint32_t> code2_, code3_;
+  std::map<std::string, std::uint32_t, std::less<>> rareCodes_;
+  std::uint32_t codeCount_ = 0;
+  std::vector<std::size_t> termLength_;
 };
+
+inline std::uint32_t CTermAutomaton::CodeOf(const std::uint8_t* p, std::size_t len) const {
+  if (len == 1) return code1_[p[0]];
+  if (scheme_ != CharScheme::kUtf8) return len == 2 ? code2_[static_cast<std::size_t>(p[0]) << 8 | p[1]] : 0;
+  if (len == 2 && (p[0] & 0xE0) == 0xC0) return code2_[static_cast<std::size_t>(p[0] & 0x1F) << 6 | (p[1] & 0x3F)];
+  if (len == 3 && (p[0] & 0xF0) == 0xE0)
+    return code3_[static_cast<std::size_t>(p[0] & 0x0F) << 12 | static_cast<std::size_t>(p[1] & 0x3F) << 6 |
+                  (p[2] & 0x3F)];
+  return RareCode(p, len);
+}
 
 template <class F>
 void CTermAutomaton::Scan(const char* data, std::size_t size, F&& onHit) const {
   const auto* d = reinterpret_cast<const std::uint8_t*>(data);
+  if (scheme_ == CharScheme::kUtf8) ScanIn<true>(d, size, onHit);
+  else ScanIn<false>(d, size, onHit);
+}
+
+template <bool kUtf8, class F>
+void CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, F& onHit) const {
   std::size_t pos = 0;
-  CCharCursor cursor(m_scheme);
   while (pos < size) {
-    cursor.Reset();
     std::int32_t s = 0;
     std::int32_t best = -1;
     std::size_t bestStart = 0, bestLen = 0;
-    for (std::size_t j = pos; j < size; ++j) {
-      bool starts = cursor.Feed(d[j]);
-      s = Next(s, d[j], starts);
-      const Cell& st = m_cells[static_cast<std::size_t>(s)];
+    std::size_t j = pos;
+    while (j < size) {
+      if (s == 0) {
+        // Nothing in progress: skip characters no term starts with. In UTF-8
+        // every byte outside 0x80-0xBF starts a character, and no term
+        // starts with one of those; GBK and BIG5 must be decoded in order.
+        if (kUtf8) {
+          while (j < size && !startByte_[d[j]]) ++j;
+        } else {
+          while (j < size && !startByte_[d[j]]) j += chars_.Length<false>(d, size, j);
+        }
+        if (j >= size) break;
+        if (j + 1 < size && !PairStarts(d[j], d[j + 1])) {
+          j += kUtf8 ? 1 : chars_.Length<false>(d, size, j);
+          continue;
+        }
+      }
+      std::size_t len = chars_.Length<kUtf8>(d, size, j);
+      s = Next(s, CodeOf(d + j, len));
+      j += len;
       // Once the path starts after the best start, nothing later can beat it.
-      if (best >= 0 && j + 1 - static_cast<std::size_t>(m_depth[static_cast<std::size_t>(s)]) > bestStart) break;
-      if (st.out < 0) continue;
-      if (j + 1 < size && !cursor.WouldStart(d[j + 1])) continue;
-      std::size_t len = m_termLength[static_cast<std::size_t>(st.out)];
-      std::size_t start = j + 1 - len;
-      if (best < 0 || start < bestStart || (start == bestStart && len > bestLen)) {
-        best = st.out;
+      if (best >= 0 && j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]) > bestStart) break;
+      std::int32_t out = cells_[static_cast<std::size_t>(s)].out;
+      if (out < 0) continue;
+      std::size_t termLen = termLength_[static_cast<std::size_t>(out)];
+      std::size_t start = j - termLen;
+      if (best < 0 || start < bestStart || (start == bestStart && termLen > bestLen)) {
+        best = out;
         bestStart = start;
-        bestLen = len;
+        bestLen = termLen;
       }
     }
     if (best < 0) return;

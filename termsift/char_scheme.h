@@ -1,9 +1,14 @@
-// Where characters begin in the byte encodings the library scans. The rules
-// are local enough for a left-to-right scanner: whether a byte starts a
-// character depends only on it and on whether the byte before it opened a
-// double-byte character that is still waiting for its trail.
+// Where characters begin and end in the byte encodings the library scans.
+// In UTF-8 a character starts at every byte outside 0x80-0xBF and takes the
+// continuation bytes (0x80-0xBF) after it. In GBK and BIG5, read from a
+// character start, a lead byte 0x81-0xFE followed by a trail byte is one
+// character and any other byte is one; so a character's extent depends only
+// on its own bytes, and a string read from a character start splits into the
+// same characters wherever it stands, except that its last character may be
+// longer in a text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace termsift {
@@ -14,43 +19,35 @@ enum class CharScheme : std::uint8_t { kGbk, kUtf8, kBig5 };
 // traditional characters); false for any other number.
 bool SchemeOfEncoding(int encoding, CharScheme& scheme);
 
-// Tracks character boundaries byte by byte.
-class CCharCursor {
+// Length of the character at a character start.
+class CCharTable {
  public:
-  explicit CCharCursor(CharScheme scheme) : m_scheme(scheme) {}
-
-  // Feeds the next byte; true when it starts a character.
-  bool Feed(std::uint8_t b) {
-    if (m_scheme == CharScheme::kUtf8) return (b & 0xC0) != 0x80;
-    if (m_bPendingLead && IsTrail(b)) {
-      m_bPendingLead = false;
-      return false;
+  explicit CCharTable(CharScheme scheme) {
+    for (int b = 0; b < 256; ++b) {
+      lead_[b] = b >= 0x81 && b <= 0xFE;
+      if (scheme == CharScheme::kBig5) trail_[b] = (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE);
+      else trail_[b] = b >= 0x40 && b <= 0xFE && b != 0x7F;
     }
-    m_bPendingLead = b >= 0x81 && b <= 0xFE;
-    return true;
   }
 
-  // True when a byte b coming next would start a character; no state change.
-  bool WouldStart(std::uint8_t b) const {
-    if (m_scheme == CharScheme::kUtf8) return (b & 0xC0) != 0x80;
-    return !(m_bPendingLead && IsTrail(b));
+  // Bytes of the character starting at d[j] (j < n) in d[0, n); kUtf8 must
+  // match the scheme.
+  template <bool kUtf8>
+  std::size_t Length(const std::uint8_t* d, std::size_t n, std::size_t j) const {
+    if (kUtf8) {
+      std::size_t k = j + 1;
+      while (k < n && (d[k] & 0xC0) == 0x80) ++k;
+      return k - j;
+    }
+    return lead_[d[j]] && j + 1 < n && trail_[d[j + 1]] ? 2 : 1;
   }
 
-  // Back to a character boundary.
-  void Reset() { m_bPendingLead = false; }
-
-  // Whether the last byte fed opened a double-byte character.
-  bool Pending() const { return m_bPendingLead; }
-  void SetPending(bool pending) { m_bPendingLead = pending; }
+  // True for a UTF-8 continuation byte, which starts no character.
+  static bool IsContinuation(std::uint8_t b) { return (b & 0xC0) == 0x80; }
 
  private:
-  bool IsTrail(std::uint8_t b) const {
-    if (m_scheme == CharScheme::kBig5) return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE);
-    return b >= 0x40 && b <= 0xFE && b != 0x7F;
-  }
-
-  CharScheme m_scheme;
-  bool m_bPendingLead = false;
+  bool lead_[256] = {};
+  bool trail_[256] = {};
 };
 
 inline bool SchemeOfEncoding(int encoding, CharScheme& scheme) {

@@ -1,8 +1,13 @@
 #include "term_sift.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "dir_lock.h"
 #include "output_file.h"
@@ -39,24 +44,24 @@ void ListFiles(const fs::path& dir, bool recursive, std::vector<fs::path>& out) 
 }  // namespace
 
 bool CTermSift::Fail(const std::string& reason) {
-  m_strError = reason;
+  error_ = reason;
   return false;
 }
 
 int CTermSift::FailCount(const std::string& reason) {
-  m_strError = reason;
+  error_ = reason;
   return -1;
 }
 
 bool CTermSift::Clobbers(const std::string& output, std::initializer_list<std::string> inputs) {
   for (const std::string& input : inputs) {
     if (SameFile(input, output)) {
-      m_strError = output + " is the input file " + input + ": nothing written";
+      error_ = output + " is the input file " + input + ": nothing written";
       return true;
     }
   }
-  if (!m_strDir.empty() && SameFile(JoinDir(m_strDir, kDictFile), output)) {
-    m_strError = output + " is the user dictionary: nothing written";
+  if (!dir_.empty() && SameFile(JoinDir(dir_, kDictFile), output)) {
+    error_ = output + " is the user dictionary: nothing written";
     return true;
   }
   return false;
@@ -70,22 +75,22 @@ bool CTermSift::LoadDict(const std::string& file, CUserDict& dict) {
   if (!loaded.Deserialize(bytes, stored)) return Fail(file + " is damaged or not a user dictionary");
   CharScheme storedScheme = CharScheme::kGbk;
   SchemeOfEncoding(stored, storedScheme);
-  if (storedScheme != m_scheme)
-    return Fail(file + " holds " + EncodingName(stored) + " terms, not " + EncodingName(m_nEncoding));
+  if (storedScheme != scheme_)
+    return Fail(file + " holds " + EncodingName(stored) + " terms, not " + EncodingName(encoding_));
   dict = std::move(loaded);
   return true;
 }
 
 bool CTermSift::Reload() {
   std::error_code ec;
-  std::string file = JoinDir(m_strDir, kDictFile);
+  std::string file = JoinDir(dir_, kDictFile);
   if (!fs::exists(file, ec)) return true;
-  return LoadDict(file, m_dict);
+  return LoadDict(file, dict_);
 }
 
 bool CTermSift::Init(const std::string& dir, int encoding) {
-  m_strError.clear();
-  if (!SchemeOfEncoding(encoding, m_scheme))
+  error_.clear();
+  if (!SchemeOfEncoding(encoding, scheme_))
     return Fail("unknown encoding number " + std::to_string(encoding) +
                 " (0 GBK, 1 UTF-8, 2 BIG5, 3 GBK with traditional characters)");
   std::error_code ec;
@@ -97,19 +102,19 @@ bool CTermSift::Init(const std::string& dir, int encoding) {
     OutputFile probe;
     if (!probe.Open(file)) return Fail("dictionary directory " + dir + " cannot be written");
   }
-  m_nEncoding = encoding;
+  encoding_ = encoding;
   {
     DirLock lock(dir, DirLock::Mode::kShared);
-    if (fs::exists(file, ec) && !LoadDict(file, m_dict)) return false;
+    if (fs::exists(file, ec) && !LoadDict(file, dict_)) return false;
   }
-  m_strDir = dir;
-  m_bAutomatonStale = true;
+  dir_ = dir;
+  automatonStale_ = true;
   return true;
 }
 
 bool CTermSift::Save() {
-  std::string file = JoinDir(m_strDir, kDictFile);
-  if (!WriteFileBytes(file, m_dict.Serialize(m_nEncoding))) return Fail("cannot write " + file);
+  std::string file = JoinDir(dir_, kDictFile);
+  if (!WriteFileBytes(file, dict_.Serialize(encoding_))) return Fail("cannot write " + file);
   return true;
 }
 
@@ -119,41 +124,39 @@ int CTermSift::ImportUserDict(const std::string& textFile, bool replace) {
   std::vector<TermEntry> entries = CUserDict::ParseText(bytes);
   // Another process may have saved since this one loaded: the change is
   // made to the dictionary as it is now, and no one saves in between.
-  DirLock lock(m_strDir, DirLock::Mode::kExclusive);
+  DirLock lock(dir_, DirLock::Mode::kExclusive);
   if (!Reload()) return -1;
-  m_bAutomatonStale = true;
-  CUserDict before = m_dict;
-  if (replace) m_dict.Clear();
-  for (const TermEntry& e : entries) m_dict.Put(e);
+  automatonStale_ = true;
+  CUserDict before = dict_;
+  if (replace) dict_.Clear();
+  for (const TermEntry& e : entries) dict_.Put(e);
   if (!Save()) {
-    m_dict = std::move(before);
+    dict_ = std::move(before);
     return -1;
   }
-  m_bAutomatonStale = true;
   return static_cast<int>(entries.size());
 }
 
 int CTermSift::DeleteUserDict(const std::string& textFile) {
   std::string bytes;
   if (!ReadFileBytes(textFile, bytes)) return FailCount("cannot read " + textFile);
-  DirLock lock(m_strDir, DirLock::Mode::kExclusive);
+  DirLock lock(dir_, DirLock::Mode::kExclusive);
   if (!Reload()) return -1;
-  m_bAutomatonStale = true;
-  CUserDict before = m_dict;
+  automatonStale_ = true;
+  CUserDict before = dict_;
   int removed = 0;
-  for (const TermEntry& e : CUserDict::ParseText(bytes)) removed += m_dict.Remove(e.term) ? 1 : 0;
+  for (const TermEntry& e : CUserDict::ParseText(bytes)) removed += dict_.Remove(e.term) ? 1 : 0;
   if (removed > 0 && !Save()) {
-    m_dict = std::move(before);
+    dict_ = std::move(before);
     return -1;
   }
-  m_bAutomatonStale = true;
   return removed;
 }
 
 int CTermSift::ExportDict(const std::string& textFile) {
   if (Clobbers(textFile, {})) return -1;
-  if (!WriteFileBytes(textFile, m_dict.ToText())) return FailCount("cannot write " + textFile);
-  return static_cast<int>(m_dict.Size());
+  if (!WriteFileBytes(textFile, dict_.ToText())) return FailCount("cannot write " + textFile);
+  return static_cast<int>(dict_.Size());
 }
 
 int CTermSift::Decrypt(const std::string& dictFile, const std::string& textFile) {
@@ -168,57 +171,66 @@ int CTermSift::Decrypt(const std::string& dictFile, const std::string& textFile)
 }
 
 const CTermAutomaton& CTermSift::Automaton() {
-  if (m_bAutomatonStale) {
-    m_terms.clear();
-    std::vector<std::string> keys;
-    for (const auto& [term, info] : m_dict.Entries()) {
-      m_terms.push_back(TermEntry{term, info});
-      keys.push_back(term);
+  if (automatonStale_) {
+    terms_.clear();
+    counts_.clear();
+    automaton_ = CTermAutomaton();
+    // The automaton sees the dictionary's own terms, not copies of them.
+    std::vector<std::string_view> keys;
+    keys.reserve(dict_.Size());
+    terms_.reserve(dict_.Size());
+    for (const Entry& e : dict_.Entries()) {
+      terms_.push_back(&e);
+      keys.push_back(e.first);
     }
-    m_automaton = CTermAutomaton();
-    m_automaton.Build(keys, m_scheme);
-    m_counts.assign(m_terms.size(), 0);
-    m_bAutomatonStale = false;
+    automaton_.Build(keys, scheme_);
+    counts_.assign(terms_.size(), 0);
+    automatonStale_ = false;
   }
-  return m_automaton;
+  return automaton_;
 }
 
-CTermSift::UnitCounts CTermSift::CountUnit(const char* data, std::size_t size, Hits* hits) {
-  const CTermAutomaton& a = Automaton();
+CTermSift::UnitCounts CTermSift::CountOnly(const char* data, std::size_t size, Scratch& counts, Hits* hits) const {
   std::vector<std::int32_t> order;
-  a.Scan(data, size, [&](std::size_t offset, std::int32_t id) {
-    if (m_counts[static_cast<std::size_t>(id)]++ == 0) order.push_back(id);
+  automaton_.Scan(data, size, [&](std::size_t offset, std::int32_t id) {
+    if (counts[static_cast<std::size_t>(id)]++ == 0) order.push_back(id);
     if (hits) hits->emplace_back(offset, id);
   });
   UnitCounts unit;
   unit.reserve(order.size());
   for (std::int32_t id : order) {
-    unit.emplace_back(id, m_counts[static_cast<std::size_t>(id)]);
-    m_counts[static_cast<std::size_t>(id)] = 0;
+    unit.emplace_back(id, counts[static_cast<std::size_t>(id)]);
+    counts[static_cast<std::size_t>(id)] = 0;
   }
+  return unit;
+}
+
+CTermSift::UnitCounts CTermSift::CountUnit(const char* data, std::size_t size, Hits* hits) {
+  Automaton();
+  UnitCounts unit = CountOnly(data, size, counts_, hits);
   AddToStats(unit);
   return unit;
 }
 
 void CTermSift::AddToStats(const UnitCounts& unit) {
   for (const auto& [id, count] : unit) {
-    const TermEntry& e = m_terms[static_cast<std::size_t>(id)];
-    Stat& s = m_stats[e.term];
-    s.cls = e.info.cls;
-    s.weight = e.info.weight;
+    const Entry& e = TermOf(id);
+    Stat& s = stats_[e.first];
+    s.cls = e.second.cls;
+    s.weight = e.second.weight;
     s.count += count;
   }
 }
 
 double CTermSift::Score(const std::pair<std::int32_t, long long>& c) const {
-  return static_cast<double>(c.second) * m_terms[static_cast<std::size_t>(c.first)].info.weight;
+  return static_cast<double>(c.second) * TermOf(c.first).second.weight;
 }
 
 CTermSift::UnitCounts CTermSift::ByScore(UnitCounts unit) const {
   std::sort(unit.begin(), unit.end(), [&](const auto& a, const auto& b) {
     double sa = Score(a), sb = Score(b);
     if (sa != sb) return sa > sb;
-    return m_terms[static_cast<std::size_t>(a.first)].term < m_terms[static_cast<std::size_t>(b.first)].term;
+    return TermOf(a.first).first < TermOf(b.first).first;
   });
   return unit;
 }
@@ -236,8 +248,8 @@ int CTermSift::ScanLine(const std::string& textFile, const std::string& resultFi
     std::size_t end = lf == std::string::npos ? bytes.size() : lf;
     ++lineNo;
     for (const auto& c : CountUnit(bytes.data() + start, end - start)) {
-      const TermEntry& e = m_terms[static_cast<std::size_t>(c.first)];
-      out += ReportEntry(ReportKind::kResult, std::to_string(lineNo), e.term, e.info.cls, c.second, Score(c));
+      const Entry& e = TermOf(c.first);
+      out += ReportEntry(ReportKind::kResult, std::to_string(lineNo), e.first, e.second.cls, c.second, Score(c));
       ++entries;
     }
     start = end + 1;
@@ -249,13 +261,25 @@ int CTermSift::ScanLine(const std::string& textFile, const std::string& resultFi
 int CTermSift::ScanStat(const std::string& statFile) {
   if (Clobbers(statFile, {})) return -1;
   std::vector<std::pair<double, const std::pair<const std::string, Stat>*>> rows;
-  for (const auto& s : m_stats) rows.emplace_back(static_cast<double>(s.second.count) * s.second.weight, &s);
+  for (const auto& s : stats_) rows.emplace_back(static_cast<double>(s.second.count) * s.second.weight, &s);
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::string out = ReportHeader(ReportKind::kStat);
   for (const auto& r : rows)
     out += ReportEntry(ReportKind::kStat, "", r.second->first, r.second->second.cls, r.second->second.count, r.first);
   if (!WriteFileBytes(statFile, out)) return FailCount("cannot write " + statFile);
   return static_cast<int>(rows.size());
+}
+
+unsigned CTermSift::ScanThreads(std::size_t jobs) const {
+  unsigned n = scanThreads_;
+  if (n == 0) {
+    const char* env = std::getenv("TERMSIFT_THREADS");
+    char* end = nullptr;
+    long wanted = env != nullptr ? std::strtol(env, &end, 10) : 0;
+    if (env != nullptr && *env != '\0' && *end == '\0' && wanted >= 1 && wanted <= 1024) n = static_cast<unsigned>(wanted);
+    else n = std::max(1u, std::thread::hardware_concurrency());
+  }
+  return static_cast<unsigned>(std::min<std::size_t>(n, std::max<std::size_t>(jobs, 1)));
 }
 
 int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, int top, bool recursive) {
@@ -265,18 +289,53 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
   std::vector<fs::path> files;
   ListFiles(dir, recursive, files);
   std::sort(files.begin(), files.end());
+  // A result file left in the directory by an earlier run is no text.
+  files.erase(std::remove_if(files.begin(), files.end(),
+                             [&](const fs::path& f) { return fs::equivalent(f, resultFile, ec); }),
+              files.end());
+
+  // Files are scanned on every core with the one automaton, each thread
+  // counting on its own; the results are then taken in path order, so the
+  // output is the same as from one thread.
+  Automaton();
+  std::vector<UnitCounts> units(files.size());
+  std::vector<char> read(files.size(), 0);
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  auto work = [&] {
+    try {
+      Scratch counts(terms_.size(), 0);
+      std::string bytes;
+      for (std::size_t i = next++; i < files.size() && !stop; i = next++) {
+        if (!ReadFileBytes(files[i].string(), bytes)) continue;
+        read[i] = 1;
+        units[i] = CountOnly(bytes.data(), bytes.size(), counts, nullptr);
+      }
+    } catch (...) {
+      std::lock_guard<std::mutex> hold(failureLock);
+      if (!failure) failure = std::current_exception();
+      stop = true;
+    }
+  };
+  const unsigned threads = ScanThreads(files.size());
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  if (failure) std::rethrow_exception(failure);
+
   std::string out = ReportHeader(ReportKind::kResult);
   int entries = 0;
-  for (const fs::path& file : files) {
-    // A result file left in the directory by an earlier run is no text.
-    if (fs::equivalent(file, resultFile, ec)) continue;
-    std::string bytes;
-    if (!ReadFileBytes(file.string(), bytes)) continue;
-    UnitCounts ranked = ByScore(CountUnit(bytes.data(), bytes.size()));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!read[i]) continue;
+    AddToStats(units[i]);
+    UnitCounts ranked = ByScore(std::move(units[i]));
     if (top >= 1 && ranked.size() > static_cast<std::size_t>(top)) ranked.resize(static_cast<std::size_t>(top));
     for (const auto& c : ranked) {
-      const TermEntry& e = m_terms[static_cast<std::size_t>(c.first)];
-      out += ReportEntry(ReportKind::kResult, file.string(), e.term, e.info.cls, c.second, Score(c));
+      const Entry& e = TermOf(c.first);
+      out += ReportEntry(ReportKind::kResult, files[i].string(), e.first, e.second.cls, c.second, Score(c));
       ++entries;
     }
   }
@@ -289,8 +348,8 @@ bool CTermSift::ScanDetail(const std::string& text, std::string& out) {
   CountUnit(text.data(), text.size(), &hits);
   out.clear();
   for (const auto& [offset, id] : hits) {
-    const TermEntry& e = m_terms[static_cast<std::size_t>(id)];
-    out += EscapeField(e.term) + '\t' + EscapeField(e.info.cls) + '\t' + std::to_string(offset) + '\n';
+    const Entry& e = TermOf(id);
+    out += EscapeField(e.first) + '\t' + EscapeField(e.second.cls) + '\t' + std::to_string(offset) + '\n';
   }
   return true;
 }
@@ -300,8 +359,8 @@ bool CTermSift::ScanFile(const std::string& file, std::string& out) {
   if (!ReadFileBytes(file, bytes)) return Fail("cannot read " + file);
   out.clear();
   for (const auto& c : ByScore(CountUnit(bytes.data(), bytes.size()))) {
-    const TermEntry& e = m_terms[static_cast<std::size_t>(c.first)];
-    out += EscapeField(e.term) + '\t' + EscapeField(e.info.cls) + '\t' + std::to_string(c.second) + '\t' +
+    const Entry& e = TermOf(c.first);
+    out += EscapeField(e.first) + '\t' + EscapeField(e.second.cls) + '\t' + std::to_string(c.second) + '\t' +
            FormatNumber(Score(c)) + '\n';
   }
   return true;
@@ -315,12 +374,12 @@ bool CTermSift::ScanFileDetail(const std::string& file, std::string& out) {
 
 int CTermSift::FilterResult(const std::string& input, const std::string& output, float threshold) {
   if (Clobbers(output, {input})) return -1;
-  return FilterReport(ReportKind::kResult, input, output, threshold, m_strError);
+  return FilterReport(ReportKind::kResult, input, output, threshold, error_);
 }
 
 int CTermSift::FilterStat(const std::string& input, const std::string& output, float threshold) {
   if (Clobbers(output, {input})) return -1;
-  return FilterReport(ReportKind::kStat, input, output, threshold, m_strError);
+  return FilterReport(ReportKind::kStat, input, output, threshold, error_);
 }
 
 }  // namespace termsift

@@ -46,8 +46,12 @@ class CTermSift {
   int FilterResult(const std::string& input, const std::string& output, float threshold);
   int FilterStat(const std::string& input, const std::string& output, float threshold);
 
-  const std::string& Error() const { return m_strError; }
-  void ClearError() { m_strError.clear(); }
+  // Threads of ScanDir; 0 (the default): TERMSIFT_THREADS if set to a
+  // number from 1 to 1024, else one per core.
+  void SetScanThreads(unsigned threads) { scanThreads_ = threads; }
+
+  const std::string& Error() const { return error_; }
+  void ClearError() { error_.clear(); }
 
  private:
   struct Stat {
@@ -57,6 +61,10 @@ class CTermSift {
   };
   // Occurrences per term id of one scanned unit, in order of first hit.
   using UnitCounts = std::vector<std::pair<std::int32_t, long long>>;
+  using Entry = std::pair<const std::string, TermInfo>;
+  using Hits = std::vector<std::pair<std::size_t, std::int32_t>>;
+  // Per-thread counters of a scan: zero between units.
+  using Scratch = std::vector<long long>;
 
   bool Fail(const std::string& reason);
   int FailCount(const std::string& reason);
@@ -71,23 +79,28 @@ class CTermSift {
   // `inputs` or the user dictionary.
   bool Clobbers(const std::string& output, std::initializer_list<std::string> inputs);
   const CTermAutomaton& Automaton();
-  using Hits = std::vector<std::pair<std::size_t, std::int32_t>>;
   // Counts the hits of one unit into the stats; `hits` gets each one.
   UnitCounts CountUnit(const char* data, std::size_t size, Hits* hits = nullptr);
+  // The same without touching the stats; reads only shared state.
+  UnitCounts CountOnly(const char* data, std::size_t size, Scratch& counts, Hits* hits) const;
+  // Threads for `jobs` files: the setting, else TERMSIFT_THREADS, else one per core.
+  unsigned ScanThreads(std::size_t jobs) const;
+  const Entry& TermOf(std::int32_t id) const { return *terms_[static_cast<std::size_t>(id)]; }
   void AddToStats(const UnitCounts& unit);
   UnitCounts ByScore(UnitCounts unit) const;
   double Score(const std::pair<std::int32_t, long long>& c) const;
 
-  std::string m_strDir;
-  int m_nEncoding = 0;
-  CharScheme m_scheme = CharScheme::kGbk;
-  CUserDict m_dict;
-  bool m_bAutomatonStale = true;
-  CTermAutomaton m_automaton;
-  std::vector<TermEntry> m_terms;  // automaton term ids
-  std::vector<long long> m_counts;  // per term id, zero between scans
-  std::map<std::string, Stat> m_stats;
-  std::string m_strError;
+  std::string dir_;
+  int encoding_ = 0;
+  CharScheme scheme_ = CharScheme::kGbk;
+  CUserDict dict_;
+  bool automatonStale_ = true;
+  CTermAutomaton automaton_;
+  std::vector<const Entry*> terms_;  // by automaton term id, into dict_
+  Scratch counts_;                   // per term id
+  std::map<std::string, Stat> stats_;
+  unsigned scanThreads_ = 0;
+  std::string error_;
 };
 
 }  // namespace termsift

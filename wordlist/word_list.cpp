@@ -6,15 +6,13 @@
 #include <new>
 
 #include "daily_log.h"
-#include "line_scan.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "platform.h"
 #include "scramble_text.h"
+#include "text_fields.h"
 
 namespace {
-
-const char kBom[] = "\xEF\xBB\xBF";
 
 bool WriteInt(std::FILE* fp, int32_t v) { return std::fwrite(&v, 4, 1, fp) == 1; }
 
@@ -43,10 +41,10 @@ uint32_t CWordList::ImportText(const char* path, const CPDAT* pPDAT) {
   int32_t lineNo = 1;
   while (std::fgets(line, sizeof line, fp)) {
     const char* p = line;
-    line_scan::Token(p, word);
+    text_fields::NextWord(p, word);
     ++lineNo;
     if (lineNo % 100 == 0) std::printf("Line %d\r", lineNo);
-    const char* w = std::strncmp(word, kBom, 3) == 0 ? word + 3 : word;
+    const char* w = text_fields::SkipBom(word);
     AddItem(w, m_pPDAT->Search(w));
   }
   std::fclose(fp);
@@ -163,12 +161,12 @@ bool CWordList::Load(const char* path) {
   std::vector<int32_t> index;
   std::vector<char> data;
   bool ok = false;
-  if (length >= 16 && std::fread(head, 4, 2, fp) == 2) {
+  if (length >= ExpectedFileBytes(0, 0) && std::fread(head, 4, 2, fp) == 2) {
     long long n = head[1];
-    if (n >= 0 && length >= 16 + 4 * n) {
+    if (n >= 0 && length >= ExpectedFileBytes(n, 0)) {
       index.resize(static_cast<size_t>(n) + 1);
       if (std::fread(index.data(), 4, index.size(), fp) == index.size() && std::fread(&dataSize, 4, 1, fp) == 1 &&
-          dataSize >= 0 && length == 16 + 4 * n + dataSize &&
+          dataSize >= 0 && length == ExpectedFileBytes(n, dataSize) &&
           static_cast<uint32_t>(head[0]) <= static_cast<uint32_t>(dataSize)) {
         data.resize(static_cast<size_t>(dataSize));
         ok = std::fread(data.data(), 1, data.size(), fp) == data.size();

@@ -23,6 +23,14 @@ class CWordList {
   static constexpr uint32_t kItemStep = 10000;
   static constexpr int32_t kDataStep = 1024000;
 
+  // Where the .wordlist file keeps things (see the top of this file): the
+  // index size at 4, the offset of id at FileOffsetAt(id), the data size
+  // after the N + 1 offsets, the string block right after it.
+  static constexpr int64_t kFileIndexSizeAt = 4;
+  static constexpr int64_t FileOffsetAt(int64_t id) { return 8 + 4 * id; }
+  static constexpr int64_t FileDataSizeAt(int64_t n) { return FileOffsetAt(n + 1); }
+  static constexpr int64_t ExpectedFileBytes(int64_t n, int64_t d) { return FileDataSizeAt(n) + 4 + d; }
+
   // An empty list. `bScramble` says whether the string block is scrambled in
   // the file (fixed for the object's life); `pPDAT` (may be null, not owned)
   // is the trie ImportText asks when it is given none.

@@ -41,6 +41,27 @@ TEST(CommandsPdatTest, BuildThenSegment) {
   EXPECT_EQ(ReadFile(dir / "out.txt"), testutil::TextModeBytes("abcd\tcd\tzab\t\n"));
 }
 
+// The flag is shown only; every build is byte mode, where case tells words
+// apart ("Ab" keeps an id of its own).
+TEST(CommandsPdatTest, BuildIsByteModeWhateverTheFlag) {
+  TempDir dir;
+  WriteFile(dir / "words.txt", "ab\nAb\nabcd\n");
+  struct Case { const char* args; const char* shown; } cases[] = {
+      {"", "F"}, {" T", "T"}, {" t", "T"}, {" F", "F"}, {" x", "F"}, {" T more", "F"},
+  };
+  for (const Case& c : cases) {
+    auto r = RunCommand(BinPath("lexforge") + " 1 " + Quote(dir / "words.txt") + " " + Quote(dir / "d.pdat") + c.args);
+    EXPECT_EQ(r.status, 0) << "arguments '" << c.args << "'";
+    EXPECT_NE(r.output.find(std::string("\nsByteMode=") + c.shown + "\n"), std::string::npos)
+        << "arguments '" << c.args << "': " << r.output;
+    CPDAT d(0);
+    ASSERT_TRUE(d.Load((dir / "d.pdat").c_str())) << "arguments '" << c.args << "'";
+    EXPECT_EQ(d.GetMode(), CPDAT::kByte) << "arguments '" << c.args << "'";
+    EXPECT_EQ(d.Search("Ab"), 1) << "arguments '" << c.args << "'";
+    EXPECT_EQ(d.Search("abcd"), 2) << "arguments '" << c.args << "'";
+  }
+}
+
 TEST(CommandsPdatTest, FailureMessages) {
   TempDir dir;
   WriteFile(dir / "blank.txt", "\n\n");

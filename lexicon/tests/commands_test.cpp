@@ -26,7 +26,7 @@ const char kUsage2[] = NATIVE_TEXT(
 class LexCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto dict = fixture::MakeDict({"ab", "cd", "ef"});
+    auto dict = testutil::MakeDict<CPDAT>({"ab", "cd", "ef"});
     ASSERT_TRUE(dict->Save((dir / "d.pdat").c_str()));
     WriteFile(dir / "words.txt", "ab\ncd\nef\n");
     WriteFile(dir / "freq.txt", "ab 5\ncd 3\ncd 2\n");
@@ -98,16 +98,16 @@ TEST_F(LexCommandsTest, Commands3And5WriteTheirFilesQuietly) {
   CPDAT dict(0);
   ASSERT_TRUE(dict.Load((dir / "d.pdat").c_str()));
   const int32_t m = dict.GetSize();
-  std::string uni = fixture::Le({3, m, 10, 5, 2});
-  for (int32_t id = 2; id <= m; ++id) uni += fixture::Le(0);
+  std::string uni = testutil::Le32({3, m, 10, 5, 2});
+  for (int32_t id = 2; id <= m; ++id) uni += testutil::Le32(0);
   EXPECT_EQ(ReadFile(dir / "f.uni"), uni);
   EXPECT_EQ(ReadFile(dir / "freq.txt.log"), testutil::TextModeBytes("Word=cd:freq=2\xD6\xD8\xB8\xB4" "3\nWord=cd:\xD1\xA1\xD4\xF1" "freq=2\n"));
 
   r = Lex("O " + P("pos.txt") + " " + P("p.pos") + " " + P("d.pdat"));
   EXPECT_EQ(r.output, "");
-  std::string pos = fixture::Le({2, m}) + std::string("\x01\0\0\0", 4) + fixture::Le(5) +
-                    std::string("\x02\0\0\0", 4) + fixture::Le(3) + fixture::Le({0, 1, 1, 1});
-  for (int32_t id = 2; id < m; ++id) pos += fixture::Le({-1, -1});
+  std::string pos = testutil::Le32({2, m}) + std::string("\x01\0\0\0", 4) + testutil::Le32(5) +
+                    std::string("\x02\0\0\0", 4) + testutil::Le32(3) + testutil::Le32({0, 1, 1, 1});
+  for (int32_t id = 2; id < m; ++id) pos += testutil::Le32({-1, -1});
   EXPECT_EQ(ReadFile(dir / "p.pos"), pos);
 }
 

@@ -52,8 +52,8 @@ Output Unigram(const std::string& text, const CPDAT& dict) {
     ++line;
   }
   o.result = count;
-  o.file = fixture::Le({count, maxId, static_cast<int32_t>(total)});
-  for (int32_t x : table) o.file += fixture::Le(x);
+  o.file = testutil::Le32({count, maxId, static_cast<int32_t>(total)});
+  for (int32_t x : table) o.file += testutil::Le32(x);
   return o;
 }
 
@@ -94,18 +94,18 @@ Output Pos(const std::string& text, const CPDAT& dict) {
   for (int32_t id = 0; id < n; ++id) {
     auto it = table.find(id);
     if (it == table.end()) {
-      ranges += fixture::Le({-1, -1});
+      ranges += testutil::Le32({-1, -1});
       continue;
     }
-    ranges += fixture::Le({used, static_cast<int32_t>(it->second.size())});
+    ranges += testutil::Le32({used, static_cast<int32_t>(it->second.size())});
     for (const auto& [tag, freq] : it->second) {
-      entries += std::string(1, static_cast<char>(tag)) + std::string(3, '\0') + fixture::Le(freq);
+      entries += std::string(1, static_cast<char>(tag)) + std::string(3, '\0') + testutil::Le32(freq);
       ++used;
     }
   }
-  for (int32_t i = used; i < accepted; ++i) entries += std::string("\xFF\0\0\0", 4) + fixture::Le(0);
+  for (int32_t i = used; i < accepted; ++i) entries += std::string("\xFF\0\0\0", 4) + testutil::Le32(0);
   o.result = accepted;
-  o.file = fixture::Le({accepted, n}) + entries + ranges;
+  o.file = testutil::Le32({accepted, n}) + entries + ranges;
   return o;
 }
 

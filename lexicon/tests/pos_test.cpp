@@ -9,7 +9,7 @@
 #include "random_lines.h"
 #include "test_util.h"
 
-using fixture::Le;
+using testutil::Le32;
 using testutil::ReadFile;
 using testutil::TempDir;
 using testutil::WriteFile;
@@ -17,12 +17,12 @@ using testutil::WriteFile;
 namespace {
 
 std::string Entry(int tag, int32_t freq) {
-  return std::string(1, static_cast<char>(tag)) + std::string(3, '\0') + Le(freq);
+  return std::string(1, static_cast<char>(tag)) + std::string(3, '\0') + Le32(freq);
 }
 
 class PosTest : public ::testing::Test {
  protected:
-  std::unique_ptr<CPDAT> dict = fixture::MakeDict({"a", "b", "c", "d"});
+  std::unique_ptr<CPDAT> dict = testutil::MakeDict<CPDAT>({"a", "b", "c", "d"});
   TempDir dir;
   fixture::ScopedLogDir log;
 };
@@ -37,8 +37,8 @@ TEST_F(PosTest, ImportGivesTheHandWorkedFile) {
   // Four one-byte words fill cells 1 to 3 of the trie and the root ends
   // none: GetSize is 3, below the id of "d".
   ASSERT_EQ(dict->GetSize(), 3);
-  std::string want = Le({7, 3}) + Entry(0, 0) + Entry(2, 40) + Entry(1, 9) + Entry(3, 7) + Entry(44, 1) +
-                     Entry(255, 2) + Entry(255, 0) + Le({0, 2, 2, 2, 4, 2});
+  std::string want = Le32({7, 3}) + Entry(0, 0) + Entry(2, 40) + Entry(1, 9) + Entry(3, 7) + Entry(44, 1) +
+                     Entry(255, 2) + Entry(255, 0) + Le32({0, 2, 2, 2, 4, 2});
   EXPECT_EQ(ReadFile(dir / "p.pos"), want);
   EXPECT_EQ(fixture::Messages(log.Logged()), "zz 1 1\r\n\n");
 }
@@ -51,7 +51,7 @@ TEST_F(PosTest, WordWithTheIdAtGetSizeGetsARange) {
   CPOS pos;
   ASSERT_EQ(pos.ImportText((dir / "p.txt").c_str(), dict.get()), 2);
   ASSERT_TRUE(pos.Save((dir / "p.pos").c_str()));
-  EXPECT_EQ(ReadFile(dir / "p.pos"), Le({2, 4}) + Entry(1, 1) + Entry(6, 2) + Le({-1, -1, 0, 1, -1, -1, 1, 1}));
+  EXPECT_EQ(ReadFile(dir / "p.pos"), Le32({2, 4}) + Entry(1, 1) + Entry(6, 2) + Le32({-1, -1, 0, 1, -1, -1, 1, 1}));
 }
 
 TEST_F(PosTest, WordAloneAndBlankLineMergeOnTagZero) {
@@ -77,15 +77,17 @@ TEST_F(PosTest, ProgressLineAlsoForAnUnknownWord) {
   WriteFile(dir / "p.txt", text);
   CPOS pos;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(pos.ImportText((dir / "p.txt").c_str(), dict.get()), 99);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Line 100:word=zz(-1) pos=(7)\n");
+  const int32_t imported = pos.ImportText((dir / "p.txt").c_str(), dict.get());
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(imported, 99);
+  EXPECT_EQ(printed, "Line 100:word=zz(-1) pos=(7)\n");
 }
 
 TEST_F(PosTest, BuildTableKeepsAnIdAtTheIndexSizeAndDropsNegativeIds) {
   CPOS pos;
   EXPECT_EQ(pos.BuildTable({{5, 1, 2}, {9, 1, -1}, {3, 4, 0}}, 2), 2);
   ASSERT_TRUE(pos.Save((dir / "p.pos").c_str()));
-  EXPECT_EQ(ReadFile(dir / "p.pos"), Le({2, 3}) + Entry(3, 4) + Entry(5, 1) + Le({0, 1, -1, -1, 1, 1}));
+  EXPECT_EQ(ReadFile(dir / "p.pos"), Le32({2, 3}) + Entry(3, 4) + Entry(5, 1) + Le32({0, 1, -1, -1, 1, 1}));
 }
 
 TEST_F(PosTest, UnopenableFiles) {
@@ -100,7 +102,7 @@ TEST(PosModelTest, MatchesTheLiteralModelOnRandomTexts) {
   for (uint32_t seed = 1; seed <= 80; ++seed) {
     std::mt19937 rng(seed);
     auto vocab = randomlines::Vocabulary(rng, 3 + rng() % 15);
-    auto dict = fixture::MakeDict(vocab);
+    auto dict = testutil::MakeDict<CPDAT>(vocab);
     std::string text = randomlines::Text(rng, vocab, 1 + static_cast<int>(rng() % 300));
     lexmodel::Output want = lexmodel::Pos(text, *dict);
 

@@ -9,7 +9,7 @@
 #include "random_lines.h"
 #include "test_util.h"
 
-using fixture::Le;
+using testutil::Le32;
 using testutil::FileExists;
 using testutil::ReadFile;
 using testutil::TempDir;
@@ -22,13 +22,13 @@ const std::string kPick = "\xD1\xA1\xD4\xF1";  // "选择" in GBK
 
 class UnigramTest : public ::testing::Test {
  protected:
-  std::unique_ptr<CPDAT> dict = fixture::MakeDict({"a", "b", "c"});
+  std::unique_ptr<CPDAT> dict = testutil::MakeDict<CPDAT>({"a", "b", "c"});
   TempDir dir;
 
   // The file bytes for the given frequencies of a, b, c.
   std::string File(int32_t count, int32_t total, int32_t fa, int32_t fb, int32_t fc) const {
-    std::string s = Le({count, dict->GetSize(), total, fa, fb, fc});
-    for (int32_t id = 3; id <= dict->GetSize(); ++id) s += Le(0);
+    std::string s = Le32({count, dict->GetSize(), total, fa, fb, fc});
+    for (int32_t id = 3; id <= dict->GetSize(); ++id) s += Le32(0);
     return s;
   }
 };
@@ -73,18 +73,20 @@ TEST_F(UnigramTest, ProgressEveryHundredLines) {
   WriteFile(dir / "f.txt", text);
   CUnigram u;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(u.ImportText((dir / "f.txt").c_str(), dict.get()), 125);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Line 100 completed!\nLine 200 completed!\n");
+  const int32_t imported = u.ImportText((dir / "f.txt").c_str(), dict.get());
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(imported, 125);
+  EXPECT_EQ(printed, "Line 100 completed!\nLine 200 completed!\n");
 }
 
 TEST_F(UnigramTest, EmptyTrieGivesSixteenBytes) {
-  auto empty = fixture::MakeDict({});
+  auto empty = testutil::MakeDict<CPDAT>({});
   ASSERT_EQ(empty->GetSize(), 0);
   WriteFile(dir / "f.txt", "a 1\n");
   CUnigram u;
   EXPECT_EQ(u.ImportText((dir / "f.txt").c_str(), empty.get()), 0);
   ASSERT_TRUE(u.Save((dir / "f.uni").c_str()));
-  EXPECT_EQ(ReadFile(dir / "f.uni"), Le({0, 0, 0, 0}));
+  EXPECT_EQ(ReadFile(dir / "f.uni"), Le32({0, 0, 0, 0}));
 }
 
 TEST_F(UnigramTest, ReportNameHasNoLengthLimit) {
@@ -115,7 +117,7 @@ TEST(UnigramModelTest, MatchesTheLiteralModelOnRandomTexts) {
   for (uint32_t seed = 1; seed <= 80; ++seed) {
     std::mt19937 rng(seed);
     auto vocab = randomlines::Vocabulary(rng, 3 + rng() % 15);
-    auto dict = fixture::MakeDict(vocab);
+    auto dict = testutil::MakeDict<CPDAT>(vocab);
     std::string text = randomlines::Text(rng, vocab, 1 + static_cast<int>(rng() % 300));
     lexmodel::Output want = lexmodel::Unigram(text, *dict);
 

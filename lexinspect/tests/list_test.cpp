@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "dict_builder.h"
 #include "fixtures.h"
 #include "pdat.h"
 
@@ -80,9 +81,7 @@ TEST(ListTest, ReportsIdsWhoseWordListWordDiffers) {
 TEST(ListTest, FoldingModesListTheFoldedWordsAndMatchTheirWordList) {
   TempDir dir;
   CPDAT dict(CPDAT::kDoubleByte);
-  dict.ResetBuild();
-  for (const char* w : {"Apple", "\xD6\xD0\xB9\xFA", "x\xB0"}) dict.AddWord(w, dict.GetWordCount());
-  dict.Build();
+  testutil::BuildWords(dict, {"Apple", "\xD6\xD0\xB9\xFA", "x\xB0"});
   ASSERT_TRUE(dict.Save((dir / "m0.pdat").c_str()));
   auto r = Inspect(dir, "list " + Quote(dir / "m0.pdat"));
   EXPECT_EQ(r.out, "0\tapple\n1\t\xD6\xD0\xB9\xFA\n2\tx\xB0\n");

@@ -25,7 +25,7 @@ const std::map<int32_t, std::vector<int32_t>> kMap = {{0, {0}}, {1, {1}}, {2, {2
 class ConvertTest : public testing::Test {
  protected:
   ConvertTest() {
-    dict_ = fixtures::MakeDict(kWords);
+    dict_ = testutil::MakeDict<CPDAT>(kWords);
     list_ = fixtures::MakeList(kTargets);
     map_.ResetPairs();
     for (auto& e : kMap)

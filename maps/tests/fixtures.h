@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "daily_log.h"
+#include "dict_builder.h"
 #include "id_maps.h"
 #include "platform.h"
 #include "pdat.h"
@@ -15,15 +16,6 @@
 #include "word_list.h"
 
 namespace fixtures {
-
-// A byte-mode trie holding `words`; word i gets id i when all are distinct.
-inline std::unique_ptr<CPDAT> MakeDict(const std::vector<std::string>& words) {
-  auto d = std::make_unique<CPDAT>(CPDAT::kByte);
-  d->ResetBuild();
-  for (auto& w : words) d->AddWord(w.c_str(), d->GetWordCount());
-  d->Build();
-  return d;
-}
 
 // An unscrambled word list with word i under id i.
 inline std::unique_ptr<CWordList> MakeList(const std::vector<std::string>& words) {
@@ -38,7 +30,7 @@ inline std::unique_ptr<CWordList> MakeList(const std::vector<std::string>& words
 // i of `gbk` translate into each other (ids as the tries give them).
 inline void WriteTranslatorData(const std::string& dir, const std::vector<std::string>& utf8,
                                 const std::vector<std::string>& gbk) {
-  auto u = MakeDict(utf8), g = MakeDict(gbk);
+  auto u = testutil::MakeDict<CPDAT>(utf8), g = testutil::MakeDict<CPDAT>(gbk);
   std::vector<std::string> uWords(u->GetWordCount()), gWords(g->GetWordCount());
   CIDMaps u2g, g2u;
   u2g.ResetPairs();

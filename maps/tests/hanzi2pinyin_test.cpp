@@ -25,6 +25,7 @@ namespace {
 // GBK characters.
 const std::string kA = "\xB0\xA1", kB = "\xD6\xD0", kC = "\xB9\xFA", kD = "\xCE\xC4";
 const std::string kBom = "\xEF\xBB\xBF";
+const std::string kGap(9000, ' ');
 const char* const kFiles[] = {"pinyin.pdat", "pinyin.wordlist", "hanzi.pdat", "hanzi.wordlist", "hanzi2pinyin.map"};
 
 // A builder writing into out/ of a scratch directory that is also the
@@ -65,6 +66,8 @@ TEST_F(Hanzi2PinyinTest, Reports) {
       {"lines with fewer than two words give nothing", kA + "\n" + kA + " a\n\n  \n" + kB + "\n", kA + "\ta\n", ""},
       {"words after the second ignored", kA + " a b c\n" + kA + "\ta\tz\r\n", kA + "\ta\n", ""},
       {"byte-order mark ignored", kBom + kA + " a\n" + kA + " b\n", "", kA + "\ta\n" + kA + "\tb\n"},
+      {"a line of several 4 KiB reads is one line", kA + kGap + "a" + kGap + "z\n" + kB + kGap + " b\n",
+       kA + "\ta\n" + kB + "\tb\n", ""},
       {"words as hanzi", kA + kB + " ab\n" + kA + " a\n" + kA + kB + " AB\n" + kA + kB + " c\n", kA + "\ta\n",
        kA + kB + "\tAB\n" + kA + kB + "\tc\n"},
   };
@@ -175,8 +178,10 @@ TEST_F(Hanzi2PinyinTest, ReportThatCannotBeCreated) {
     std::filesystem::remove_all(paths[1]);
     std::filesystem::create_directory(paths[blocked]);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(b.WriteReports(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("Cannot create ") + names[blocked] + "!\n");
+    const int written = b.WriteReports();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(printed, std::string("Cannot create ") + names[blocked] + "!\n");
     if (blocked == 0) {
       EXPECT_EQ(Multi(), TextModeBytes(kB + "\tb\n" + kB + "\tc\n"));
     } else {

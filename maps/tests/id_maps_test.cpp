@@ -10,17 +10,12 @@
 #include "literal_model.h"
 #include "test_util.h"
 
+using testutil::Le32;
 using testutil::ReadFile;
 using testutil::TempDir;
 using testutil::WriteFile;
 
 namespace {
-
-std::string I32(std::initializer_list<int32_t> values) {
-  std::string out;
-  for (int32_t v : values) out.append(reinterpret_cast<const char*>(&v), 4);
-  return out;
-}
 
 std::vector<int32_t> TargetsOf(const CIDMaps& m, int32_t source) {
   const int32_t* t = nullptr;
@@ -59,9 +54,13 @@ TEST(IDMapsBuildTest, MatchesLiteralModelOnRandomPairs) {
       if (rng() % 8 == 0) m.AddPair(0, -2 - static_cast<int32_t>(rng() % 3));  // ignored
     }
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(m.BuildMap());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Build map success!\n");
-    ASSERT_EQ(SavedBytes(m), model::BuildMapFile(accepted)) << "trial " << trial;
+    const bool built = m.BuildMap();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(built) << "trial " << trial;
+    EXPECT_EQ(printed, "Build map success!\n") << "trial " << trial;
+    const std::string saved = SavedBytes(m), expected = model::BuildMapFile(accepted);
+    ASSERT_TRUE(saved == expected) << "trial " << trial << " (seed 4242), " << pairs.size()
+                                   << " pairs: " << testutil::FirstDifference(saved, expected);
   }
 }
 
@@ -81,7 +80,7 @@ TEST(IDMapsBuildTest, PairBufferGrowsAndIsReused) {
   testing::internal::CaptureStdout();
   m.BuildMap();
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(SavedBytes(m), I32({1, 3, 5, -1, -1, -1, -1, 0, 0}));
+  EXPECT_EQ(SavedBytes(m), Le32({1, 3, 5, -1, -1, -1, -1, 0, 0}));
 }
 
 TEST(IDMapsBuildTest, DuplicatesOrderAndUnknownTargets) {
@@ -103,13 +102,13 @@ TEST(IDMapsBuildTest, DuplicatesOrderAndUnknownTargets) {
     EXPECT_FALSE(m.GetFirstTarget(s, first)) << s;
   }
   // Data positions behind the groups (left by duplicates) hold -1.
-  EXPECT_EQ(SavedBytes(m), I32({6, 5, -1, 2, 3, 7, -1, -1, -1, -1, 0, 1, -1, -1, -1, -1, 2, 3}));
+  EXPECT_EQ(SavedBytes(m), Le32({6, 5, -1, 2, 3, 7, -1, -1, -1, -1, 0, 1, -1, -1, -1, -1, 2, 3}));
 }
 
 TEST(IDMapsFileTest, SaveLoadRoundTrip) {
   TempDir dir;
   CIDMaps empty;
-  EXPECT_EQ(SavedBytes(empty), I32({0, 0}));
+  EXPECT_EQ(SavedBytes(empty), Le32({0, 0}));
   CIDMaps m;
   m.ResetPairs();
   m.AddPair(0, 5);
@@ -134,17 +133,17 @@ TEST(IDMapsFileTest, LoadRefusesFilesThatDoNotHoldTogether) {
   } cases[] = {
       {"empty file", ""},
       {"short header", std::string("\0\0\0\0", 4)},
-      {"negative data size", I32({-1, 0})},
-      {"negative index size", I32({0, -1})},
-      {"data shorter than N", I32({2, 0, 5})},
-      {"index shorter than M", I32({1, 1, 5, 0})},
-      {"trailing bytes", I32({1, 1, 5, 0, 0}) + "x"},
-      {"huge counts", I32({0x7FFFFFFF, 0x7FFFFFFF})},
-      {"range past the data", I32({1, 1, 5, 0, 1})},
-      {"range running backwards", I32({2, 1, 5, 6, 1, 0})},
-      {"first -1, last set", I32({1, 1, 5, -1, 0})},
-      {"first set, last -1", I32({1, 1, 5, 0, -1})},
-      {"negative first", I32({1, 1, 5, -2, 0})},
+      {"negative data size", Le32({-1, 0})},
+      {"negative index size", Le32({0, -1})},
+      {"data shorter than N", Le32({2, 0, 5})},
+      {"index shorter than M", Le32({1, 1, 5, 0})},
+      {"trailing bytes", Le32({1, 1, 5, 0, 0}) + "x"},
+      {"huge counts", Le32({0x7FFFFFFF, 0x7FFFFFFF})},
+      {"range past the data", Le32({1, 1, 5, 0, 1})},
+      {"range running backwards", Le32({2, 1, 5, 6, 1, 0})},
+      {"first -1, last set", Le32({1, 1, 5, -1, 0})},
+      {"first set, last -1", Le32({1, 1, 5, 0, -1})},
+      {"negative first", Le32({1, 1, 5, -2, 0})},
   };
   TempDir dir;
   CIDMaps m;
@@ -161,7 +160,7 @@ TEST(IDMapsFileTest, LoadRefusesFilesThatDoNotHoldTogether) {
     EXPECT_EQ(TargetsOf(m, 1), std::vector<int32_t>{9}) << c.what;
   }
   // Odd but consistent files are fine: an empty source and overlapping ranges.
-  WriteFile(dir / "ok.map", I32({2, 3, 5, 6, -1, -1, 0, 1, 1, 1}));
+  WriteFile(dir / "ok.map", Le32({2, 3, 5, 6, -1, -1, 0, 1, 1, 1}));
   ASSERT_TRUE(m.Load((dir / "ok.map").c_str()));
   EXPECT_EQ(TargetsOf(m, 1), (std::vector<int32_t>{5, 6}));
   EXPECT_EQ(TargetsOf(m, 2), std::vector<int32_t>{6});
@@ -171,14 +170,14 @@ TEST(IDMapsFileTest, CountsAndArraysStayApartBetweenResetAndBuild) {
   // ResetPairs and AddPair change the counts before BuildMap replaces the
   // arrays: readers and Save must follow the arrays.
   TempDir dir;
-  WriteFile(dir / "m.map", I32({1, 1, 4, 0, 0}));
+  WriteFile(dir / "m.map", Le32({1, 1, 4, 0, 0}));
   CIDMaps m;
   ASSERT_TRUE(m.Load((dir / "m.map").c_str()));
   m.ResetPairs();
   m.AddPair(500, 1);
   EXPECT_TRUE(TargetsOf(m, 300).empty());
   EXPECT_EQ(TargetsOf(m, 0), std::vector<int32_t>{4});
-  EXPECT_EQ(SavedBytes(m), I32({1, 1, 4, 0, 0}));
+  EXPECT_EQ(SavedBytes(m), Le32({1, 1, 4, 0, 0}));
 }
 
 class IDMapsImportTest : public testing::Test {
@@ -203,8 +202,8 @@ class IDMapsImportTest : public testing::Test {
   TempDir dir_;
   fixtures::ErrorLog log_;
   std::string out_;
-  std::unique_ptr<CPDAT> src_ = fixtures::MakeDict({"aa", "bb", "cc", "dd"});
-  std::unique_ptr<CPDAT> tgt_ = fixtures::MakeDict({"x", "y", "z"});
+  std::unique_ptr<CPDAT> src_ = testutil::MakeDict<CPDAT>({"aa", "bb", "cc", "dd"});
+  std::unique_ptr<CPDAT> tgt_ = testutil::MakeDict<CPDAT>({"x", "y", "z"});
 };
 
 TEST_F(IDMapsImportTest, ParallelPairsLineByLine) {
@@ -234,11 +233,33 @@ TEST_F(IDMapsImportTest, ParallelKeepsFilesAlignedOverBlankAndLongLines) {
   EXPECT_EQ(log_.Messages(), "Line 2: y has no pair!\nLine 6: dd has no pair!\n");
 }
 
+// Lines of several 4 KiB reads: words behind the first read, and the lines
+// after, keep their places in both kinds of pair files.
+TEST_F(IDMapsImportTest, LinesLongerThanOneReadStayWhole) {
+  const std::string gap(9000, ' ');
+  CIDMaps pairs;
+  EXPECT_EQ(Pairs(pairs, "aa" + gap + "y\ncc\n" + gap + "bb" + gap + "z" + gap + "tail\n", src_.get(), tgt_.get()), 2);
+  EXPECT_EQ(TargetsOf(pairs, 0), std::vector<int32_t>{1});
+  EXPECT_EQ(TargetsOf(pairs, 1), std::vector<int32_t>{2});
+  EXPECT_EQ(log_.Messages(), "Line 2: cc has no pair!\n");
+
+  CIDMaps parallel;
+  EXPECT_EQ(Parallel(parallel, "aa" + gap + "tail\n" + gap + "bb\ncc\n", "x\n" + gap + "y" + gap + "more\nz\n",
+                     src_.get(), tgt_.get()),
+            3);
+  EXPECT_EQ(TargetsOf(parallel, 0), std::vector<int32_t>{0});
+  EXPECT_EQ(TargetsOf(parallel, 1), std::vector<int32_t>{1});
+  EXPECT_EQ(TargetsOf(parallel, 2), std::vector<int32_t>{2});
+  EXPECT_EQ(log_.Messages(), "Line 2: cc has no pair!\n");  // nothing new
+}
+
 TEST_F(IDMapsImportTest, ParallelFailures) {
   CIDMaps m;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(m.ImportParallel(Path("none.txt").c_str(), Path("none2.txt").c_str(), src_.get(), tgt_.get()), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  const int32_t imported = m.ImportParallel(Path("none.txt").c_str(), Path("none2.txt").c_str(), src_.get(), tgt_.get());
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(imported, 0);
+  EXPECT_EQ(printed, "");
   EXPECT_EQ(Parallel(m, "", "x\n", src_.get(), tgt_.get()), 0);
   EXPECT_EQ(out_, "Build map success!\n");  // an empty import still builds
   EXPECT_EQ(Parallel(m, "zz\nqq\n", "x\nw\n", src_.get(), tgt_.get()), 0);

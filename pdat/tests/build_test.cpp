@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "dict_builder.h"
 #include "literal_model.h"
 #include "pdat.h"
 #include "random_words.h"
@@ -13,18 +14,21 @@ using testutil::WriteFile;
 
 namespace {
 
+// The file command 1 writes for `list`. Only the import's progress lines are
+// captured: a failed assertion inside a capture would print nowhere.
 std::string BuildBytes(int mode, const std::string& list, const TempDir& dir) {
   WriteFile(dir / "words.txt", list);
   CPDAT d(mode);
+  testing::internal::CaptureStdout();
   d.ImportWordList((dir / "words.txt").c_str(), nullptr);
-  EXPECT_TRUE(d.Save((dir / "out.pdat").c_str()));
+  testing::internal::GetCapturedStdout();
+  if (!d.Save((dir / "out.pdat").c_str())) return "(not saved)";
   return ReadFile(dir / "out.pdat");
 }
 
 // The fast builder against the literal model, byte for byte.
 TEST(BuildTest, MatchesLiteralModelOnRandomWordLists) {
   TempDir dir;
-  testing::internal::CaptureStdout();
   for (int seed = 1; seed <= 300; ++seed) {
     std::mt19937 rng(seed);
     int mode = seed % 3;
@@ -34,10 +38,9 @@ TEST(BuildTest, MatchesLiteralModelOnRandomWordLists) {
     m.ImportWordList(list);
     std::string expected = m.SaveBytes();
     std::string actual = BuildBytes(mode, list, dir);
-    ASSERT_EQ(actual.size(), expected.size()) << "seed " << seed;
-    ASSERT_TRUE(actual == expected) << "seed " << seed;
+    ASSERT_TRUE(actual == expected) << "seed " << seed << ", mode " << mode << ", " << lines << " lines: "
+                                    << testutil::FirstDifference(actual, expected);
   }
-  testing::internal::GetCapturedStdout();
 }
 
 TEST(BuildTest, IdsFollowFirstAddition) {
@@ -60,9 +63,7 @@ TEST(BuildTest, IdsFollowFirstAddition) {
 
 TEST(BuildTest, DenseIndicesByDescendingCountThenCode) {
   CPDAT d(CPDAT::kByte);
-  d.ResetBuild();
-  for (const char* w : {"zb", "b", "ca", "a"}) d.AddWord(w, d.GetWordCount());
-  d.Build();
+  testutil::BuildWords(d, {"zb", "b", "ca", "a"});
   // a and b occur twice (a before b by code), c and z once.
   EXPECT_EQ(d.CodeIndex()['a'], 0);
   EXPECT_EQ(d.CodeIndex()['b'], 1);
@@ -73,9 +74,7 @@ TEST(BuildTest, DenseIndicesByDescendingCountThenCode) {
 
 TEST(BuildTest, CellStatesOfLeavesAndPrefixWords) {
   CPDAT d(CPDAT::kByte);
-  d.ResetBuild();
-  for (const char* w : {"a", "ab", "c"}) d.AddWord(w, d.GetWordCount());
-  d.Build();
+  testutil::BuildWords(d, {"a", "ab", "c"});
   const PDATCell* cells = d.Cells();
   int a = d.CodeIndex()['a'], c = d.CodeIndex()['c'];
   EXPECT_EQ(a, 0);  // most frequent
@@ -101,14 +100,13 @@ TEST(BuildTest, EmptyListBuildsOneFreeCell) {
 TEST(BuildTest, FilterLeavesWordsOutWithoutUsingIds) {
   TempDir dir;
   CPDAT filter(CPDAT::kByte);
-  filter.ResetBuild();
-  filter.AddWord("ab", 0);
-  filter.Build();
+  testutil::BuildWords(filter, {"ab"});
   WriteFile(dir / "w.txt", "x\nab\ny\n");
   CPDAT d(CPDAT::kByte);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(d.ImportWordList((dir / "w.txt").c_str(), &filter), 2);
+  const int32_t imported = d.ImportWordList((dir / "w.txt").c_str(), &filter);
   testing::internal::GetCapturedStdout();
+  EXPECT_EQ(imported, 2);
   EXPECT_EQ(d.Search("ab"), -1);
   EXPECT_EQ(d.Search("y"), 1);
 }

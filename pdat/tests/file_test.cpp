@@ -3,27 +3,26 @@
 #include <climits>
 #include <random>
 
+#include "dict_builder.h"
+#include "garbage_pdat.h"
 #include "pdat.h"
 #include "test_util.h"
 
+using testutil::Le32;
 using testutil::ReadFile;
 using testutil::TempDir;
 using testutil::WriteFile;
 
 namespace {
 
-std::string Int(int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
-
 TEST(PdatFileTest, SaveLoadRoundTripTakesModeFromFile) {
   TempDir dir;
   CPDAT d(CPDAT::kNormalising);
-  d.ResetBuild();
-  for (const char* w : {"ab", "abc", "\xD6\xD0"}) d.AddWord(w, d.GetWordCount());
-  d.Build();
+  testutil::BuildWords(d, {"ab", "abc", "\xD6\xD0"});
   ASSERT_TRUE(d.Save((dir / "a.pdat").c_str()));
   std::string bytes = ReadFile(dir / "a.pdat");
   ASSERT_EQ(bytes.size(), 262168u + 12u * d.GetSize());
-  EXPECT_EQ(bytes.substr(bytes.size() - 4), Int(2));
+  EXPECT_EQ(bytes.substr(bytes.size() - 4), Le32(2));
 
   CPDAT e(CPDAT::kByte);
   ASSERT_TRUE(e.Load((dir / "a.pdat").c_str()));
@@ -37,25 +36,23 @@ TEST(PdatFileTest, SaveLoadRoundTripTakesModeFromFile) {
 TEST(PdatFileTest, RefusedFilesLeaveTheDictionaryAsItWas) {
   TempDir dir;
   CPDAT d(CPDAT::kByte);
-  d.ResetBuild();
-  d.AddWord("ab", 0);
-  d.Build();
+  testutil::BuildWords(d, {"ab"});
   ASSERT_TRUE(d.Save((dir / "good.pdat").c_str()));
   std::string good = ReadFile(dir / "good.pdat");
 
   std::string badMode = good;
-  badMode.replace(badMode.size() - 4, 4, Int(3));
+  badMode.replace(badMode.size() - 4, 4, Le32(3));
   std::string negative = good;
-  negative.replace(262144, 4, Int(-1));
+  negative.replace(262144, 4, Le32(-1));
   std::string tooBig = good;
-  tooBig.replace(262144, 4, Int(1000));
+  tooBig.replace(262144, 4, Le32(1000));
   // Hostile ids: readers size their tables from them.
   const int32_t n = d.GetSize();
   size_t idAt = 0;
   for (int32_t k = 0; k <= n; ++k)
     if (d.Cells()[k].value == 0) idAt = 262152 + 12 * static_cast<size_t>(k) + 8;
   ASSERT_NE(idAt, 0u);
-  auto patched = [&](size_t at, int32_t v) { std::string b = good; b.replace(at, 4, Int(v)); return b; };
+  auto patched = [&](size_t at, int32_t v) { std::string b = good; b.replace(at, 4, Le32(v)); return b; };
   struct Case { const char* name; std::string bytes; } cases[] = {
       {"mode", badMode}, {"negative", negative}, {"n too big", tooBig},
       {"short", good.substr(0, good.size() - 1)}, {"long", good + "x"}, {"empty", ""},
@@ -83,30 +80,9 @@ TEST(PdatFileTest, GarbageCellsNeverLeadOutside) {
   TempDir dir;
   std::mt19937 rng(11);
   for (int round = 0; round < 40; ++round) {
-    int32_t n = static_cast<int32_t>(rng() % 300);
-    std::string bytes;
-    for (int c = 0; c < 65536; ++c) {
-      int r = static_cast<int>(rng() % 4);
-      int32_t v = r == 0 ? -1 : r == 1 ? static_cast<int32_t>(rng() % (n + 5)) : static_cast<int32_t>(rng());
-      bytes += Int(v);
-    }
-    // Bases and checks are garbage; ids and the count only as garbage as
-    // the loader lets through (a count up to the cells, ids -1 .. count - 1).
-    const int32_t count = static_cast<int32_t>(rng() % (n + 2));
-    bytes += Int(n) + Int(count);
-    for (int32_t i = 0; i <= n; ++i) {
-      for (int f = 0; f < 2; ++f) {
-        int r = static_cast<int>(rng() % 5);
-        int32_t v = r == 0 ? INT32_MIN : r == 1 ? INT32_MAX : r == 2 ? -static_cast<int32_t>(rng() % (n + 2))
-                                                              : static_cast<int32_t>(rng() % (n + 2)) - 2;
-        bytes += Int(v);
-      }
-      bytes += Int(static_cast<int32_t>(rng() % (count + 1)) - 1);
-    }
-    bytes += Int(static_cast<int32_t>(round % 3));
-    WriteFile(dir / "g.pdat", bytes);
+    WriteFile(dir / "g.pdat", garbage::PdatBytes(rng, round % 3, round % 2 == 0));
     CPDAT d(0);
-    ASSERT_TRUE(d.Load((dir / "g.pdat").c_str()));
+    ASSERT_TRUE(d.Load((dir / "g.pdat").c_str())) << "seed 11, round " << round;
     std::vector<char> buf;
     for (int k = 0; k < 50; ++k) {
       std::string text;
@@ -119,7 +95,7 @@ TEST(PdatFileTest, GarbageCellsNeverLeadOutside) {
       for (const char* p = buf.data(); *p; ++p) if (*p != '\t') joined += *p;
       std::string plain;
       for (char ch : text) if (ch != '\t') plain += ch;
-      ASSERT_EQ(joined, plain);
+      ASSERT_EQ(joined, plain) << "seed 11, round " << round << ", text " << testing::PrintToString(text);
     }
   }
 }

@@ -2,22 +2,15 @@
 
 #include <random>
 
+#include "dict_builder.h"
 #include "literal_model.h"
 #include "pdat.h"
 #include "random_words.h"
 
 namespace {
 
-CPDAT* Make(int mode, std::initializer_list<const char*> words) {
-  CPDAT* d = new CPDAT(mode);
-  d->ResetBuild();
-  for (const char* w : words) d->AddWord(w, d->GetWordCount());
-  d->Build();
-  return d;
-}
-
 TEST(LookupTest, SearchEdgeCases) {
-  std::unique_ptr<CPDAT> d(Make(CPDAT::kDoubleByte, {"ab", "abcd", "\"", "a b", "x"}));
+  auto d = testutil::MakeDict<CPDAT>({"ab", "abcd", "\"", "a b", "x"}, CPDAT::kDoubleByte);
   struct Case { const char* text; int32_t id; } cases[] = {
       {"ab", 0}, {"\"ab\"", 0}, {"\xEF\xBB\xBF" "ab", 0}, {"\"\"", -1}, {"\"", 2},
       {"abc", -1}, {"abcde", -1}, {"AB", 0}, {"a  b", 3}, {"a\t b", 3}, {"a\r\nb", 3},
@@ -28,21 +21,21 @@ TEST(LookupTest, SearchEdgeCases) {
 
 TEST(LookupTest, CaseFoldsOnlyOutsideByteMode) {
   for (int mode : {0, 1, 2}) {
-    std::unique_ptr<CPDAT> d(Make(mode, {"word"}));
+    auto d = testutil::MakeDict<CPDAT>({"word"}, mode);
     EXPECT_EQ(d->Search("WoRd"), mode == 1 ? -1 : 0) << mode;
   }
 }
 
 TEST(LookupTest, NormalisingModeReadsFullWidthAsAscii) {
-  std::unique_ptr<CPDAT> d(Make(CPDAT::kNormalising, {"a1(b)\"c"}));
+  auto d = testutil::MakeDict<CPDAT>({"a1(b)\"c"}, CPDAT::kNormalising);
   // Full-width A, digit one, brackets and a quotation mark.
   EXPECT_EQ(d->Search("\xA3\xC1\xA3\xB1\xA3\xA8" "b\xA3\xA9\xA1\xB0" "c"), 0);
 }
 
 TEST(LookupTest, MostFrequentSingleCharacterWordInCellZero) {
-  std::unique_ptr<CPDAT> d(Make(CPDAT::kByte, {"x", "xx"}));
+  auto d = testutil::MakeDict<CPDAT>({"x", "xx"}, CPDAT::kByte);
   EXPECT_EQ(d->Search("x"), 0);
-  std::unique_ptr<CPDAT> e(Make(CPDAT::kByte, {"x"}));
+  auto e = testutil::MakeDict<CPDAT>({"x"}, CPDAT::kByte);
   EXPECT_EQ(e->Search("x"), 0);
   EXPECT_EQ(e->Search("xx"), -1);
   int32_t id;
@@ -51,7 +44,7 @@ TEST(LookupTest, MostFrequentSingleCharacterWordInCellZero) {
 }
 
 TEST(LookupTest, MatchLongest) {
-  std::unique_ptr<CPDAT> d(Make(CPDAT::kDoubleByte, {"ab", "abcd", "a b"}));
+  auto d = testutil::MakeDict<CPDAT>({"ab", "abcd", "a b"}, CPDAT::kDoubleByte);
   struct Case { const char* text; int32_t len, id; uint8_t folded; } cases[] = {
       {"abcx", 2, 0, 0}, {"abcdef", 4, 1, 0}, {"zab", 0, -1, 0}, {"a  bq", 4, 2, 1}, {"ab cd", 2, 0, 0},
   };

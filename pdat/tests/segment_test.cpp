@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "dict_builder.h"
 #include "literal_model.h"
 #include "pdat.h"
 #include "random_words.h"
@@ -16,16 +17,21 @@ std::string Seg(const CPDAT& d, const std::string& text) {
 }
 
 TEST(SegmentTest, ForwardMaximumMatchCases) {
-  CPDAT d(CPDAT::kDoubleByte);
-  d.ResetBuild();
-  for (const char* w : {"ab", "abcd", "cd"}) d.AddWord(w, d.GetWordCount());
-  d.Build();
-  struct Case { const char* text; const char* tokens; } cases[] = {
+  // Where the walk passes the longest word and then fails, on a known
+  // character or an unknown one, the next token starts right behind that word.
+  struct Case { const char* text; const char* tokens; const char* byteModeTokens = nullptr; } cases[] = {
       {"abcd", "abcd\t"}, {"abcdcd", "abcd\tcd\t"}, {"abab", "ab\tab\t"}, {"abc", "ab\tc\t"},
-      {"abcx", "ab\tc\tx\t"}, {"zab", "zab\t"}, {"q.ab", "q\t.\tab\t"},
-      {"\xB0\xA1" "ab", "\xB0\xA1\tab\t"}, {"", ""}, {"c", "c\t"}, {"cq", "c\tq\t"},
+      {"abcx", "ab\tc\tx\t"}, {"abcab", "ab\tc\tab\t"}, {"abccd", "ab\tc\tcd\t"}, {"zab", "zab\t"},
+      {"q.ab", "q\t.\tab\t"}, {"\xB0\xA1" "ab", "\xB0\xA1\tab\t", "\xB0\t\xA1" "ab\t"}, {"", ""}, {"c", "c\t"}, {"cq", "c\tq\t"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Seg(d, c.text), c.tokens) << c.text;
+  for (int mode : {0, 1, 2}) {
+    CPDAT d(mode);
+    testutil::BuildWords(d, {"ab", "abcd", "cd"});
+    for (const Case& c : cases) {
+      const char* want = mode == CPDAT::kByte && c.byteModeTokens ? c.byteModeTokens : c.tokens;
+      EXPECT_EQ(Seg(d, c.text), want) << "mode " << mode << ", text " << c.text;
+    }
+  }
 }
 
 // Random dictionaries and texts against the model's token rules; the tokens
@@ -36,13 +42,12 @@ TEST(SegmentTest, MatchesModelOnRandomTexts) {
     int mode = seed % 3;
     CPDAT d(mode);
     model::LiteralPdat m(mode);
-    d.ResetBuild();
+    std::vector<std::string> words;
     for (int i = 0; i < 60; ++i) {
-      std::string w = testwords::RandomWord(rng, mode == 2);
-      d.AddWord(w.c_str(), d.GetWordCount());
-      m.AddWord(w, static_cast<int32_t>(m.wordCount));
+      words.push_back(testwords::RandomWord(rng, mode == 2));
+      m.AddWord(words.back(), static_cast<int32_t>(m.wordCount));
     }
-    d.Build();
+    testutil::BuildWords(d, words);
     m.Build();
     for (int k = 0; k < 30; ++k) {
       std::string text;
@@ -64,12 +69,53 @@ TEST(SegmentTest, MatchesModelOnRandomTexts) {
   }
 }
 
+// The file path writes through a buffer of a fixed size (1 MiB): a text
+// whose tokens run well past it must come back whole and as the model cuts it.
+TEST(SegmentTest, LongFileJoinsBackAndMatchesModel) {
+  testutil::TempDir dir;
+  for (int mode : {0, 1, 2}) {
+    const int seed = 600 + mode;
+    std::mt19937 rng(seed);
+    CPDAT d(mode);
+    model::LiteralPdat m(mode);
+    std::vector<std::string> words;
+    for (int i = 0; i < 300; ++i) {
+      words.push_back(testwords::RandomWord(rng, mode == 2));
+      m.AddWord(words.back(), static_cast<int32_t>(m.wordCount));
+    }
+    testutil::BuildWords(d, words);
+    m.Build();
+    // Random tokens, and one 400 KB token (an unknown character and its
+    // ASCII run) that the buffer's end falls into whatever the tokens before.
+    std::string text;
+    while (text.size() < 1600000) {
+      if (text.size() >= 700000 && text.size() < 700100) {
+        text += 'q';
+        for (int i = 0; i < 400000; ++i) text += "abcxyzABC019"[rng() % 12];
+      }
+      int r = static_cast<int>(rng() % 10);
+      if (r < 6) text += words[rng() % words.size()];
+      else if (r < 9) text += testwords::RandomChar(rng, true);
+      else text += " .\n#xyz"[rng() % 7];
+    }
+    testutil::WriteFile(dir / "in.txt", text);
+    ASSERT_NE(d.SegmentFile((dir / "in.txt").c_str(), (dir / "out.txt").c_str()), 0.0f) << "seed " << seed;
+    const std::string got = testutil::ReadFile(dir / "out.txt");
+    std::string joined;
+    for (char ch : got) if (ch != '\t') joined += ch;
+    const std::string input = testutil::TextModeBytes(text + "\n");
+    ASSERT_TRUE(joined == input) << "seed " << seed << ", mode " << mode
+                                 << ": the tokens do not join back to the text: " << testutil::FirstDifference(joined, input);
+    const std::string want = testutil::TextModeBytes(m.Segment(text) + "\n");
+    EXPECT_TRUE(got == want) << "seed " << seed << ", mode " << mode
+                             << ": tokens differ from the model: " << testutil::FirstDifference(got, want);
+  }
+}
+
 TEST(SegmentTest, SegmentFileWritesTokensAndLineEnd) {
   testutil::TempDir dir;
   CPDAT d(CPDAT::kDoubleByte);
-  d.ResetBuild();
-  d.AddWord("ab", 0);
-  d.Build();
+  testutil::BuildWords(d, {"ab"});
   testutil::WriteFile(dir / "in.txt", std::string("abab\nx\0ab", 9));
   EXPECT_NE(d.SegmentFile((dir / "in.txt").c_str(), (dir / "out.txt").c_str()), 0.0f);
   // A "wt" stream: CR LF on Windows.

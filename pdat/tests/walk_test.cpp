@@ -7,14 +7,14 @@
 #include <cstring>
 #include <random>
 
+#include "dict_builder.h"
+#include "garbage_pdat.h"
 #include "literal_walks.h"
 #include "pdat.h"
 #include "random_words.h"
 #include "test_util.h"
 
 namespace {
-
-std::string Int(int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 
 // Texts that reach the walks' corners: words and their pieces, white-space
 // runs, quotes, byte-order marks, capitals, stray lead bytes, delimiters.
@@ -79,16 +79,14 @@ TEST(WalkTest, BuiltDictionariesMatchTheSteps) {
   for (int seed = 1; seed <= 60; ++seed) {
     std::mt19937 rng(seed);
     const int mode = seed % 3;
-    CPDAT d(mode);
-    d.ResetBuild();
     std::vector<std::string> words;
     for (int i = 0; i < 80; ++i) {
       std::string w = testwords::RandomWord(rng, mode == 2);
       if (rng() % 6 == 0) w.insert(rng() % (w.size() + 1), rng() % 2 ? " " : "\t");
       words.push_back(w);
-      d.AddWord(w.c_str(), d.GetWordCount());
     }
-    d.Build();
+    CPDAT d(mode);
+    testutil::BuildWords(d, words);
     model::LiteralPdat m(mode);
     m.size = d.GetSize();
     m.codeIndex.assign(d.CodeIndex(), d.CodeIndex() + 65536);
@@ -103,39 +101,14 @@ TEST(WalkTest, GarbageFilesMatchTheSteps) {
   testutil::TempDir dir;
   std::mt19937 rng(23);
   for (int round = 0; round < 60; ++round) {
-    const int32_t n = static_cast<int32_t>(rng() % 300);
     const int32_t mode = round % 3;
-    const bool plainTable = round % 2 == 0;  // every index -1 or a cell offset
     model::LiteralPdat m(mode);
-    m.size = n;
-    std::string bytes;
-    for (int c = 0; c < 65536; ++c) {
-      int r = static_cast<int>(rng() % 4);
-      int32_t v = r < 2 ? -1 : r == 2 || plainTable ? static_cast<int32_t>(rng() % (n + 5))
-                                                      : static_cast<int32_t>(rng());
-      m.codeIndex[c] = v;
-      bytes += Int(v);
-    }
-    // Ids and the count stay within what the loader lets through.
-    const int32_t count = static_cast<int32_t>(rng() % (n + 2));
-    bytes += Int(n) + Int(count);
-    for (int32_t i = 0; i <= n; ++i) {
-      int32_t f[3];
-      for (int32_t& v : f) {
-        int r = static_cast<int>(rng() % 6);
-        v = r == 0 ? INT32_MIN : r == 1 ? INT32_MAX : r == 2 ? -static_cast<int32_t>(rng() % (n + 2))
-                                                             : static_cast<int32_t>(rng() % (n + 2)) - 2;
-      }
-      f[2] = static_cast<int32_t>(rng() % (count + 1)) - 1;
-      m.cells.push_back({f[0], f[1], f[2]});
-      bytes += Int(f[0]) + Int(f[1]) + Int(f[2]);
-    }
-    bytes += Int(mode);
+    const std::string bytes = garbage::PdatBytes(rng, mode, round % 2 == 0, &m);
     testutil::WriteFile(dir / "g.pdat", bytes);
     CPDAT d(CPDAT::kDoubleByte);
-    ASSERT_TRUE(d.Load((dir / "g.pdat").c_str()));
+    ASSERT_TRUE(d.Load((dir / "g.pdat").c_str())) << "seed 23, round " << round;
     std::vector<std::string> none;
-    for (int k = 0; k < 200; ++k) ExpectSameWalks(d, m, RandomText(rng, none), "round " + std::to_string(round));
+    for (int k = 0; k < 200; ++k) ExpectSameWalks(d, m, RandomText(rng, none), "seed 23, round " + std::to_string(round));
   }
 }
 

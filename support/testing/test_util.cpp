@@ -72,6 +72,43 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+namespace {
+
+std::string HexBytes(const std::string& bytes, size_t from) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = from; i < bytes.size() && i < from + 8; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    out += ' ';
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  }
+  return out.empty() ? " (end)" : out;
+}
+
+}  // namespace
+
+std::string Le32(int32_t value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+std::string Le32(std::initializer_list<int32_t> values) {
+  std::string bytes;
+  for (int32_t v : values) bytes += Le32(v);
+  return bytes;
+}
+
+std::string FirstDifference(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return "same bytes";
+  size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  return std::to_string(actual.size()) + " bytes, expected " + std::to_string(expected.size()) +
+         "; first difference at byte " + std::to_string(at) + ":" + HexBytes(actual, at) + ", expected" +
+         HexBytes(expected, at);
+}
+
 #if defined(_WIN32)
 
 // cmd.exe strips the outermost quotes of a /c line, so the whole line gets a

@@ -2,6 +2,8 @@
 // I/O and running the built programs.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace testutil {
@@ -33,6 +35,15 @@ class ScopedChdir {
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
+
+// The little-endian bytes of one or more 32-bit values, as the binary files
+// store them.
+std::string Le32(int32_t value);
+std::string Le32(std::initializer_list<int32_t> values);
+
+// Where two byte strings part, for a failure message: both sizes, the first
+// differing offset and a few bytes of each from there ("same bytes" if equal).
+std::string FirstDifference(const std::string& actual, const std::string& expected);
 
 struct RunResult {
   int status = -1;      // exit status, -1 when the program did not exit normally

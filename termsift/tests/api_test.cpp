@@ -219,18 +219,27 @@ TEST_F(LibraryTest, DamagedDictionaryFilesAreRefused) {
   }
   WriteFile(stored, good + "x");
   EXPECT_EQ(0, TS_Init(Dict().c_str(), 1, 0));
-  // Random damage never crashes; what loads is still a working dictionary.
-  std::mt19937 rng(5);
+  // Random damage: a damaged file is refused, or it is a dictionary whose
+  // text (as exported and as decrypted) imports back to the same dictionary.
+  const unsigned seed = 5;
+  std::mt19937 rng(seed);
+  int loaded = 0;
   for (int round = 0; round < 500; ++round) {
     std::string bad = good;
     for (int k = 0; k < 3; ++k) bad[rng() % bad.size()] = static_cast<char>(rng());
     WriteFile(stored, bad);
-    if (TS_Init(Dict().c_str(), 1, 0)) {
-      TS_ScanDetail("alpha beta gamma", 0);
-      Export();
-    }
+    const std::string what = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
+    if (!TS_Init(Dict().c_str(), 1, 0)) continue;
+    ++loaded;
+    TS_ScanDetail("alpha beta gamma", 0);
+    const std::string text = Export();
+    EXPECT_GE(TS_Decrypt(stored.c_str(), (dir / "plain.txt").c_str()), 0) << what << ": loaded, but TS_Decrypt refuses it";
+    EXPECT_EQ(text, ReadFile(dir / "plain.txt")) << what << ": TS_Decrypt and TS_ExportDict differ";
+    Import(text);
+    EXPECT_EQ(Export(), text) << what << ": the exported text does not import back to the same dictionary";
     TS_Exit();
   }
+  EXPECT_GT(loaded, 0) << "no damaged file loaded: the import-back check never ran";
 }
 
 TEST_F(LibraryTest, ScanLineStatAndFilters) {

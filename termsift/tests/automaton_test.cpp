@@ -1,6 +1,8 @@
 // The automaton against the literal model on seeded random terms and texts,
 // in each character scheme, with byte pools chosen so that terms often sit
-// across character boundaries.
+// across character boundaries, characters of every shape take every kind of
+// code, and texts hold bytes no term starts with (the skip and the
+// two-byte filter) or holds at all (characters without a code).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,16 +44,19 @@ struct SchemeCase {
   const char* name;
   CharScheme scheme;
   Scheme model;
-  std::string pool;  // bytes drawn for terms and texts
+  std::string pool;       // bytes drawn for terms and texts
+  std::string textExtra;  // bytes drawn for texts only
 };
 
 const SchemeCase kSchemes[] = {
     // leads, trails that are ASCII (0x40 '@', 0x61 'a'), a byte that is a
     // trail only in GBK (0x80), one that never is (0x7F)
-    {"gbk", CharScheme::kGbk, Scheme::kGbk, std::string("a@\x81\xB0\xFE\x80\x7F\xA1", 8)},
-    {"big5", CharScheme::kBig5, Scheme::kBig5, std::string("a@\x81\xA4\xFE\x80\x7F\xA1", 8)},
-    // lead bytes, continuation bytes (also stray ones), ASCII
-    {"utf8", CharScheme::kUtf8, Scheme::kUtf8, std::string("ab\xE4\xB8\xAD\xC3\xBF\x80", 8)},
+    {"gbk", CharScheme::kGbk, Scheme::kGbk, std::string("a@\x81\xB0\xFE\x80\x7F\xA1", 8), std::string("z\xB0\x00", 3)},
+    {"big5", CharScheme::kBig5, Scheme::kBig5, std::string("a@\x81\xA4\xFE\x80\x7F\xA1", 8), std::string("z\xA4\x00", 3)},
+    // ASCII, lead bytes of two, three and four bytes, continuation bytes
+    // (also stray ones, and runs longer than a character)
+    {"utf8", CharScheme::kUtf8, Scheme::kUtf8, std::string("ab\xE4\xB8\xAD\xC3\xBF\x80\xF0\x9F", 10),
+     std::string("z\xE4\x00", 3)},
 };
 
 void PrintTo(const SchemeCase& c, std::ostream* os) { *os << c.name; }
@@ -75,7 +80,7 @@ TEST_P(AutomatonModelTest, MatchesLiteralModelOnRandomInputs) {
       std::string t = RandomBytes(rng, sc.pool, 5, 1);
       if (std::find(terms.begin(), terms.end(), t) == terms.end()) terms.push_back(t);
     }
-    std::string text = RandomBytes(rng, sc.pool, 80, 0);
+    std::string text = RandomBytes(rng, sc.pool + sc.textExtra, 80, 0);
     auto expected = termsift_test::LiteralScan(text, terms, sc.model);
     auto actual = AutomatonScan(text, terms, sc.scheme);
     ASSERT_EQ(Render(expected), Render(actual)) << sc.name << " seed " << seed;
@@ -91,10 +96,34 @@ TEST_P(AutomatonModelTest, LargeDictionaryMatchesLiteralModel) {
     std::string t = RandomBytes(rng, sc.pool, 9, 1);
     if (seen.insert(t).second) terms.push_back(t);
   }
-  std::string text = RandomBytes(rng, sc.pool, 20000, 20000);
+  std::string text = RandomBytes(rng, sc.pool + sc.textExtra, 20000, 20000);
   auto expected = termsift_test::LiteralScan(text, terms, sc.model);
   EXPECT_GT(expected.size(), 1000u);
   EXPECT_EQ(Render(expected), Render(AutomatonScan(text, terms, sc.scheme))) << sc.name;
+}
+
+// Long terms sharing long stretches: deep failure chains, and paths that
+// run far past a term before they fail.
+TEST_P(AutomatonModelTest, LongTermsWithSharedStretchesMatchLiteralModel) {
+  const SchemeCase& sc = GetParam();
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::mt19937 rng(seed);
+    const std::string unit = RandomBytes(rng, sc.pool, 3, 1);
+    std::vector<std::string> terms;
+    for (int i = 0; i < 6; ++i) {
+      std::string t;
+      for (std::size_t k = std::uniform_int_distribution<std::size_t>(1, 60)(rng); k > 0; --k) t += unit;
+      t += RandomBytes(rng, sc.pool, 2, 0);
+      if (std::find(terms.begin(), terms.end(), t) == terms.end()) terms.push_back(t);
+    }
+    std::string text;
+    while (text.size() < 2000) {
+      for (std::size_t k = std::uniform_int_distribution<std::size_t>(0, 80)(rng); k > 0; --k) text += unit;
+      text += RandomBytes(rng, sc.pool + sc.textExtra, 3, 0);
+    }
+    auto expected = termsift_test::LiteralScan(text, terms, sc.model);
+    ASSERT_EQ(Render(expected), Render(AutomatonScan(text, terms, sc.scheme))) << sc.name << " seed " << seed;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, AutomatonModelTest, ::testing::ValuesIn(kSchemes),

@@ -1,5 +1,6 @@
-// Helpers shared by the word list and lexicon tests: small byte-mode tries,
-// little-endian packing and reading the day's log from a scratch directory.
+// Helpers shared by the word list and lexicon tests: reading the day's log
+// from a scratch directory (small tries and little-endian packing come from
+// dict_builder.h and test_util.h).
 #pragma once
 
 #include <cstdint>
@@ -9,31 +10,11 @@
 #include <vector>
 
 #include "daily_log.h"
+#include "dict_builder.h"
 #include "pdat.h"
 #include "test_util.h"
 
 namespace fixture {
-
-// A byte-mode trie of `words`, ids in the order given.
-inline std::unique_ptr<CPDAT> MakeDict(const std::vector<std::string>& words) {
-  auto d = std::make_unique<CPDAT>(CPDAT::kByte);
-  d->ResetBuild();
-  for (const std::string& w : words) d->AddWord(w.c_str(), d->GetWordCount());
-  d->Build();
-  return d;
-}
-
-inline std::string Le(int32_t v) {
-  std::string s(4, '\0');
-  for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
-  return s;
-}
-
-inline std::string Le(std::initializer_list<int32_t> vs) {
-  std::string s;
-  for (int32_t v : vs) s += Le(v);
-  return s;
-}
 
 // Sends the daily log into a scratch directory for the scope.
 class ScopedLogDir {

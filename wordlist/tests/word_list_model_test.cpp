@@ -45,9 +45,9 @@ ModelResult ModelImport(const std::string& text, const CPDAT& dict, bool scrambl
     n = std::max(n, id + 1);
   }
   m.count = static_cast<uint32_t>(items.size());
-  m.file = fixture::Le(static_cast<int32_t>(items.size())) + fixture::Le(n);
-  for (int32_t id = 0; id <= n; ++id) m.file += fixture::Le(id < n && last.count(id) ? last[id] : 0);
-  m.file += fixture::Le(static_cast<int32_t>(data.size()));
+  m.file = testutil::Le32(static_cast<int32_t>(items.size())) + testutil::Le32(n);
+  for (int32_t id = 0; id <= n; ++id) m.file += testutil::Le32(id < n && last.count(id) ? last[id] : 0);
+  m.file += testutil::Le32(static_cast<int32_t>(data.size()));
   std::string block = data;
   if (scramble)
     for (size_t k = 0; k < block.size(); ++k) block[k] ^= kBuiltInScrambleText[k % 136];
@@ -57,12 +57,24 @@ ModelResult ModelImport(const std::string& text, const CPDAT& dict, bool scrambl
   return m;
 }
 
+// Words of 100 to 300 bytes, so that a thousand lines make a string block
+// of several 64 KiB save chunks.
+std::vector<std::string> LongVocabulary(std::mt19937& rng, size_t n) {
+  std::vector<std::string> v = randomlines::Vocabulary(rng, n);
+  for (std::string& w : v) {
+    const size_t length = 100 + rng() % 200;
+    while (w.size() < length) w += randomlines::Word(rng);
+  }
+  return v;
+}
+
 TEST(WordListModelTest, MatchesTheLiteralModelOnRandomTexts) {
-  for (uint32_t seed = 1; seed <= 60; ++seed) {
+  for (uint32_t seed = 1; seed <= 64; ++seed) {
     std::mt19937 rng(seed);
-    auto vocab = randomlines::Vocabulary(rng, 4 + rng() % 20);
-    auto dict = fixture::MakeDict(vocab);
-    std::string text = randomlines::Text(rng, vocab, 1 + static_cast<int>(rng() % 400));
+    const bool big = seed > 60;
+    auto vocab = big ? LongVocabulary(rng, 300) : randomlines::Vocabulary(rng, 4 + rng() % 20);
+    auto dict = testutil::MakeDict<CPDAT>(vocab);
+    std::string text = randomlines::Text(rng, vocab, big ? 1200 : 1 + static_cast<int>(rng() % 400));
     bool scramble = seed % 2 == 0;
     ModelResult want = ModelImport(text, *dict, scramble);
 
@@ -75,7 +87,11 @@ TEST(WordListModelTest, MatchesTheLiteralModelOnRandomTexts) {
     std::string printed = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(list.Save((dir / "out.wordlist").c_str()));
     std::string got = testutil::ReadFile(dir / "out.wordlist");
-    ASSERT_EQ(got, want.file) << "seed " << seed;
+    ASSERT_TRUE(got == want.file) << "seed " << seed << (scramble ? ", scrambled: " : ": ")
+                                  << testutil::FirstDifference(got, want.file);
+    if (big) {
+      EXPECT_GT(got.size(), 2u * 65536) << "seed " << seed << ": the block should span save chunks";
+    }
     EXPECT_EQ(count, want.count) << "seed " << seed;
     EXPECT_EQ(printed, want.printed) << "seed " << seed;
     EXPECT_EQ(fixture::Messages(log.Logged()), want.logged) << "seed " << seed;

@@ -10,8 +10,7 @@
 #include "scramble_text.h"
 #include "test_util.h"
 
-using fixture::Le;
-using fixture::MakeDict;
+using testutil::Le32;
 using testutil::ReadFile;
 using testutil::TempDir;
 using testutil::WriteFile;
@@ -30,7 +29,7 @@ const std::string kKey(kBuiltInScrambleText, 136);
 // white-space line (logged twice), and no line for id 2.
 const char kText[] = "cd 5 x\n\n\xEF\xBB\xBF" "ab\nqq\n  \t\r\ncd\nzz";
 const std::string kData("cd\0cd\0ab\0cd\0zz\0", 15);
-const std::string kHead = Le({5, 4, 6, 9, 0, 12, 0, 15});
+const std::string kHead = Le32({5, 4, 6, 9, 0, 12, 0, 15});
 
 class WordListTest : public ::testing::Test {
  protected:
@@ -39,7 +38,7 @@ class WordListTest : public ::testing::Test {
 
   TempDir dir;
   fixture::ScopedLogDir log;
-  std::unique_ptr<CPDAT> dict = MakeDict({"ab", "cd", "e", "zz"});
+  std::unique_ptr<CPDAT> dict = testutil::MakeDict<CPDAT>({"ab", "cd", "e", "zz"});
 };
 
 TEST_F(WordListTest, ImportAndSaveGiveTheHandWorkedFile) {
@@ -86,7 +85,7 @@ TEST_F(WordListTest, ScrambledSaveXorsOnlyTheStringBlockAndKeepsMemoryPlain) {
 TEST_F(WordListTest, EmptyListSavesSixteenBytes) {
   CWordList list(false, nullptr);
   ASSERT_TRUE(list.Save(Path("e.wordlist").c_str()));
-  EXPECT_EQ(ReadFile(Path("e.wordlist")), Le({0, 0, 0, 0}));
+  EXPECT_EQ(ReadFile(Path("e.wordlist")), Le32({0, 0, 0, 0}));
   CWordList back(true, nullptr);
   ASSERT_TRUE(back.Load(Path("e.wordlist").c_str()));
   EXPECT_STREQ(back.GetWord(0), "");
@@ -135,24 +134,24 @@ TEST_F(WordListTest, AddItemAfterBuildIndexRebuildsOnSave) {
   list.AddItem("b", 2);
   list.AddItem("c", -5);  // only logged
   ASSERT_TRUE(list.Save(Path("r.wordlist").c_str()));
-  EXPECT_EQ(ReadFile(Path("r.wordlist")), Le({2, 3, 0, 0, 2, 0, 4}) + std::string("a\0b\0", 4));
+  EXPECT_EQ(ReadFile(Path("r.wordlist")), Le32({2, 3, 0, 0, 2, 0, 4}) + std::string("a\0b\0", 4));
   EXPECT_EQ(fixture::Messages(log.Logged()), "c\n");
 
   // A new fill does not inherit the ids of the old one.
   list.Reset();
   list.AddItem("z", 0);
   ASSERT_TRUE(list.Save(Path("r.wordlist").c_str()));
-  EXPECT_EQ(ReadFile(Path("r.wordlist")), Le({1, 1, 0, 0, 2}) + std::string("z\0", 2));
+  EXPECT_EQ(ReadFile(Path("r.wordlist")), Le32({1, 1, 0, 0, 2}) + std::string("z\0", 2));
   EXPECT_STREQ(list.GetWord(2), "");
 }
 
 // Files that do not hold together are refused and change nothing.
 TEST_F(WordListTest, HostileFilesAreRefused) {
   const std::string good = kHead + kData;
-  auto with = [&](size_t at, int32_t v) { std::string s = good; s.replace(at, 4, Le(v)); return s; };
+  auto with = [&](size_t at, int32_t v) { std::string s = good; s.replace(at, 4, Le32(v)); return s; };
   struct Case { const char* name; std::string bytes; } cases[] = {
       {"empty", ""},
-      {"short header", Le(1)},
+      {"short header", Le32(1)},
       {"one byte short", good.substr(0, good.size() - 1)},
       {"one byte long", good + std::string(1, '\0')},
       {"index size negative", with(4, -1)},
@@ -164,7 +163,7 @@ TEST_F(WordListTest, HostileFilesAreRefused) {
       {"offset negative", with(12, -3)},
       {"more items than bytes", with(0, 16)},
       {"block not zero-terminated", good.substr(0, good.size() - 1) + "z"},
-      {"ids without a block", Le({1, 1, 0, 0, 0})},
+      {"ids without a block", Le32({1, 1, 0, 0, 0})},
   };
   CWordList list(false, nullptr);
   WriteFile(Path("good.wordlist"), good);
@@ -209,7 +208,7 @@ TEST_F(ScrambleSettingTest, FileReplacesTheTextForWritingAndReading) {
   list.AddItem("ab", 0);
   list.BuildIndex();
   ASSERT_TRUE(list.Save((dir / "k.wordlist").c_str()));
-  EXPECT_EQ(ReadFile(dir / "k.wordlist"), Le({1, 1, 0, 0, 3}) + Xor(std::string("ab\0", 3), other));
+  EXPECT_EQ(ReadFile(dir / "k.wordlist"), Le32({1, 1, 0, 0, 3}) + Xor(std::string("ab\0", 3), other));
   CWordList same(true, nullptr);
   ASSERT_TRUE(same.Load((dir / "k.wordlist").c_str()));
   EXPECT_STREQ(same.GetWord(0), "ab");

@@ -1,0 +1,161 @@
+#include "layout.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "base_scan.h"
+#include "free_cells.h"
+#include "pending_heap.h"
+
+namespace {
+
+class Layout {
+ public:
+  explicit Layout(PDATFlatTree&& tree) : tree_(std::move(tree)) {}
+
+  PDATLayoutResult Run() {
+    PlaceRoot();
+    while (!pending_.Empty()) PlaceChildren(pending_.Top());
+    PDATLayoutResult r;
+    r.capacity = static_cast<int32_t>(cells_.size());
+    r.size = size_;
+    tree_ = PDATFlatTree();
+    cells_.resize(static_cast<size_t>(size_) + 1);
+    if (cells_.capacity() > cells_.size() + cells_.size() / 8) cells_.shrink_to_fit();
+    r.cells.swap(cells_);
+    return r;
+  }
+
+ private:
+  PDATCell& Cell(int64_t t) {
+    if (t >= static_cast<int64_t>(cells_.size())) {
+      Grow(std::max<size_t>(static_cast<size_t>(t) + 100, cells_.size() + cells_.size() / 8));
+    }
+    return cells_[static_cast<size_t>(t)];
+  }
+
+  // New cells are free: all bytes 0xFF.
+  void Grow(size_t n) {
+    const size_t old = cells_.size();
+    cells_.resize(n);
+    std::memset(static_cast<void*>(cells_.data() + old), 0xFF, (n - old) * sizeof(PDATCell));
+  }
+
+  // A word-ending node's value goes in with its cell: a cell's value plays
+  // no part in whether it is free, so this is the same as writing it when
+  // the node's own children are placed.
+  void PlaceChild(int32_t child, int64_t t, int64_t parentCell) {
+    PDATCell& c = Cell(t);
+    c.check = static_cast<int32_t>(parentCell);
+    c.value = tree_.WordId(child);
+    free_.Occupy(t);
+    if (tree_.ChildCount(child) == 0) c.base = static_cast<int32_t>(-t);
+    if (t > size_) size_ = static_cast<int32_t>(t);
+  }
+
+  void PlaceRoot() {
+    // The layout packs the nodes densely: on real lists one cell per node
+    // and no hole at all, so growing is rare.
+    const size_t nodes = static_cast<size_t>(tree_.NodeCount());
+    Grow(nodes + nodes / 64 + 256);
+    size_ = 0;
+    for (int32_t child = tree_.FirstChild(0); child < tree_.FirstChild(1); ++child) {
+      const int32_t t = tree_.Code(child);
+      PlaceChild(child, t, -2);
+      if (tree_.ChildCount(child) > 0)
+        pending_.Push({PDATPending::Key(tree_.ChildCount(child), nextPlace_++), child, t});
+    }
+  }
+
+  // Lowest cell f at which f and f + d are both free. Cells are only ever
+  // taken, never freed, so the answer only moves up and is kept per distance.
+  int64_t FreePair(int64_t d) {
+    int64_t f = std::max(pairFloor_[d], firstFree_);
+    while (true) {
+      f = free_.NextFree(f);
+      uint64_t m = free_.Window(f) & free_.Window(f + d);
+      if (m) {
+        f += __builtin_ctzll(m);
+        break;
+      }
+      f += 64;
+    }
+    pairFloor_[d] = f;
+    return f;
+  }
+
+  int64_t FindBase(const PDATPending& p) {
+    const int32_t from = tree_.FirstChild(p.node), to = tree_.FirstChild(p.node + 1);
+    int32_t lead = from;  // the child with the smallest dense index
+    int64_t maxIndex = tree_.Code(from);
+    for (int32_t k = from + 1; k < to; ++k) {
+      if (tree_.Code(k) < tree_.Code(lead)) lead = k;
+      maxIndex = std::max<int64_t>(maxIndex, tree_.Code(k));
+    }
+    const int64_t leadIndex = tree_.Code(lead);
+    const int64_t own = tree_.WordId(p.node) >= 0 ? p.cell : -1;
+    if (from + 1 == to) {  // one child: the first free cell that gives an allowed base
+      firstFree_ = free_.NextFree(firstFree_);
+      int64_t lead = free_.NextFree(std::max(firstFree_, 1 + leadIndex));
+      if (lead - leadIndex == own) lead = free_.NextFree(lead + 1);
+      return lead - leadIndex;
+    }
+
+    // The lead child's cell lies past every free cell below firstFree_ and
+    // past the first free pair at each child's distance from it.
+    firstFree_ = free_.NextFree(firstFree_);
+    int64_t start = std::max(firstFree_, 1 + leadIndex);
+    shifts_.clear();
+    for (int32_t k = from; k < to; ++k) {
+      if (k == lead) continue;
+      int64_t d = tree_.Code(k) - leadIndex;
+      start = std::max(start, FreePair(d));
+      shifts_.push_back(static_cast<uint32_t>(d));
+    }
+
+    // Past the highest cell in use everything is free, so the search ends
+    // with the lead cell at most two cells beyond it; the bitmap is padded
+    // for the scan's reach from there.
+    free_.Pad(static_cast<size_t>((size_ + 2 + maxIndex) >> 6) + 2 + kBaseScanReach);
+    BaseScan job{free_.Words(), static_cast<uint64_t>(start), shifts_.data(), shifts_.size(), leadIndex, own};
+    return ScanBases(job);
+  }
+
+  // Places the children of the pending node on top and takes it off the list.
+  void PlaceChildren(const PDATPending top) {
+    const int32_t v = top.node;
+    const int64_t b = FindBase(top);
+    PDATCell& own = Cell(top.cell);
+    own.base = static_cast<int32_t>(tree_.WordId(v) < 0 ? b : -b);
+    const int32_t from = tree_.FirstChild(v), to = tree_.FirstChild(v + 1);
+    for (int32_t child = from; child < to; ++child) PlaceChild(child, b + tree_.Code(child), top.cell);
+    // The first child takes the node's place in the pending list; the
+    // others join at the end, in order.
+    if (tree_.ChildCount(from) > 0)
+      pending_.ReplaceTop({PDATPending::Key(tree_.ChildCount(from), top.Place()), from,
+                           static_cast<int32_t>(b + tree_.Code(from))});
+    else
+      pending_.Pop();
+    for (int32_t child = from + 1; child < to; ++child) {
+      const int64_t place = nextPlace_++;
+      if (tree_.ChildCount(child) > 0)
+        pending_.Push({PDATPending::Key(tree_.ChildCount(child), place), child,
+                       static_cast<int32_t>(b + tree_.Code(child))});
+    }
+  }
+
+  PDATFlatTree tree_;
+  std::vector<PDATCell, UninitAllocator<PDATCell>> cells_;
+  int32_t size_ = 0;
+  std::vector<uint32_t> shifts_;  // FindBase: other children's distances from the lead
+  PDATFreeCells free_;
+  int64_t firstFree_ = 0;
+  std::vector<int64_t> pairFloor_ = std::vector<int64_t>(65536, 0);
+  int64_t nextPlace_ = 0;
+  PDATPendingHeap pending_;
+};
+
+}  // namespace
+
+PDATLayoutResult LayOutTree(PDATFlatTree tree) { return Layout(std::move(tree)).Run(); }

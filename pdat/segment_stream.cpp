@@ -1,0 +1,253 @@
+// The text is read in windows; each window is cut into one piece per thread.
+// The first piece continues the true walk; every other piece is walked from
+// a guessed start and records where its tokens end. The true walk then goes
+// on behind the first piece until it restarts at a point where the next
+// piece's walk also restarted: from a restart point the walk depends only on
+// the bytes behind it, so from there the piece's output is the true one. A
+// piece that never meets the true walk is replaced by the true walk's own
+// output. A walk that would need bytes behind the window stops at the start
+// of its pending token (or inside an ASCII run) and the next window begins
+// there. Memory stays at about three windows whatever the input size.
+#include "segment_stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "daily_log.h"
+#include "output_file.h"
+#include "platform.h"
+#include "segment_walk.h"
+#include "uninit_allocator.h"
+
+namespace {
+
+using segwalk::SegEnd;
+using segwalk::SegPoint;
+
+// Writes through a reused buffer into a stdio stream; remembers a failed write.
+class FileSink {
+ public:
+  FileSink(std::FILE* fp, size_t capacity) : buf_(capacity), fp_(fp) {}
+
+  void Put(const char* src, size_t len) {
+    while (len > buf_.size() - w_) {
+      const size_t k = buf_.size() - w_;
+      std::memcpy(buf_.data() + w_, src, k);
+      w_ += k;
+      src += k;
+      len -= k;
+      Flush();
+    }
+    std::memcpy(buf_.data() + w_, src, len);
+    w_ += len;
+  }
+  void Byte(char c) {
+    if (w_ == buf_.size()) Flush();
+    buf_[w_++] = c;
+  }
+  void Tab() { Byte('\t'); }
+  void Id(int32_t) {}
+
+  // Hands the buffer to the stream and the stream to the system; false once
+  // any write has failed.
+  bool Flush() {
+    if (w_ > 0 && std::fwrite(buf_.data(), 1, w_, fp_) != w_) failed_ = true;
+    w_ = 0;
+    return !failed_;
+  }
+  bool FlushStream() { return Flush() && std::fflush(fp_) == 0 && !(failed_ = std::ferror(fp_) != 0); }
+
+ private:
+  std::vector<char, UninitAllocator<char>> buf_;
+  size_t w_ = 0;
+  std::FILE* fp_;
+  bool failed_ = false;
+};
+
+// Tokens a piece remembers for meeting the true walk; a walk that has not met
+// a piece within them goes on through the piece on its own.
+constexpr size_t kResyncTokens = size_t{1} << 16;
+
+// The output of a piece walked from a guessed start, and where its first
+// tokens end (text offsets from the start).
+class PieceSink {
+ public:
+  // Room for the walk of text[start..n).
+  void Prepare(const char* text, size_t start, size_t n) {
+    const size_t need = 2 * (n - start) + 1 + segwalk::kSlack;
+    if (out_.size() < need) out_.resize(need);
+    o = out_.data();
+    textEnd = text + n;
+    start_ = start;
+    w = 0;
+    tabs_ = 0;
+    ends_.clear();
+  }
+  void Put(const char* src, size_t len) {
+    if (len <= segwalk::kSlack && src + segwalk::kSlack <= textEnd) std::memcpy(o + w, src, segwalk::kSlack);
+    else std::memcpy(o + w, src, len);
+    w += len;
+  }
+  void Tab() {
+    if (ends_.size() < kResyncTokens) ends_.push_back(static_cast<uint32_t>(w - tabs_));
+    ++tabs_;
+    o[w++] = '\t';
+  }
+  void Id(int32_t) {}
+
+  // Offset in the output where the walk restarted at text position x, or
+  // SIZE_MAX when it is not known to have restarted there.
+  size_t OutputAt(size_t x) const {
+    if (x < start_) return SIZE_MAX;
+    if (x == start_) return 0;
+    const size_t rel = x - start_;
+    if (ends_.empty() || rel > ends_.back()) return SIZE_MAX;
+    const auto it = std::lower_bound(ends_.begin(), ends_.end(), static_cast<uint32_t>(rel));
+    if (*it != rel) return SIZE_MAX;
+    return rel + static_cast<size_t>(it - ends_.begin()) + 1;
+  }
+
+  char* o = nullptr;
+  const char* textEnd = nullptr;
+  size_t w = 0;
+
+ private:
+  std::vector<char, UninitAllocator<char>> out_;
+  std::vector<uint32_t> ends_;
+  size_t start_ = 0;
+  size_t tabs_ = 0;
+};
+
+// Segments text[from.at..n) into out, on up to `threads` threads; returns
+// where the true walk stopped (at n when final, else the point the next
+// window starts from).
+template <class Reader, class Cursor>
+SegPoint SegmentWindow(const Reader& reader, Cursor cursor, const char* text, size_t n, bool final, SegPoint from,
+                       FileSink& out, unsigned threads, size_t minPiece, std::vector<PieceSink>& pieces) {
+  const size_t span = n - from.at;
+  size_t k = threads;
+  if (minPiece > 0) k = std::min<size_t>(k, std::max<size_t>(1, span / minPiece));
+  if (k <= 1) return segwalk::SegmentRange(reader, cursor, text, n, final, from, segwalk::NeverStop{}, out).point;
+
+  // Piece i covers [cut[i], cut[i + 1]); its walk stops at its first restart
+  // at or behind cut[i + 1] (the last one runs to the window's end).
+  std::vector<size_t> cut(k + 1);
+  for (size_t i = 0; i <= k; ++i) cut[i] = from.at + span / k * i;
+  cut[k] = n;
+  auto stopOf = [&](size_t i) { return i + 1 < k ? cut[i + 1] : SIZE_MAX; };
+  if (pieces.size() < k) pieces.resize(k);
+  std::vector<SegEnd> ends(k);
+  std::vector<std::thread> workers;
+  for (size_t i = 1; i < k; ++i) {
+    pieces[i].Prepare(text, cut[i], n);
+    workers.emplace_back([&, i] {
+      ends[i] = segwalk::SegmentRange(reader, cursor, text, n, final, SegPoint{cut[i], false},
+                                      segwalk::StopAt{stopOf(i)}, pieces[i]);
+    });
+  }
+  SegEnd x = segwalk::SegmentRange(reader, cursor, text, n, final, from, segwalk::StopAt{stopOf(0)}, out);
+  for (std::thread& t : workers) t.join();
+
+  // x is the true walk at its first restart at or behind cut[i].
+  for (size_t i = 1; i < k && !x.suspended; ++i) {
+    const PieceSink& piece = pieces[i];
+    auto splice = [&](const SegEnd& at) {
+      if (at.suspended || at.point.inRun) return false;
+      const size_t o = piece.OutputAt(at.point.at);
+      if (o == SIZE_MAX) return false;
+      out.Put(piece.o + o, piece.w - o);
+      x = ends[i];
+      return true;
+    };
+    if (splice(x)) continue;
+    const size_t stop = stopOf(i);
+    x = segwalk::SegmentRange(reader, cursor, text, n, final, x.point,
+                              [&](size_t y) { return y >= stop || piece.OutputAt(y) != SIZE_MAX; }, out);
+    splice(x);
+  }
+  return x.point;
+}
+
+// Reads up to `want` bytes; fewer only at the end of the input or on an error.
+size_t ReadSome(std::FILE* in, char* to, size_t want, bool& error) {
+  const size_t got = std::fread(to, 1, want, in);
+  if (got < want && std::ferror(in)) error = true;
+  return got;
+}
+
+}  // namespace
+
+int64_t SegmentStream(const CPDAT& dict, std::FILE* in, const std::function<std::FILE*()>& openOutput,
+                      const SegmentStreamOptions& options) {
+  const size_t window = std::max<size_t>(options.window, 1);
+  const unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+  std::vector<char, UninitAllocator<char>> buf;
+  std::vector<PieceSink> pieces;
+  std::FILE* fp = nullptr;
+  std::unique_ptr<FileSink> sink;
+  size_t have = 0;  // bytes in buf, from the window's start
+  SegPoint resume;
+  int64_t total = 0;
+  bool end = false;
+  while (!end) {
+    if (buf.size() < have + window + 1) buf.resize(have + window + 1);
+    bool error = false;
+    size_t got = ReadSome(in, buf.data() + have, window, error);
+    if (error) return -1;
+    if (got < window) end = true;
+    total += static_cast<int64_t>(got);
+    if (const void* zero = std::memchr(buf.data() + have, 0, got)) {
+      got = static_cast<size_t>(static_cast<const char*>(zero) - (buf.data() + have));
+      end = true;
+    }
+    have += got;
+    buf[have] = '\0';
+    if (total == 0) return 0;
+    if (!sink) {
+      fp = openOutput();
+      if (!fp) return -1;
+      sink = std::make_unique<FileSink>(fp, size_t{1} << 20);
+    }
+    resume = PDATWalkAccess::WithWalk(dict, [&](const auto& reader, auto cursor) {
+      return SegmentWindow(reader, cursor, buf.data(), have, end, resume, *sink, threads, options.minPiece, pieces);
+    });
+    if (!sink->Flush()) return -1;
+    if (!end) {
+      // The next window starts with the bytes the walk has not finished.
+      std::memmove(buf.data(), buf.data() + resume.at, have - resume.at);
+      have -= resume.at;
+      resume.at = 0;
+    }
+  }
+  sink->Byte('\n');
+  if (!sink->FlushStream()) return -1;
+  return total;
+}
+
+float CPDAT::SegmentFile(const char* input, const char* output) {
+  std::FILE* in = std::fopen(input, "rb");
+  if (!in) {
+    WriteLog(std::string("Failed open file  ") + input);
+    return 0;
+  }
+  // The result goes to a temporary file that replaces the previous result
+  // only once it is complete.
+  OutputFile out;
+  bool openFailed = false;
+  const double begin = platform::MonotonicMillis();
+  int64_t n = SegmentStream(*this, in, [&]() -> std::FILE* {
+    if (out.Open(output, true)) return out.Stream();
+    openFailed = true;
+    return nullptr;
+  });
+  const double end = platform::MonotonicMillis();
+  std::fclose(in);
+  if (openFailed || n < 0) return -1;
+  if (out.Stream() && !out.Commit()) return -1;
+  if (n <= 0) return 0;
+  return static_cast<float>(n) / (static_cast<float>(end - begin) / 1000.0f) / 1000.0f;
+}

@@ -1,0 +1,256 @@
+// The forward maximum-match walk, private to the segmentation sources. One
+// template serves every mode (the character reader), both cell views (the
+// cursor of walk.h), every output (the sink) and every way of cutting the
+// text: the whole text at once, a window of a stream, or a piece of a text
+// segmented on several threads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "decode.h"
+#include "links.h"
+#include "pdat.h"
+#include "walk.h"
+
+namespace segwalk {
+
+// " \t-_,.:/~#%^*()": the bytes that end an ASCII run of an unknown character.
+struct SegDelimiters {
+  bool is[256];
+  constexpr SegDelimiters() : is() {
+    for (const char* p = " \t-_,.:/~#%^*()"; *p; ++p) is[static_cast<unsigned char>(*p)] = true;
+  }
+};
+constexpr SegDelimiters kSegDelimiters;
+
+inline bool IsSegDelimiter(unsigned char b) { return kSegDelimiters.is[b]; }
+
+// Reads the character at p of text[0..n): its dense index (-1: none) and its
+// length. False when the text is cut at n before its real end and the
+// character might read differently with the bytes behind n.
+template <int Mode, bool Fast>
+struct CharReader {
+  const CPDAT& dict;
+  const int32_t* codeIndex;  // null: no character has an index
+  const int32_t* byteIndex;  // Fast: single bytes' indices as the links fold them
+
+  bool Read(const unsigned char* t, size_t p, size_t n, bool final, int32_t& index, size_t& len) const {
+    if (Fast) {
+      const unsigned lead = t[p];
+      if (Mode == CPDAT::kDoubleByte && lead >= 0x80) {
+        if (p + 1 != n) {
+          index = codeIndex[lead * 256 + t[p + 1]];
+          len = 2;
+          return true;
+        }
+        if (!final) return false;
+      }
+      index = byteIndex[lead];
+      len = 1;
+      return true;
+    }
+    if (!final && Mode != CPDAT::kByte && t[p] >= 0x80 && p + 1 >= n) return false;
+    int32_t consumed;
+    const int32_t code = DecodeChar<Mode>(dict, reinterpret_cast<const char*>(t), p, n, consumed);
+    // A run of delimiters may go on behind the cut; where it stopped, the
+    // unit that stopped it may be a lead byte whose second byte lies behind.
+    if (!final && Mode == CPDAT::kNormalising && code == 9 && p + static_cast<size_t>(consumed) + 2 > n) return false;
+    index = codeIndex ? codeIndex[code] : -1;
+    len = static_cast<size_t>(consumed);
+    return true;
+  }
+};
+
+// A point between two tokens: the walk restarts at `at` or, with inRun, is
+// copying an unknown character's ASCII run that goes on at `at`.
+struct SegPoint {
+  size_t at = 0;
+  bool inRun = false;
+};
+
+// How a walk over text[0..n) ended: stopped or finished at `point`, or
+// suspended there because it needs the bytes behind n.
+struct SegEnd {
+  SegPoint point;
+  bool suspended = false;
+};
+
+// Never stops a walk before the text's end.
+struct NeverStop {
+  bool operator()(size_t) const { return false; }
+};
+// Stops a walk at the first restart at or behind a position.
+struct StopAt {
+  size_t at;
+  bool operator()(size_t x) const { return x >= at; }
+};
+
+// The state of the walk. The token being matched starts at s; the walk has
+// read up to p and stands at the trie node `cur` reached from s.
+//   m: bytes of the longest word found from s so far, or of the first
+//      character when the walk from s found no word yet; 0 when nothing is
+//      pending, which at the top of the loop means the walk just restarted;
+//   wordCell: the cell of the word the m bytes make up, -1 when m is only
+//      the first character.
+template <class Cursor>
+struct SegState {
+  Cursor cur;
+  size_t p = 0, s = 0, m = 0;
+  int64_t wordCell = -1;
+
+  // Starts a new token at `at`; everything before it has been emitted.
+  void Restart(size_t at) {
+    p = s = at;
+    m = 0;
+    wordCell = -1;
+    cur.Reset();
+  }
+};
+
+// Segments text[0..n) from `from`, writing tokens and tabs to the sink
+// (Put(bytes, len), Tab(), Id(word id or -1)). final: n is the text's end;
+// otherwise the walk suspends where it would need a byte behind n. A restart
+// point x with stop(x) ends the walk there (checked at every restart that
+// the walk makes between tokens; every token end is such a point).
+template <int Mode, bool Fast, class Cursor, class Stop, class Sink>
+SegEnd SegmentRange(const CharReader<Mode, Fast>& reader, Cursor cursor, const char* text, size_t n, bool final,
+                    SegPoint from, Stop stop, Sink& sink) {
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+  SegState<Cursor> st{cursor};
+  auto emit = [&](size_t at, size_t len) {
+    sink.Put(text + at, len);
+    sink.Tab();
+    sink.Id(Fast && st.wordCell >= 0 ? st.cur.ValueAt(st.wordCell) : -1);
+  };
+  // A character that begins no word takes a following run of plain ASCII;
+  // false when the run reaches a cut that is not the text's end.
+  auto extend = [&](size_t& p) {
+    size_t q = p;
+    while (q < n && t[q] < 0x80 && !IsSegDelimiter(t[q])) ++q;
+    if (q > p) sink.Put(text + p, q - p);
+    p = q;
+    return final || q < n;
+  };
+
+  if (from.inRun) {
+    size_t p = from.at;
+    if (!extend(p)) return {{p, true}, true};
+    sink.Tab();
+    sink.Id(-1);
+    st.Restart(p);
+  } else {
+    st.Restart(from.at);
+  }
+  while (true) {
+    if (st.m == 0 && stop(st.s)) return {{st.s, false}, false};
+    if (st.p >= n) {
+      if (!final) return {{st.s, false}, true};
+      if (st.s >= n || st.m == 0 || st.p > n) return {{st.s, false}, false};
+      emit(st.s, st.m);
+      st.Restart(st.s + st.m);
+      continue;
+    }
+    const size_t start = st.p;
+    int32_t index;
+    size_t len;
+    if (!reader.Read(t, start, n, final, index, len)) return {{st.s, false}, true};
+    st.p += len;
+
+    if (index != -1) {
+      if (st.cur.Step(index)) {
+        if (st.cur.EndsWordOnTheWay()) {
+          st.m = st.p - st.s;
+          st.wordCell = st.cur.Cell();
+          if (st.cur.IsLeafWord()) {
+            emit(st.s, st.m);
+            st.Restart(st.p);
+          }
+        } else if (st.m == 0) {
+          st.m = len;
+        }
+        continue;
+      }
+      // The walk ends here: the longest word, or else the first character.
+      if (st.m > 0) {
+        emit(st.s, st.m);
+        st.Restart(st.s + st.m);  // the bytes behind the word are read again
+        continue;
+      }
+      sink.Put(text + start, len);
+      if (len == 1 && t[start] < 0x80 && !IsSegDelimiter(t[start]) && !extend(st.p)) return {{st.p, true}, true};
+      sink.Tab();
+      sink.Id(-1);
+      st.Restart(st.p);
+      continue;
+    }
+
+    // A character without index.
+    if (st.m > 0) emit(st.s, st.m);
+    st.s += st.m;
+    if (st.s < start) {  // the walk went past the longest word: read those bytes again
+      st.Restart(st.s);
+      continue;
+    }
+    sink.Put(text + start, len);
+    if (len == 1 && !IsSegDelimiter(t[start]) && !extend(st.p)) return {{st.p, true}, true};
+    sink.Tab();
+    sink.Id(-1);
+    st.Restart(st.p);
+  }
+}
+
+// Output bytes a sink may write past its data when it copies a short token
+// with one fixed-size move.
+constexpr size_t kSlack = 16;
+
+// One buffer that holds the whole output of a text with kSlack bytes to
+// spare, and optionally the text position behind each token and its id.
+struct BufferSink {
+  char* o;
+  const char* textEnd;
+  std::vector<size_t>* ends;
+  std::vector<int32_t>* ids;
+  size_t w = 0;
+  void Put(const char* src, size_t len) {
+    if (len <= kSlack && src + kSlack <= textEnd) std::memcpy(o + w, src, kSlack);
+    else std::memcpy(o + w, src, len);
+    w += len;
+  }
+  void Tab() {
+    if (ends) ends->push_back(w - ends->size());
+    o[w++] = '\t';
+  }
+  void Id(int32_t id) {
+    if (ids) ids->push_back(id);
+  }
+};
+
+}  // namespace segwalk
+
+// Calls f(reader, cursor) with the character reader and cursor that fit the
+// dictionary's mode and cells; returns what f returns.
+class PDATWalkAccess {
+ public:
+  template <class F>
+  static decltype(auto) WithWalk(const CPDAT& d, F&& f) {
+    using segwalk::CharReader;
+    const PDATCell* cells = d.m_pCells.empty() ? nullptr : d.m_pCells.data();
+    const int32_t* index = d.m_CodeIndex.data();
+    if (d.m_pLinks->Ready()) {
+      const pdatwalk::LinkCursor cursor(*d.m_pLinks, cells, d.m_nSize);
+      const int32_t* bytes = d.m_pLinks->PlainByteIndex();
+      if (d.m_nMode == CPDAT::kByte) return f(CharReader<CPDAT::kByte, true>{d, index, bytes}, cursor);
+      return f(CharReader<CPDAT::kDoubleByte, true>{d, index, bytes}, cursor);
+    }
+    const pdatwalk::CellCursor cursor(cells, d.m_nSize);
+    const int32_t* table = cells ? index : nullptr;
+    switch (d.m_nMode) {
+      case CPDAT::kByte: return f(CharReader<CPDAT::kByte, false>{d, table, nullptr}, cursor);
+      case CPDAT::kDoubleByte: return f(CharReader<CPDAT::kDoubleByte, false>{d, table, nullptr}, cursor);
+      default: return f(CharReader<CPDAT::kNormalising, false>{d, table, nullptr}, cursor);
+    }
+  }
+};

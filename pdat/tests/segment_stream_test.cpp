@@ -1,0 +1,195 @@
+// The streamed, windowed and multi-threaded segmentation against one walk
+// over the whole text, byte for byte, on texts built to defeat the cuts.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include "dict_builder.h"
+#include "pdat.h"
+#include "random_words.h"
+#include "segment_stream.h"
+
+namespace {
+
+std::string WholeWalk(const CPDAT& d, const std::string& text) {
+  std::vector<char> out;
+  const size_t n = std::strlen(text.c_str());  // only the bytes before a zero byte
+  d.MaxMatchSegment(text.c_str(), n, out);
+  return std::string(out.data()) + "\n";
+}
+
+std::string ReadAll(std::FILE* fp) {
+  std::string s;
+  std::rewind(fp);
+  char buf[4096];
+  size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, fp)) > 0) s.append(buf, got);
+  return s;
+}
+
+// Segments `text` through SegmentStream; "<failed>" or "<empty>" otherwise.
+std::string Streamed(const CPDAT& d, const std::string& text, const SegmentStreamOptions& options) {
+  std::FILE* in = std::tmpfile();
+  std::fwrite(text.data(), 1, text.size(), in);
+  std::rewind(in);
+  std::FILE* out = nullptr;
+  const int64_t r = SegmentStream(d, in, [&] { return out = std::tmpfile(); }, options);
+  std::fclose(in);
+  std::string got = r < 0 ? "<failed>" : r == 0 ? "<empty>" : ReadAll(out);
+  if (out) std::fclose(out);
+  return got;
+}
+
+void RandomDictionary(std::mt19937& rng, CPDAT& d, std::vector<std::string>& words) {
+  const int mode = d.GetMode();
+  const int count = 5 + static_cast<int>(rng() % 60);
+  for (int i = 0; i < count; ++i) {
+    std::string w = testwords::RandomWord(rng, mode == 2);
+    // Long words and words with line ends make tokens that cross many cuts.
+    if (rng() % 8 == 0) w += w + "\n" + w;
+    words.push_back(w);
+  }
+  testutil::BuildWords(d, words);
+}
+
+// Words, their prefixes, unknown ASCII runs across line ends, runs of lead
+// bytes (whose pairing depends on where the reading began), delimiters.
+std::string RandomText(std::mt19937& rng, const std::vector<std::string>& words, size_t size) {
+  std::string text;
+  while (text.size() < size) {
+    const int r = static_cast<int>(rng() % 12);
+    if (r < 4) {
+      const std::string& w = words[rng() % words.size()];
+      text += r == 0 ? w.substr(0, rng() % (w.size() + 1)) : w;
+    } else if (r < 6) {
+      text += "q";  // unknown: takes the ASCII run behind it
+      for (size_t k = rng() % 40; k > 0; --k) text += "xyz\nab\r"[rng() % 7];
+    } else if (r < 8) {
+      for (size_t k = 1 + rng() % 9; k > 0; --k) text += static_cast<char>(0x80 + rng() % 0x7f);
+    } else if (r < 10) {
+      text += testwords::RandomChar(rng, true);
+    } else {
+      text += " .-#\t\n,"[rng() % 7];
+    }
+  }
+  return text;
+}
+
+TEST(SegmentStreamTest, WindowsAndPiecesGiveTheWholeTextWalk) {
+  for (int seed = 1; seed <= 120; ++seed) {
+    std::mt19937 rng(seed);
+    const int mode = seed % 3;
+    std::vector<std::string> words;
+    CPDAT d(mode);
+    RandomDictionary(rng, d, words);
+    const std::string text = RandomText(rng, words, 1 + rng() % 1500);
+    const std::string want = WholeWalk(d, text);
+    struct Cut { size_t window; unsigned threads; } cuts[] = {
+        {1, 1}, {2, 3}, {7, 4}, {1 + rng() % 64, 2}, {1 + rng() % 512, 1 + static_cast<unsigned>(rng() % 8)},
+        {1 << 20, 3}, {1 << 20, 1},
+    };
+    for (const Cut& c : cuts) {
+      SegmentStreamOptions o;
+      o.window = c.window;
+      o.threads = c.threads;
+      o.minPiece = 1;  // pieces down to one byte
+      ASSERT_EQ(Streamed(d, text, o), want) << "seed " << seed << " window " << c.window << " threads " << c.threads;
+    }
+  }
+}
+
+TEST(SegmentStreamTest, LongRunsAndLeadBytesAcrossEveryCut) {
+  // One unknown character whose ASCII run spans many windows and pieces,
+  // and a run of lead bytes whose pairing only the text's start decides.
+  CPDAT d(CPDAT::kDoubleByte);
+  testutil::BuildWords(d, {"ab", "abcd", "cd", "\xB0\xA1\xB0\xA1", "\xA1\xB0"});
+  const std::string texts[] = {
+      "q" + std::string(5000, 'a') + "\n" + std::string(3000, 'b') + " abcd",
+      std::string(4001, '\xB0') + "\xA1" + "abcd",
+      "\xA1" + std::string(4000, '\xB0') + "\xA1\xB0\xA1",
+      std::string(3000, 'c') + "d",
+  };
+  for (const std::string& text : texts) {
+    const std::string want = WholeWalk(d, text);
+    for (size_t window : {1, 3, 64, 1000, 100000}) {
+      for (unsigned threads : {1u, 2u, 5u}) {
+        SegmentStreamOptions o;
+        o.window = window;
+        o.threads = threads;
+        o.minPiece = 1;
+        ASSERT_EQ(Streamed(d, text, o), want) << text.substr(0, 20) << " window " << window << " threads " << threads;
+      }
+    }
+  }
+}
+
+TEST(SegmentStreamTest, ZeroByteEmptyInputAndFailedOutput) {
+  CPDAT d(CPDAT::kDoubleByte);
+  testutil::BuildWords(d, {"ab"});
+  SegmentStreamOptions o;
+  o.window = 2;
+  o.minPiece = 1;
+  // The text ends at its first zero byte, also in a later window.
+  EXPECT_EQ(Streamed(d, std::string("abab\nx\0ab", 9), o), "ab\tab\t\nx\t\n");
+  EXPECT_EQ(Streamed(d, std::string("\0ab", 3), o), "\n");
+  EXPECT_EQ(Streamed(d, "", o), "<empty>");
+  std::FILE* in = std::tmpfile();
+  std::fputs("abab", in);
+  std::rewind(in);
+  EXPECT_EQ(SegmentStream(d, in, [] { return static_cast<std::FILE*>(nullptr); }, o), -1);
+  std::fclose(in);
+#ifndef _WIN32
+  // Every write to a full device fails; the stream must report it.
+  in = std::tmpfile();
+  for (int i = 0; i < 100000; ++i) std::fputs("abab", in);
+  std::rewind(in);
+  std::FILE* full = nullptr;
+  EXPECT_EQ(SegmentStream(d, in, [&] { return full = std::fopen("/dev/full", "w"); }), -1);
+  std::fclose(in);
+  if (full) std::fclose(full);
+#endif
+}
+
+#ifndef _WIN32
+TEST(SegmentStreamTest, ReadsFromAPipe) {
+  std::mt19937 rng(99);
+  std::vector<std::string> words;
+  CPDAT d(CPDAT::kDoubleByte);
+  RandomDictionary(rng, d, words);
+  const std::string text = RandomText(rng, words, 300000);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  // The writer hands the text over in uneven pieces.
+  std::thread writer([&] {
+    std::mt19937 r(5);
+    for (size_t at = 0; at < text.size();) {
+      const size_t k = std::min<size_t>(text.size() - at, 1 + r() % 5000);
+      if (write(fds[1], text.data() + at, k) != static_cast<ssize_t>(k)) break;
+      at += k;
+    }
+    close(fds[1]);
+  });
+  std::FILE* in = fdopen(fds[0], "rb");
+  std::FILE* out = nullptr;
+  SegmentStreamOptions o;
+  o.window = 40000;
+  o.threads = 3;
+  o.minPiece = 1000;
+  const int64_t r = SegmentStream(d, in, [&] { return out = std::tmpfile(); }, o);
+  writer.join();
+  std::fclose(in);
+  ASSERT_EQ(r, static_cast<int64_t>(text.size()));
+  EXPECT_EQ(ReadAll(out), WholeWalk(d, text));
+  std::fclose(out);
+}
+#endif
+
+}  // namespace

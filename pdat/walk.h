@@ -1,0 +1,119 @@
+// The one step of every trie walk (lookup, longest match, prefix listing,
+// segmentation): from a node, the child for a character's dense index is the
+// cell base + index, valid only when its check names the node's cell. Two
+// cursors take that step, one over the 12-byte cells (any mode, any table)
+// and one over the 8-byte links of modes 0 and 1; each names the word-end
+// tests its callers need. Cells may come from a hostile file: every step is
+// computed in 64 bits and bounds-checked before the cell is read.
+#pragma once
+
+#include <cstdint>
+
+#include "links.h"
+#include "pdat.h"
+
+namespace pdatwalk {
+
+// The previous cell of a walk that stands at the root.
+constexpr int64_t kRootCell = -2;
+
+// Is white space to the lookups (codes 9, 10, 13, 32): each run reads as one
+// space there. Segmentation reads it as the characters NextChar gives.
+inline bool IsWhite(int32_t code) { return code == 9 || code == 10 || code == 13 || code == 32; }
+
+// The walk over the cells.
+class CellCursor {
+ public:
+  // A cursor at the root of cells[0..size]; cells may be null (no cells:
+  // every step fails).
+  CellCursor(const PDATCell* cells, int64_t size) : cells_(cells), size_(cells ? size : -1) {}
+
+  // Back to the root.
+  void Reset() {
+    base_ = 0;
+    cell_ = kRootCell;
+  }
+
+  // Moves to the child for dense index `index` (-1: no character). False,
+  // the cursor unchanged, when the node has no such child.
+  bool Step(int64_t index) {
+    if (index == -1) return false;
+    const int64_t cell = base_ + index;
+    if (cell < 0 || cell > size_ || cells_[cell].check != cell_) return false;
+    cell_ = cell;
+    const int32_t b = cells_[cell].base;
+    base_ = b < 0 ? -static_cast<int64_t>(b) : b;
+    return true;
+  }
+
+  // The word-end tests, on the cell reached by the last successful step.
+  // Segmentation: a word ends here and its walk may go on (negative base).
+  bool EndsWordOnTheWay() const { return cells_[cell_].base < 0; }
+  // SearchN, at the end of its text: a negative base or a leaf's 0.
+  bool EndsWordAtTextEnd() const { return cells_[cell_].base <= 0; }
+  // MatchLongest and prefix listing: a negative base, or 0 with a value.
+  bool EndsWordInPrefix() const {
+    const PDATCell& c = cells_[cell_];
+    return c.base < 0 || (c.base == 0 && c.value >= 0);
+  }
+  // The node's word has no continuation (its |base| is its own cell).
+  bool IsLeafWord() const { return base_ == cell_; }
+
+  int64_t Cell() const { return cell_; }
+  bool AtRoot() const { return cell_ == kRootCell; }
+  int32_t Value() const { return cells_[cell_].value; }
+  int32_t ValueAt(int64_t cell) const { return cells_[cell].value; }
+
+ private:
+  const PDATCell* cells_;
+  int64_t size_;
+  int64_t base_ = 0;
+  int64_t cell_ = kRootCell;
+};
+
+// The walk over the links (modes 0 and 1 with a plain code table): the same
+// steps, reading 8 bytes per cell; the value is read only at a word end.
+class LinkCursor {
+ public:
+  LinkCursor(const PDATLinks& links, const PDATCell* cells, int64_t size)
+      : link_(links.Data()), cells_(cells), size_(static_cast<uint64_t>(size)) {}
+
+  void Reset() {
+    base_ = 0;
+    cell_ = static_cast<uint32_t>(kRootCell);
+  }
+
+  // As CellCursor::Step; any negative index (-1, a byte table's stop) fails.
+  bool Step(int64_t index) {
+    if (index < 0) return false;
+    const uint64_t cell = base_ + static_cast<uint64_t>(index);
+    if (cell > size_) return false;
+    const uint64_t e = link_[cell];
+    if (static_cast<uint32_t>(e) != cell_) return false;
+    cell_ = static_cast<uint32_t>(cell);
+    base_ = static_cast<uint64_t>(PDATLinks::Base(e));
+    negative_ = PDATLinks::Negative(e);
+    return true;
+  }
+
+  bool EndsWordOnTheWay() const { return negative_; }
+  // The links cap |base| at size + 1, so a base of 0 stays 0.
+  bool EndsWordAtTextEnd() const { return negative_ || base_ == 0; }
+  bool EndsWordInPrefix() const { return negative_ || (base_ == 0 && cells_[cell_].value >= 0); }
+  bool IsLeafWord() const { return base_ == cell_; }
+
+  int64_t Cell() const { return cell_; }
+  bool AtRoot() const { return cell_ == static_cast<uint32_t>(kRootCell); }
+  int32_t Value() const { return cells_[cell_].value; }
+  int32_t ValueAt(int64_t cell) const { return cells_[cell].value; }
+
+ private:
+  const uint64_t* link_;
+  const PDATCell* cells_;
+  uint64_t size_;
+  uint64_t base_ = 0;
+  uint32_t cell_ = static_cast<uint32_t>(kRootCell);
+  bool negative_ = false;
+};
+
+}  // namespace pdatwalk

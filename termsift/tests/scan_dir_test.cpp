@@ -1,0 +1,97 @@
+// ScanDir on several threads must write what one thread writes, byte for
+// byte: the result file in path order, and the stat of every term after it.
+// Also built with ThreadSanitizer (-DLEXFORGE_TSAN=ON), which watches the
+// threads share the automaton and keep their counts apart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "term_sift.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+class ScanDirThreadsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("termsift-scandir-" + std::to_string(std::random_device{}()));
+    fs::create_directories(root_ / "dict");
+    fs::create_directories(root_ / "texts");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  // Result and stat of one ScanDir with `threads` threads on a fresh state.
+  std::string Scan(unsigned threads, int top, bool recursive) {
+    termsift::CTermSift sift;
+    EXPECT_TRUE(sift.Init((root_ / "dict").string(), 1)) << sift.Error();
+    sift.SetScanThreads(threads);
+    int entries = sift.ScanDir((root_ / "texts").string(), (root_ / "result.txt").string(), top, recursive);
+    EXPECT_GE(entries, 0) << sift.Error();
+    EXPECT_GE(sift.ScanStat((root_ / "stat.txt").string()), 0) << sift.Error();
+    return std::to_string(entries) + "\n" + ReadAll(root_ / "result.txt") + ReadAll(root_ / "stat.txt");
+  }
+
+  fs::path root_;
+};
+
+TEST_F(ScanDirThreadsTest, ManyThreadsWriteWhatOneThreadWrites) {
+  // 中 国 人 民 and ASCII; terms overlap so that leftmost-longest matters.
+  const std::vector<std::string> chars = {"\xE4\xB8\xAD", "\xE5\x9B\xBD", "\xE4\xBA\xBA", "\xE6\xB0\x91", "a", "b", " "};
+  std::mt19937 rng(21);
+  auto randomText = [&](std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += chars[rng() % chars.size()];
+    return s;
+  };
+  std::string dict;
+  for (int i = 0; i < 40; ++i) dict += randomText(1 + rng() % 4) + "\tc" + std::to_string(i % 3) + "\t" +
+                                       std::to_string(1 + i % 5) + "\n";
+  WriteAll(root_ / "dict.txt", dict);
+  {
+    termsift::CTermSift sift;
+    ASSERT_TRUE(sift.Init((root_ / "dict").string(), 1)) << sift.Error();
+    ASSERT_GT(sift.ImportUserDict((root_ / "dict.txt").string(), true), 0) << sift.Error();
+  }
+  // Files of very different sizes (empty ones too), some in subdirectories.
+  for (int f = 0; f < 120; ++f) {
+    fs::path dir = root_ / "texts";
+    if (f % 7 == 3) dir /= "sub" + std::to_string(f % 3);
+    fs::create_directories(dir);
+    std::size_t size = f % 11 == 0 ? 0 : rng() % (f % 13 == 0 ? 60000 : 900);
+    WriteAll(dir / ("t" + std::to_string(f) + ".txt"), randomText(size));
+  }
+
+  const struct {
+    int top;
+    bool recursive;
+  } cases[] = {{0, true}, {3, true}, {0, false}, {1, false}};
+  for (const auto& c : cases) {
+    std::string one = Scan(1, c.top, c.recursive);
+    EXPECT_GT(one.size(), 1000u);
+    for (unsigned threads : {2u, 3u, 8u}) {
+      EXPECT_EQ(one, Scan(threads, c.top, c.recursive))
+          << threads << " threads, top " << c.top << (c.recursive ? ", recursive" : "");
+    }
+  }
+}
+
+}  // namespace
