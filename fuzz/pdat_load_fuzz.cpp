@@ -101,6 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool loaded = loadedDict.Load(path.c_str());
   if (loaded) {
     fuzz::Check(loadedDict.GetSize() >= 0, "negative size accepted");
+    // Ids are what readers size their tables from: -1 or below the count,
+    // and the count no more than the cells.
+    const int64_t count = loadedDict.GetWordCount();
+    fuzz::Check(count >= 0 && count <= static_cast<int64_t>(loadedDict.GetSize()) + 1, "word count beyond the cells");
+    for (int64_t i = 0; i <= loadedDict.GetSize(); ++i) {
+      const int32_t value = loadedDict.Cells()[i].value;
+      fuzz::Check(value >= -1 && value < count, "cell id outside -1 .. word count - 1");
+    }
     // Saving what was loaded gives the same file.
     std::string saved = fuzz::PathIn("out.pdat");
     fuzz::Check(loadedDict.Save(saved.c_str()), "save failed");

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "output_file.h"
+
 namespace termsift {
 
 namespace {
@@ -191,11 +193,7 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
 }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::FILE* fp = std::fopen(path.c_str(), "wb");
-  if (!fp) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
-  ok = std::fclose(fp) == 0 && ok;
-  return ok;
+  return WriteWholeOutput(path, bytes.data(), bytes.size());
 }
 
 }  // namespace termsift
