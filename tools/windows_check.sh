@@ -197,9 +197,9 @@ step() {
   local name
   name=$(printf 'step%02d-cmd%s' "$step_no" "$1")
   (cd "$e2e/linux" && LEXFORGE_DATA_DIR=data "$lin_bin/lexforge" "$@" <"$input" \
-      >"$e2e/console/linux/$name.txt" 2>&1) || echo "$name: Linux status $?"
+      >"$e2e/console/linux/$name.txt" 2>"$e2e/console/linux/$name.err.txt") || echo "$name: Linux status $?"
   (cd "$e2e/windows" && LEXFORGE_DATA_DIR=data "$wine" "$win_bin/lexforge.exe" "$@" <"$input" \
-      >"$e2e/console/windows/$name.txt" 2>&1) || echo "$name: Windows status $?"
+      >"$e2e/console/windows/$name.txt" 2>"$e2e/console/windows/$name.err.txt") || echo "$name: Windows status $?"
   local f none=1
   for f in $expect; do [ -e "$e2e/linux/$f" ] && none=0; done
   if [ $none = 1 ]; then

@@ -77,6 +77,14 @@ RunResult RunSplit(const std::string& command_line) {
   std::string errFile = scratch / "stderr.txt";
   RunResult r = RunCommand(command_line + " 2>" + Quote(errFile));
   r.err = ReadFile(errFile);
+#ifdef _WIN32
+  // Standard error is a text stream there: its lines end in CR LF.
+  std::string::size_type at = 0;
+  while ((at = r.err.find("\r\n", at)) != std::string::npos) {
+    r.err.erase(at, 1);
+    ++at;
+  }
+#endif
   return r;
 }
 
