@@ -23,7 +23,6 @@ struct FailureCase {
 class FailureCases : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (testutil::kWindows) GTEST_SKIP() << "tmpfs and /dev/full";
     const std::string words = "alpha 5 1\nbeta 3 2\ngamma 2 3\nalphabet 1 4\n";
     testutil::WriteFile(dir / "words.txt", words);
     testutil::WriteFile(dir / "text.txt", "alphabetagamma alpha\n");
@@ -56,6 +55,7 @@ class FailureCases : public ::testing::Test {
 };
 
 TEST_F(FailureCases, FullDiskKeepsEveryPreviousOutput) {
+  if (testutil::kWindows) GTEST_SKIP() << "needs a tmpfs mounted in a private mount namespace";
   if (testutil::RunCommand("unshare -m true").status != 0) GTEST_SKIP() << "no private mount namespace here";
   for (const FailureCase& c : Cases()) {
     // A good run first (its outputs then stand in as small previous files),
@@ -121,13 +121,16 @@ TEST_F(FailureCases, HostileIdsAndNoTextInputsAreRefused) {
     EXPECT_TRUE(r.output.find("failed") != std::string::npos || r.output.find("Error") != std::string::npos)
         << run << "\n" << r.output;
   }
-  auto r = testutil::RunCommand(testutil::InDir(dir.path()) + lex + " 3 /dev/zero o.uni d.pdat");
-  EXPECT_NE(r.output.find("no text file"), std::string::npos) << r.output;
+  if (!testutil::kWindows) {  // no /dev/zero there
+    auto r = testutil::RunCommand(testutil::InDir(dir.path()) + lex + " 3 /dev/zero o.uni d.pdat");
+    EXPECT_NE(r.output.find("no text file"), std::string::npos) << r.output;
+    EXPECT_FALSE(testutil::FileExists("/dev/zero.log"));
+  }
   for (const char* left : {"o.wordlist", "o.uni", "o.pos", "o.txt"}) EXPECT_FALSE(testutil::FileExists(dir / left)) << left;
-  EXPECT_FALSE(testutil::FileExists("/dev/zero.log"));
 }
 
 TEST_F(FailureCases, WriteErrorsOnADeviceAreReported) {
+  if (testutil::kWindows) GTEST_SKIP() << "needs /dev/full";
   for (const std::string& run : {lex + " 1 words.txt /dev/full", lex + " 2 words.txt /dev/full d.pdat",
                                  lex + " 6 text.txt /dev/full d.pdat"}) {
     auto r = testutil::RunCommand(testutil::InDir(dir.path()) + run);
@@ -138,6 +141,7 @@ TEST_F(FailureCases, WriteErrorsOnADeviceAreReported) {
 }
 
 TEST_F(FailureCases, InputFromAPipeIsReadWhole) {
+  if (testutil::kWindows) GTEST_SKIP() << "needs sh and /dev/stdin";
   testutil::WriteFile(dir / "seg.sh", lex + " 6 /dev/stdin piped.txt d.pdat < text.txt >/dev/null; cat text.txt | " + lex +
                                           " 6 /dev/stdin piped2.txt d.pdat >/dev/null; " + lex + " 6 text.txt file.txt d.pdat >/dev/null");
   testutil::RunCommand(testutil::InDir(dir.path()) + "sh seg.sh");

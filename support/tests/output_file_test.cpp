@@ -107,9 +107,13 @@ TEST(OutputFileTest, SameFileByPathAndByIdentity) {
       {dir / "missing", dir / "missing", true},
   };
   for (const Case& c : cases) EXPECT_EQ(SameFile(c.input, c.output), c.same) << c.input << " vs " << c.output;
-  if (!testutil::kWindows) {
-    std::filesystem::create_hard_link(dir / "a", dir / "hard");
-    EXPECT_TRUE(SameFile(dir / "a", dir / "hard"));
+  std::filesystem::create_hard_link(dir / "a", dir / "hard");
+  EXPECT_TRUE(SameFile(dir / "a", dir / "hard"));
+  EXPECT_FALSE(SameFile(dir / "hard", dir / "b"));
+  if (testutil::kWindows) {
+    EXPECT_TRUE(SameFile(dir / "a", dir / "A")) << "names differing in case name one file there";
+    EXPECT_TRUE(SameFile(dir / "a", dir.path() + "\\a"));
+  } else {
     EXPECT_FALSE(SameFile("/dev/stdin", "/dev/stdout")) << "a terminal or pipe is never overwritten";
   }
 }

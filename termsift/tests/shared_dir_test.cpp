@@ -3,6 +3,7 @@
 // again and again while readers open the directory in a tight loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -55,7 +56,12 @@ TEST(SharedDirTest, ReadersOpeningTheDirectoryNeverDamageASave) {
   EXPECT_EQ(0, readerFailures.load()) << firstFailure << " (" << reads << " reads)";
   std::vector<std::string> left;
   for (const auto& e : std::filesystem::directory_iterator(dict)) left.push_back(e.path().filename().string());
-  EXPECT_EQ(std::vector<std::string>{"userdict.tsd"}, left);
+  std::sort(left.begin(), left.end());
+  // Windows locks a lock file beside the dictionary, which stays.
+  const std::vector<std::string> expected =
+      testutil::kWindows ? std::vector<std::string>{"userdict.lock", "userdict.tsd"}
+                         : std::vector<std::string>{"userdict.tsd"};
+  EXPECT_EQ(expected, left) << "temporary files left behind";
 }
 
 }  // namespace
