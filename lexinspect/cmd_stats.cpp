@@ -24,7 +24,7 @@ std::string Percent(int64_t part, int64_t whole) {
   return buf;
 }
 
-int PdatStats(const std::string& path, const RawFile& raw) {
+int PdatStats(const std::string& path, int64_t fileSize) {
   CPDAT dict(CPDAT::kDoubleByte);
   if (!LoadDictionary(path, dict)) return kBadUsage;
   static const char* const kModes[] = {"double-byte", "byte", "normalising"};
@@ -38,7 +38,7 @@ int PdatStats(const std::string& path, const RawFile& raw) {
     if (dict.Cells()[k].check != -1) ++used;
   const DictWords words(dict);
   Field("type", "pdat (double-array trie)");
-  Field("file size", to_string(raw.size()) + " bytes");
+  Field("file size", to_string(fileSize) + " bytes");
   Field("mode", to_string(dict.GetMode()) + " (" + kModes[dict.GetMode()] + ")");
   Field("words", to_string(dict.GetWordCount()));
   Field("words found in the cells", to_string(words.Words().size()));
@@ -47,14 +47,14 @@ int PdatStats(const std::string& path, const RawFile& raw) {
   return kOk;
 }
 
-int WordListStats(const std::string& path, const RawFile& raw, bool scrambled) {
+int WordListStats(const std::string& path, int64_t fileSize, bool scrambled) {
   CWordList list(scrambled, nullptr);
   if (!LoadWordList(path, list)) return kBadUsage;
   int64_t empty = 0;
   for (int32_t id = 0; id < list.GetIndexSize(); ++id)
     if (!*list.GetWord(id)) ++empty;
   Field("type", "wordlist (id-to-word store)");
-  Field("file size", to_string(raw.size()) + " bytes");
+  Field("file size", to_string(fileSize) + " bytes");
   Field("string block", scrambled ? "scrambled" : "plain");
   Field("items", to_string(list.GetItemCount()));
   Field("ids (index size)", to_string(list.GetIndexSize()));
@@ -63,7 +63,7 @@ int WordListStats(const std::string& path, const RawFile& raw, bool scrambled) {
   return kOk;
 }
 
-int MapStats(const std::string& path, const RawFile& raw) {
+int MapStats(const std::string& path, int64_t fileSize) {
   CIDMaps map;
   if (!LoadMap(path, map)) return kBadUsage;
   int64_t sources = 0, several = 0, stored = 0, unknown = 0;
@@ -77,7 +77,7 @@ int MapStats(const std::string& path, const RawFile& raw) {
     if (targets[0] == -1) ++unknown;  // targets ascend, so -1 can only come first
   }
   Field("type", "map (source id to target ids)");
-  Field("file size", to_string(raw.size()) + " bytes");
+  Field("file size", to_string(fileSize) + " bytes");
   Field("pairs accepted (data size)", to_string(map.GetDataSize()));
   Field("index size", to_string(map.GetIndexSize()));
   Field("source ids with targets", to_string(sources));
@@ -92,15 +92,19 @@ int MapStats(const std::string& path, const RawFile& raw) {
 int CmdStats(const Options& options) {
   if (!OperandCountFits(options, 1, 1, "stats FILE [--scrambled]")) return kBadUsage;
   const std::string& path = options.operands[0];
-  const RawFile raw = ReadRawFile(path);
-  if (!raw.ok) return Fail(kBadUsage, "cannot open " + path);
-  FileKind kind = KindFromName(path);
-  if (kind == FileKind::kUnknown) kind = KindFromContent(raw);
+  // Only the few counts that tell the kind are read here: a file that is no
+  // resource is refused without reading the rest of it.
+  FileKind kind = FileKind::kUnknown;
+  int64_t size = 0;
+  std::string error;
+  if (!KindFromContent(path, kind, size, error)) return Fail(kBadUsage, error);
+  const FileKind named = KindFromName(path);
+  if (named != FileKind::kUnknown) kind = named;
   WriteLine("file: " + path);
   switch (kind) {
-    case FileKind::kPdat: return PdatStats(path, raw);
-    case FileKind::kWordList: return WordListStats(path, raw, options.scrambled);
-    case FileKind::kMap: return MapStats(path, raw);
+    case FileKind::kPdat: return PdatStats(path, size);
+    case FileKind::kWordList: return WordListStats(path, size, options.scrambled);
+    case FileKind::kMap: return MapStats(path, size);
     default: return Fail(kBadUsage, path + ": neither a .pdat, a .wordlist nor a .map file");
   }
 }
