@@ -15,7 +15,7 @@
 
 #include "line_reader.h"
 #include "pdat.h"
-#include "staged_output.h"
+#include "output_file.h"
 
 namespace inspect {
 
@@ -147,16 +147,16 @@ void SegmentInto(const CPDAT& dict, const std::string& input, const std::string&
     std::FILE* fp;
     ~Closer() { std::fclose(fp); }
   } closer{in};
-  if (fs::exists(output, ec) && fs::equivalent(input, output, ec)) {
+  if (SameFile(input, output)) {
     r.error = output + " would replace its own input";
     return;
   }
   // lexforge 6 writes its result in text mode (CR LF on Windows); the
   // line format keeps the text's bytes as they are.
   const bool lexforge6 = options.format == SegmentFormat::kLexforge6;
-  StagedOutput staged;
+  OutputFile staged;
   if (!staged.Open(output, lexforge6)) {
-    r.error = Reason("cannot create a file in", fs::path(output).parent_path().string(), errno);
+    r.error = Reason("cannot create", output, errno);
     return;
   }
   Writer out(staged.Stream());
@@ -164,11 +164,10 @@ void SegmentInto(const CPDAT& dict, const std::string& input, const std::string&
                               : WriteLines(dict, in, input, options.separator, out, r);
   if (!read) return;  // the staged file goes with `staged`
   out.Flush();
-  if (out.Failed()) {
+  if (out.Failed() || !staged.Commit()) {
     r.error = Reason("cannot write", output, errno);
     return;
   }
-  if (!staged.Commit(r.error)) return;
   r.bytesOut = out.Written();
   r.ok = true;
 }

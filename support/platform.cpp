@@ -81,14 +81,6 @@ bool StderrIsTerminal() {
 #endif
 }
 
-unsigned long ProcessId() {
-#if defined(_WIN32)
-  return static_cast<unsigned long>(GetCurrentProcessId());
-#else
-  return static_cast<unsigned long>(getpid());
-#endif
-}
-
 void Pause() {
   if (!StdinIsTerminal()) return;
 #if defined(_WIN32)

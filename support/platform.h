@@ -30,9 +30,6 @@ bool StdinIsTerminal();
 // True when standard error is a console or terminal (for progress lines).
 bool StderrIsTerminal();
 
-// This process's id.
-unsigned long ProcessId();
-
 // The "pause" after a command: waits for a key only on a terminal.
 void Pause();
 
