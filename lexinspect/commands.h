@@ -12,5 +12,7 @@ int CmdList(const Options& options);
 int CmdStats(const Options& options);
 int CmdVerify(const Options& options);
 int CmdSegment(const Options& options);
+int CmdShow(const Options& options);
+int CmdMap(const Options& options);
 
 }  // namespace inspect

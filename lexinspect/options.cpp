@@ -4,8 +4,27 @@
 
 namespace inspect {
 
+namespace {
+
+// Where the value of a flag that takes one goes ("--flag VALUE" or
+// "--flag=VALUE"); null for any other argument.
+std::string* ValueOf(Options& o, std::string& encodingName, const std::string& a) {
+  const std::string flag = a.substr(0, a.find('='));
+  if (flag == "-s" && a.find('=') != std::string::npos) return nullptr;
+  if (flag == "--separator" || flag == "-s") return &o.separator;
+  if (flag == "--encoding") return &encodingName;
+  if (flag == "--terminal-encoding") return &o.terminalEncoding;
+  if (flag == "--wordlist") return &o.wordList;
+  if (flag == "--unigram") return &o.unigram;
+  if (flag == "--pos") return &o.pos;
+  return nullptr;
+}
+
+}  // namespace
+
 Options ParseOptions(int argc, const char* const* argv) {
   Options o;
+  std::string encodingName;
   std::vector<std::string> operands;
   bool flags = true;
   for (int i = 1; i < argc; ++i) {
@@ -18,14 +37,20 @@ Options ParseOptions(int argc, const char* const* argv) {
       o.help = true;
     } else if (a == "--scrambled") {
       o.scrambled = true;
-    } else if (a == "--separator" || a == "-s") {
-      if (i + 1 >= argc) {
+    } else if (std::string* value = ValueOf(o, encodingName, a)) {
+      const size_t eq = a.find('=');
+      if (eq != std::string::npos) {
+        *value = a.substr(eq + 1);
+      } else if (i + 1 >= argc) {
         o.error = a + " needs a value";
         return o;
+      } else {
+        *value = argv[++i];
       }
-      o.separator = argv[++i];
-    } else if (a.compare(0, 12, "--separator=") == 0) {
-      o.separator = a.substr(12);
+      if (value == &encodingName && !ParseTextEncoding(encodingName, o.encoding)) {
+        o.error = "unknown encoding " + encodingName + " (gbk, utf-8 or bytes)";
+        return o;
+      }
     } else {
       o.error = "unknown option " + a;
       return o;

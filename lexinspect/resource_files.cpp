@@ -8,6 +8,8 @@
 #include "id_maps.h"
 #include "output.h"
 #include "pdat.h"
+#include "pos.h"
+#include "unigram.h"
 #include "word_list.h"
 
 namespace inspect {
@@ -35,6 +37,8 @@ const char* KindName(FileKind kind) {
     case FileKind::kPdat: return "pdat";
     case FileKind::kWordList: return "wordlist";
     case FileKind::kMap: return "map";
+    case FileKind::kUnigram: return "unigram";
+    case FileKind::kPos: return "part-of-speech";
     default: return "unknown";
   }
 }
@@ -49,26 +53,42 @@ FileKind KindFromName(const std::string& path) {
   if (ends(".pdat")) return FileKind::kPdat;
   if (ends(".wordlist")) return FileKind::kWordList;
   if (ends(".map")) return FileKind::kMap;
+  if (ends(".uni") || ends(".unigram")) return FileKind::kUnigram;
+  if (ends(".pos")) return FileKind::kPos;
   return FileKind::kUnknown;
 }
 
-FileKind KindFromContent(const RawFile& f) {
+std::vector<FileKind> KindsFromContent(const RawFile& f) {
+  std::vector<FileKind> kinds;
   if (f.size() >= CPDAT::ExpectedFileBytes(0)) {
     int64_t n = f.Int32At(CPDAT::kFileHighestCellAt);
-    if (n >= 0 && f.size() == CPDAT::ExpectedFileBytes(n)) return FileKind::kPdat;
+    if (n >= 0 && f.size() == CPDAT::ExpectedFileBytes(n)) kinds.push_back(FileKind::kPdat);
   }
   if (f.size() >= CWordList::ExpectedFileBytes(0, 0)) {
     int64_t n = f.Int32At(CWordList::kFileIndexSizeAt);
     if (n >= 0 && f.Has(CWordList::FileDataSizeAt(n), 4)) {
       int64_t d = f.Int32At(CWordList::FileDataSizeAt(n));
-      if (d >= 0 && f.size() == CWordList::ExpectedFileBytes(n, d)) return FileKind::kWordList;
+      if (d >= 0 && f.size() == CWordList::ExpectedFileBytes(n, d)) kinds.push_back(FileKind::kWordList);
     }
   }
   if (f.size() >= CIDMaps::ExpectedFileBytes(0, 0)) {
     int64_t n = f.Int32At(0), m = f.Int32At(CIDMaps::kFileIndexSizeAt);
-    if (n >= 0 && m >= 0 && f.size() == CIDMaps::ExpectedFileBytes(n, m)) return FileKind::kMap;
+    if (n >= 0 && m >= 0 && f.size() == CIDMaps::ExpectedFileBytes(n, m)) kinds.push_back(FileKind::kMap);
   }
-  return FileKind::kUnknown;
+  if (f.size() >= CUnigram::ExpectedFileBytes(0)) {
+    const int64_t m = f.Int32At(CUnigram::kFileMaxIdAt);
+    if (m >= 0 && f.size() == CUnigram::ExpectedFileBytes(m)) kinds.push_back(FileKind::kUnigram);
+  }
+  if (f.size() >= CPOS::ExpectedFileBytes(0, 0)) {
+    const int64_t e = f.Int32At(0), n = f.Int32At(CPOS::kFileIndexSizeAt);
+    if (e >= 0 && n >= 0 && f.size() >= CPOS::ExpectedFileBytes(e, n) && f.size() % 8 == 0) kinds.push_back(FileKind::kPos);
+  }
+  return kinds;
+}
+
+FileKind KindFromContent(const RawFile& f) {
+  const std::vector<FileKind> kinds = KindsFromContent(f);
+  return kinds.empty() ? FileKind::kUnknown : kinds.front();
 }
 
 namespace {
@@ -107,5 +127,11 @@ bool LoadWordList(const std::string& path, CWordList& list) {
 }
 
 bool LoadMap(const std::string& path, CIDMaps& map) { return map.Load(path.c_str()) || Refused(path, ".map"); }
+
+bool LoadUnigram(const std::string& path, CUnigram& unigram) {
+  return unigram.Load(path.c_str()) || Refused(path, "unigram");
+}
+
+bool LoadPos(const std::string& path, CPOS& pos) { return pos.Load(path.c_str()) || Refused(path, "part-of-speech"); }
 
 }  // namespace inspect
