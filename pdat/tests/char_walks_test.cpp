@@ -370,7 +370,7 @@ TEST(CharWalksTest, StreamedWindowsAndThreadsGiveTheWholeTextWalk) {
     std::vector<char> out;
     ASSERT_TRUE(MaxMatchSegmentEncoded(*d, e, text.data(), text.size(), out));
     const std::string want = std::string(out.data()) + "\n";
-    for (size_t window : {size_t{1}, size_t{2}, size_t{3}, 1 + rng() % 100, size_t{1} << 20}) {
+    for (size_t window : {size_t{1}, size_t{2}, size_t{3}, size_t{1} + rng() % 100, size_t{1} << 20}) {
       for (unsigned threads : {1u, 3u}) {
         std::FILE* in = std::tmpfile();
         std::fwrite(text.data(), 1, text.size(), in);
