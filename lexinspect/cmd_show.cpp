@@ -16,9 +16,9 @@ namespace inspect {
 namespace {
 
 // A table built with another dictionary gives other words' figures: say so
-// once, and still show what it holds.
-void NoteSize(const std::string& path, int64_t covers, const CPDAT& dict, const std::string& dictPath) {
-  if (covers == static_cast<int64_t>(dict.GetSize()) + 1) return;
+// once, and still show what it holds. `fits`: its size is the dictionary's.
+void NoteSize(const std::string& path, int64_t covers, bool fits, const CPDAT& dict, const std::string& dictPath) {
+  if (fits) return;
   Note(path + " covers " + std::to_string(covers) + " ids, " + dictPath + " " +
        std::to_string(static_cast<int64_t>(dict.GetSize()) + 1) + ": built with another dictionary? (lexinspect verify)");
 }
@@ -40,10 +40,12 @@ int CmdShow(const Options& options) {
   if (!options.pos.empty() && !LoadPos(options.pos, pos)) return kBadUsage;
   const TerminalText terminal(options.terminalEncoding, options.encoding);
   if (!TerminalReady(terminal)) return kBadUsage;
-  if (!options.unigram.empty()) NoteSize(options.unigram, int64_t{unigram.GetMaxID()} + 1, dict, dictPath);
-  // The builder may lengthen the index by one id beyond the dictionary's size.
-  if (!options.pos.empty() && pos.GetIndexSize() != dict.GetSize() + int64_t{1})
-    NoteSize(options.pos, int64_t{pos.GetIndexSize()} + 1, dict, dictPath);
+  // The unigram table covers ids 0 .. GetSize; the part-of-speech index ids
+  // below GetSize, or one more when the builder lengthened it.
+  if (!options.unigram.empty())
+    NoteSize(options.unigram, int64_t{unigram.GetMaxID()} + 1, unigram.GetMaxID() == dict.GetSize(), dict, dictPath);
+  const int64_t posIds = pos.GetIndexSize(), size = dict.GetSize();
+  if (!options.pos.empty()) NoteSize(options.pos, posIds, posIds == size || posIds == size + 1, dict, dictPath);
 
   int status = kOk;
   ForEachWord(options.operands, 1, [&](const std::string& typed) {
