@@ -17,15 +17,10 @@ while getopts "n:u:b:" o; do
 done
 shift $((OPTIND - 1))
 work=${1:?work directory}
-# Without -b, the programs come from build/, built here: a demo build may
-# hold lexforge alone.
+# Without -b, the programs come from build/, built here.
 if [ -z "$given_bin" ]; then
-  if [ ! -f "$root/build/CMakeCache.txt" ]; then
-    gen=()
-    command -v ninja >/dev/null && gen=(-G Ninja)
-    cmake -S "$root" -B "$root/build" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  fi
-  cmake --build "$root/build" -j "$(nproc)" --target lexforge >/dev/null
+  . "$root/tools/build_programs.sh"
+  build_programs "$root" lexforge
 fi
 mkdir -p "$work/out"
 work=$(cd "$work" && pwd)

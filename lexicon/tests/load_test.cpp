@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dict_fixture.h"
+#include "lexicon_model.h"
 #include "pos.h"
 #include "test_util.h"
 #include "unigram.h"
@@ -17,10 +18,6 @@ using testutil::TempDir;
 using testutil::WriteFile;
 
 namespace {
-
-std::string Entry(int tag, int32_t freq) {
-  return std::string(1, static_cast<char>(tag)) + std::string(3, '\0') + Le32(freq);
-}
 
 class LoadTest : public ::testing::Test {
  protected:
@@ -80,12 +77,12 @@ TEST_F(LoadTest, FilesThatDoNotHoldTogetherAreRefused) {
       {"pos: empty", true, ""},
       {"pos: negative entry count", true, Le32({-1, 0})},
       {"pos: negative index size", true, Le32({0, -1})},
-      {"pos: fewer entries than counted", true, Le32({2, 1}) + Entry(1, 1) + Le32({0, 1})},
-      {"pos: half an entry", true, Le32({1, 1}) + Entry(1, 1) + "abcd" + Le32({0, 1})},
-      {"pos: range past the counted entries", true, Le32({1, 1}) + Entry(1, 1) + Entry(255, 0) + Le32({0, 2})},
-      {"pos: range before the array", true, Le32({1, 1}) + Entry(1, 1) + Le32({-2, 1})},
-      {"pos: negative count", true, Le32({1, 1}) + Entry(1, 1) + Le32({0, -1})},
-      {"pos: range sum overflows", true, Le32({1, 1}) + Entry(1, 1) + Le32({1, 0x7FFFFFFF})},
+      {"pos: fewer entries than counted", true, Le32({2, 1}) + lexmodel::PosEntry(1, 1) + Le32({0, 1})},
+      {"pos: half an entry", true, Le32({1, 1}) + lexmodel::PosEntry(1, 1) + "abcd" + Le32({0, 1})},
+      {"pos: range past the counted entries", true, Le32({1, 1}) + lexmodel::PosEntry(1, 1) + lexmodel::PosEntry(255, 0) + Le32({0, 2})},
+      {"pos: range before the array", true, Le32({1, 1}) + lexmodel::PosEntry(1, 1) + Le32({-2, 1})},
+      {"pos: negative count", true, Le32({1, 1}) + lexmodel::PosEntry(1, 1) + Le32({0, -1})},
+      {"pos: range sum overflows", true, Le32({1, 1}) + lexmodel::PosEntry(1, 1) + Le32({1, 0x7FFFFFFF})},
   };
   const std::string goodUni = Built("a 5\n", "good.uni", false);
   const std::string goodPos = Built("a 2 4\n", "good.pos", true);

@@ -16,10 +16,6 @@ using testutil::WriteFile;
 
 namespace {
 
-std::string Entry(int tag, int32_t freq) {
-  return std::string(1, static_cast<char>(tag)) + std::string(3, '\0') + Le32(freq);
-}
-
 class PosTest : public ::testing::Test {
  protected:
   std::unique_ptr<CPDAT> dict = testutil::MakeDict<CPDAT>({"a", "b", "c", "d"});
@@ -37,8 +33,8 @@ TEST_F(PosTest, ImportGivesTheHandWorkedFile) {
   // Four one-byte words fill cells 1 to 3 of the trie and the root ends
   // none: GetSize is 3, below the id of "d".
   ASSERT_EQ(dict->GetSize(), 3);
-  std::string want = Le32({7, 3}) + Entry(0, 0) + Entry(2, 40) + Entry(1, 9) + Entry(3, 7) + Entry(44, 1) +
-                     Entry(255, 2) + Entry(255, 0) + Le32({0, 2, 2, 2, 4, 2});
+  std::string want = Le32({7, 3}) + lexmodel::PosEntry(0, 0) + lexmodel::PosEntry(2, 40) + lexmodel::PosEntry(1, 9) + lexmodel::PosEntry(3, 7) + lexmodel::PosEntry(44, 1) +
+                     lexmodel::PosEntry(255, 2) + lexmodel::PosEntry(255, 0) + Le32({0, 2, 2, 2, 4, 2});
   EXPECT_EQ(ReadFile(dir / "p.pos"), want);
   EXPECT_EQ(fixture::Messages(log.Logged()), "zz 1 1\r\n\n");
 }
@@ -51,7 +47,7 @@ TEST_F(PosTest, WordWithTheIdAtGetSizeGetsARange) {
   CPOS pos;
   ASSERT_EQ(pos.ImportText((dir / "p.txt").c_str(), dict.get()), 2);
   ASSERT_TRUE(pos.Save((dir / "p.pos").c_str()));
-  EXPECT_EQ(ReadFile(dir / "p.pos"), Le32({2, 4}) + Entry(1, 1) + Entry(6, 2) + Le32({-1, -1, 0, 1, -1, -1, 1, 1}));
+  EXPECT_EQ(ReadFile(dir / "p.pos"), Le32({2, 4}) + lexmodel::PosEntry(1, 1) + lexmodel::PosEntry(6, 2) + Le32({-1, -1, 0, 1, -1, -1, 1, 1}));
 }
 
 TEST_F(PosTest, WordAloneAndBlankLineMergeOnTagZero) {
@@ -87,7 +83,7 @@ TEST_F(PosTest, BuildTableKeepsAnIdAtTheIndexSizeAndDropsNegativeIds) {
   CPOS pos;
   EXPECT_EQ(pos.BuildTable({{5, 1, 2}, {9, 1, -1}, {3, 4, 0}}, 2), 2);
   ASSERT_TRUE(pos.Save((dir / "p.pos").c_str()));
-  EXPECT_EQ(ReadFile(dir / "p.pos"), Le32({2, 3}) + Entry(3, 4) + Entry(5, 1) + Le32({0, 1, -1, -1, 1, 1}));
+  EXPECT_EQ(ReadFile(dir / "p.pos"), Le32({2, 3}) + lexmodel::PosEntry(3, 4) + lexmodel::PosEntry(5, 1) + Le32({0, 1, -1, -1, 1, 1}));
 }
 
 TEST_F(PosTest, UnopenableFiles) {
