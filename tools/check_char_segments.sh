@@ -8,8 +8,14 @@
 set -euo pipefail
 case ${1-} in -h | --help) echo "usage: tools/check_char_segments.sh  (env BUILD_DIR, RUNS)"; exit 0 ;; esac
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
-cmake --build "$build" --target check_char_segments lexforge >/dev/null
+if [ -n "${BUILD_DIR-}" ]; then
+  build=$BUILD_DIR
+  cmake --build "$build" --target check_char_segments lexforge >/dev/null
+else
+  build=$root/build
+  . "$root/tools/build_programs.sh"
+  build_programs "$root" check_char_segments lexforge
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 data=$root/build-bench/data
