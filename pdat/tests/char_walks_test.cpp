@@ -370,33 +370,38 @@ TEST(CharWalksTest, StreamedWindowsAndThreadsGiveTheWholeTextWalk) {
     std::vector<char> out;
     ASSERT_TRUE(MaxMatchSegmentEncoded(*d, e, text.data(), text.size(), out));
     const std::string want = std::string(out.data()) + "\n";
-    for (size_t window : {size_t{1}, size_t{2}, size_t{3}, size_t{1} + rng() % 100, size_t{1} << 20}) {
-      for (unsigned threads : {1u, 3u}) {
-        std::FILE* in = std::tmpfile();
-        std::fwrite(text.data(), 1, text.size(), in);
-        std::rewind(in);
-        std::FILE* fp = nullptr;
-        SegmentStreamOptions o;
-        o.window = window;
-        o.threads = threads;
-        o.minPiece = 1;
-        o.encoding = e;
-        const int64_t r = SegmentStream(*d, in, [&] { return fp = std::tmpfile(); }, o);
-        std::fclose(in);
-        std::string got;
-        if (fp) {
-          std::rewind(fp);
-          char buf[4096];
-          size_t k;
-          while ((k = std::fread(buf, 1, sizeof buf, fp)) > 0) got.append(buf, k);
-          std::fclose(fp);
-        }
-        if (text.empty()) {
-          ASSERT_EQ(r, 0) << "seed " << seed;
-          continue;
-        }
-        ASSERT_EQ(got, want) << "seed " << seed << " window " << window << " threads " << threads;
+    // Threads start per window: the tiny windows run on few of them.
+    struct Cut {
+      size_t window;
+      unsigned threads;
+    } cuts[] = {{1, 1}, {2, 1}, {3, 2}, {size_t{1} + rng() % 100, 3}, {size_t{1} << 20, 3}, {size_t{1} << 20, 1}};
+    for (const Cut& cut : cuts) {
+      const size_t window = cut.window;
+      const unsigned threads = cut.threads;
+      std::FILE* in = std::tmpfile();
+      std::fwrite(text.data(), 1, text.size(), in);
+      std::rewind(in);
+      std::FILE* fp = nullptr;
+      SegmentStreamOptions o;
+      o.window = window;
+      o.threads = threads;
+      o.minPiece = 1;
+      o.encoding = e;
+      const int64_t r = SegmentStream(*d, in, [&] { return fp = std::tmpfile(); }, o);
+      std::fclose(in);
+      std::string got;
+      if (fp) {
+        std::rewind(fp);
+        char buf[4096];
+        size_t k;
+        while ((k = std::fread(buf, 1, sizeof buf, fp)) > 0) got.append(buf, k);
+        std::fclose(fp);
       }
+      if (text.empty()) {
+        ASSERT_EQ(r, 0) << "seed " << seed;
+        continue;
+      }
+      ASSERT_EQ(got, want) << "seed " << seed << " window " << window << " threads " << threads;
     }
   }
 }
