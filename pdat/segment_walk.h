@@ -30,9 +30,6 @@ constexpr SegDelimiters kSegDelimiters;
 
 inline bool IsSegDelimiter(unsigned char b) { return kSegDelimiters.is[b]; }
 
-// Reads the character at p of text[0..n): its dense index (-1: none) and its
-// length. False when the text is cut at n before its real end and the
-// character might read differently with the bytes behind n.
 // What reading one character and stepping the trie over it gave.
 enum class Advance {
   kSuspend,  // the character may go on behind the cut
@@ -41,6 +38,9 @@ enum class Advance {
   kStepped,  // the cursor stands behind it
 };
 
+// Reads the character at p of text[0..n): its dense index (-1: none) and its
+// length. False when the text is cut at n before its real end and the
+// character might read differently with the bytes behind n.
 template <int Mode, bool Fast>
 struct CharReader {
   static constexpr int kMode = Mode;
