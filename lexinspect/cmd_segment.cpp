@@ -4,12 +4,12 @@
 #include <thread>
 #include <vector>
 
-#include "char_walks.h"
 #include "commands.h"
 #include "line_reader.h"
 #include "output.h"
 #include "pdat.h"
 #include "resource_files.h"
+#include "line_cutter.h"
 #include "text_setup.h"
 
 namespace inspect {
@@ -22,35 +22,6 @@ constexpr size_t kBatchBytes = size_t{4} << 20;
 
 struct Line {
   std::string text, ending;
-};
-
-// How each line is cut and shown: the dictionary walked under an encoding,
-// the tokens joined by the separator, converted from and to the terminal's
-// encoding when that is asked for.
-struct LineCutter {
-  const CPDAT& dict;
-  TextEncoding encoding;
-  const std::string& separator;
-  const TerminalText& terminal;
-  long long unconvertedLines = 0;  // lines segmented as typed: they did not convert
-
-  // Appends the tokens of `line`, joined by the separator, to `joined`.
-  void Cut(const std::string& line, std::vector<char>& out, std::vector<size_t>& ends, std::string& joined) {
-    std::string converted;
-    const std::string* text = &line;
-    if (terminal.Converts()) {
-      if (terminal.ToDictionary(line, converted)) text = &converted;
-      else ++unconvertedLines;
-    }
-    MaxMatchSegmentEncoded(dict, encoding, text->c_str(), text->size(), out, &ends);
-    size_t prev = 0;
-    for (size_t k = 0; k < ends.size(); ++k) {
-      if (k > 0) joined += separator;
-      if (text == &converted) joined += terminal.Show(text->substr(prev, ends[k] - prev));
-      else joined.append(*text, prev, ends[k] - prev);
-      prev = ends[k];
-    }
-  }
 };
 
 // Segments lines[from..to) into `joined`: the tokens of each line joined by
