@@ -46,9 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::FILE* fp = std::fopen("/dev/null", "w");
   fuzz::Check(fp != nullptr, "cannot open /dev/null");
   map.Export(source.get(), target.get(), fp);
-  fp = std::fopen("/dev/null", "w");
-  fuzz::Check(fp != nullptr, "cannot open /dev/null");
   map.Export(nullptr, target.get(), fp);
+  std::fclose(fp);
 
   for (int64_t s = -2; s <= static_cast<int64_t>(map.GetIndexSize()) + 1; ++s) {
     const int32_t* targets = nullptr;

@@ -1,5 +1,7 @@
 // A .pdat file from the input, then lookups and segmentation of a text from
-// the input through whatever the loader accepted.
+// the input through whatever the loader accepted, and the importers of the
+// word list, unigram and part-of-speech tables over that text: whatever id
+// an accepted file holds, their tables stay within the dictionary's size.
 //
 // A real .pdat file starts with a 256 KiB code table, far more than a
 // fuzzer mutates well, so the input is packed (fuzz/pack_seed.py):
@@ -15,6 +17,9 @@
 
 #include "fuzz_util.h"
 #include "pdat.h"
+#include "pos.h"
+#include "unigram.h"
+#include "word_list.h"
 
 namespace {
 
@@ -66,6 +71,21 @@ void Unpack(Reader& r, std::string& text, std::string& file) {
   file += tail;
 }
 
+// Each line of the text as a word of the three id-keyed importers.
+void CheckImporters(const CPDAT& dict, const std::string& textPath) {
+  const int64_t count = dict.GetWordCount();
+  const int64_t cells = static_cast<int64_t>(dict.GetSize()) + 1;
+  static CWordList list(false, nullptr);
+  (void)list.ImportText(textPath.c_str(), &dict);
+  fuzz::Check(list.GetIndexSize() <= count, "word list indexed beyond the word count");
+  CUnigram unigram;
+  (void)unigram.ImportText(textPath.c_str(), &dict);
+  fuzz::Check(static_cast<int64_t>(unigram.GetTable().size()) <= cells, "unigram table beyond the cells");
+  CPOS pos;
+  (void)pos.ImportText(textPath.c_str(), &dict);
+  fuzz::Check(pos.GetIndexSize() <= cells, "part-of-speech index beyond the cells");
+}
+
 void CheckSegmentation(const std::string& text, size_t n, const std::vector<char>& out) {
   // Every byte of the text comes out in order; only tabs are added.
   const char* o = out.data();
@@ -101,6 +121,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool loaded = loadedDict.Load(path.c_str());
   if (loaded) {
     fuzz::Check(loadedDict.GetSize() >= 0, "negative size accepted");
+    // Ids are what readers size their tables from: -1 or below the count,
+    // and the count no more than the cells.
+    const int64_t count = loadedDict.GetWordCount();
+    fuzz::Check(count >= 0 && count <= static_cast<int64_t>(loadedDict.GetSize()) + 1, "word count beyond the cells");
+    for (int64_t i = 0; i <= loadedDict.GetSize(); ++i) {
+      const int32_t value = loadedDict.Cells()[i].value;
+      fuzz::Check(value >= -1 && value < count, "cell id outside -1 .. word count - 1");
+    }
+    const int32_t found = loadedDict.Search(text.c_str());
+    fuzz::Check(found >= -1 && found < count, "lookup gave an id outside -1 .. word count - 1");
     // Saving what was loaded gives the same file.
     std::string saved = fuzz::PathIn("out.pdat");
     fuzz::Check(loadedDict.Save(saved.c_str()), "save failed");
@@ -137,6 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string in = fuzz::WriteFile("seg.in", text);
   (void)dict.SegmentFile(in.c_str(), fuzz::PathIn("seg.out").c_str());
+  if (loaded) CheckImporters(dict, in);
 
   fuzz::EndOfInput();
   return 0;

@@ -1,14 +1,22 @@
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "commands.h"
 #include "import_report.h"
+#include "io_guard.h"
 #include "hanzi2pinyin.h"
 
 bool CmdBuildHanziPinyin(const char* textFile, const char* outputDir) {
-  if (!AcceptTextEncoding(textFile)) return false;
   auto builder = std::make_unique<CHanzi2Pinyin>(outputDir);
-  const int32_t imported = builder->Import(textFile);
+  std::string outputs[5];
+  const char* names[] = {"pinyin.pdat", "pinyin.wordlist", "hanzi.pdat", "hanzi.wordlist", "hanzi2pinyin.map"};
+  for (int i = 0; i < 5; ++i) outputs[i] = builder->OutputDir() + names[i];
+  if (OutputsClash({textFile}, {outputs[0].c_str(), outputs[1].c_str(), outputs[2].c_str(), outputs[3].c_str(),
+                                outputs[4].c_str(), CHanzi2Pinyin::kSingleReport, CHanzi2Pinyin::kMultiReport}))
+    return false;
+  if (!AcceptTextEncoding(textFile)) return false;
+  const int32_t imported = LooksLikeText(textFile) ? builder->Import(textFile) : 0;
   if (builder->GetImportSummary().lines > 0)
     ReportImport(textFile, builder->GetImportSummary(), nullptr, nullptr, ImportNouns{"lines", "pairs", "words"});
   if (imported != 1) {

@@ -5,12 +5,16 @@
 
 #include "commands.h"
 #include "import_report.h"
+#include "io_guard.h"
+#include "output_file.h"
 #include "id_maps.h"
 #include "pdat.h"
 #include "word_list.h"
 
 bool CmdBuildIDMap(const char* srcPdat, const char* srcWordList, const char* srcText, const char* tgtPdat,
                    const char* tgtWordList, const char* tgtText, const char* mapFile) {
+  if (OutputsClash({srcPdat, srcWordList, srcText, tgtPdat, tgtWordList, tgtText}, {mapFile, "Export.txt"}))
+    return false;
   if (!AcceptTextEncoding(srcText) || !AcceptTextEncoding(tgtText)) return false;
   auto source = std::make_unique<CPDAT>(CPDAT::kByte);
   if (!source->Load(srcPdat)) {
@@ -23,7 +27,9 @@ bool CmdBuildIDMap(const char* srcPdat, const char* srcWordList, const char* src
     return false;
   }
   auto map = std::make_unique<CIDMaps>();
-  const int32_t pairs = map->ImportParallel(srcText, tgtText, source.get(), target.get());
+  const int32_t pairs = LooksLikeText(srcText) && LooksLikeText(tgtText)
+                            ? map->ImportParallel(srcText, tgtText, source.get(), target.get())
+                            : 0;
   if (map->GetImportSummary().lines > 0) {
     const std::string files = std::string(srcText) + " and " + tgtText;
     ReportImport(files.c_str(), map->GetImportSummary(), srcPdat, "the day's .err",
@@ -47,12 +53,17 @@ bool CmdBuildIDMap(const char* srcPdat, const char* srcWordList, const char* src
     std::printf("Open word list data %s failed!\n", tgtWordList);
     return false;
   }
-  std::FILE* fp = std::fopen("Export.txt", "wt");
-  if (!fp) {
+  // One that cannot be created fails the command; one cut short by a write
+  // error is not passed off as done either.
+  OutputFile report;
+  if (!report.Open("Export.txt", true)) {
     std::fprintf(stderr, "lexforge: cannot create Export.txt in the working directory\n");
     return false;
   }
-  if (!map->Export(sourceList.get(), targetList.get(), fp)) return false;
+  if (!(map->Export(sourceList.get(), targetList.get(), report.Stream()) && report.Commit())) {
+    std::printf("Save %s failed!\n", "Export.txt");
+    return false;
+  }
   std::printf("Process OK!\n");
   return true;
 }

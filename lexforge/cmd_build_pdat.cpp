@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "import_report.h"
+#include "io_guard.h"
 #include "pdat.h"
 #include "platform.h"
 
@@ -15,9 +16,10 @@ bool CmdBuildPDAT(const char* wordListFile, const char* pdatFile, const char* fl
       "Usage:\xC3\xFC\xC1\xEE\xD0\xD0\xB8\xF1\xCA\xBD\xA3\xBA" "1 [\xB4\xCA\xB1\xED\xCE\xC4\xB1\xBE\xCE\xC4\xBC\xFE\xC3\xFB\xB3\xC6] [\xD0\xE8\xD2\xAA\xC9\xFA\xB3\xC9\xB5\xC4PDAT\xCE\xC4\xBC\xFE\xC3\xFB\xB3\xC6]\n"));
 
   // Command 1 always builds a byte-mode dictionary; the flag is only shown.
+  if (OutputsClash({wordListFile}, {pdatFile})) return false;
   if (!AcceptTextEncoding(wordListFile)) return false;
   auto dict = std::make_unique<CPDAT>(CPDAT::kByte);
-  const int32_t words = dict->ImportWordList(wordListFile, nullptr);
+  const int32_t words = LooksLikeText(wordListFile) ? dict->ImportWordList(wordListFile, nullptr) : 0;
   if (dict->GetImportSummary().lines > 0)
     ReportImport(wordListFile, dict->GetImportSummary(), nullptr, nullptr, ImportNouns{"lines", "distinct words", "words"});
   if (words == 0) {

@@ -3,10 +3,12 @@
 
 #include "commands.h"
 #include "import_report.h"
+#include "io_guard.h"
 #include "pdat.h"
 #include "pos.h"
 
 bool CmdBuildPOS(const char* sourceText, const char* posFile, const char* pdatFile) {
+  if (OutputsClash({sourceText, pdatFile}, {posFile})) return false;
   if (!AcceptTextEncoding(sourceText)) return false;
   auto dict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
   if (!dict->Load(pdatFile)) {
@@ -14,7 +16,7 @@ bool CmdBuildPOS(const char* sourceText, const char* posFile, const char* pdatFi
     return false;
   }
   auto pos = std::make_unique<CPOS>();
-  const int32_t entries = pos->ImportText(sourceText, dict.get());
+  const int32_t entries = LooksLikeText(sourceText) ? pos->ImportText(sourceText, dict.get()) : 0;
   const ImportSummary& summary = pos->GetImportSummary();
   if (summary.lines > 0) ReportImport(sourceText, summary, pdatFile, "the day's .log");
   if (const ImportSummary::Remark* r = summary.Find(CPOS::kTagNotNumber)) {

@@ -4,12 +4,18 @@
 
 #include "commands.h"
 #include "import_report.h"
+#include "io_guard.h"
 #include "str_tran.h"
 
 bool CmdBuildStrTran(const char* pairFile, const char* locationPrefix) {
-  if (!AcceptTextEncoding(pairFile)) return false;
   auto tran = std::make_unique<CStrTran>(locationPrefix);
-  const uint32_t imported = tran->Import(pairFile);
+  const std::string outputs[] = {tran->SrcDictPath(), tran->SrcListPath(), tran->TgtDictPath(), tran->TgtListPath(),
+                                 tran->MapPath()};
+  if (OutputsClash({pairFile}, {outputs[0].c_str(), outputs[1].c_str(), outputs[2].c_str(), outputs[3].c_str(),
+                                outputs[4].c_str()}))
+    return false;
+  if (!AcceptTextEncoding(pairFile)) return false;
+  const uint32_t imported = LooksLikeText(pairFile) ? tran->Import(pairFile) : 0;
   if (tran->GetImportSummary().lines > 0)
     ReportImport(pairFile, tran->GetImportSummary(), nullptr, nullptr, ImportNouns{"lines", "pairs", "words"});
   if (imported == 0) {

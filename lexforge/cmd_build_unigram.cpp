@@ -1,12 +1,17 @@
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "commands.h"
 #include "import_report.h"
+#include "io_guard.h"
 #include "pdat.h"
 #include "unigram.h"
 
 bool CmdBuildUnigram(const char* sourceText, const char* unigramFile, const char* pdatFile) {
+  // The conflict report goes beside the source text.
+  const std::string report = std::string(sourceText) + ".log";
+  if (OutputsClash({sourceText, pdatFile}, {report.c_str(), unigramFile})) return false;
   if (!AcceptTextEncoding(sourceText)) return false;
   auto dict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
   if (!dict->Load(pdatFile)) {
@@ -14,7 +19,7 @@ bool CmdBuildUnigram(const char* sourceText, const char* unigramFile, const char
     return false;
   }
   auto unigram = std::make_unique<CUnigram>();
-  const int32_t words = unigram->ImportText(sourceText, dict.get());
+  const int32_t words = LooksLikeText(sourceText) ? unigram->ImportText(sourceText, dict.get()) : 0;
   if (unigram->GetImportSummary().lines > 0) ReportImport(sourceText, unigram->GetImportSummary(), pdatFile, nullptr);
   if (words == 0) {
     std::printf("Error Load %s\n", sourceText);

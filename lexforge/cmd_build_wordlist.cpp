@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "import_report.h"
+#include "io_guard.h"
 #include "pdat.h"
 #include "platform.h"
 #include "scramble_text.h"
@@ -33,6 +34,7 @@ bool CmdBuildWordList(const char* wordListFile, const char* wordListDataFile, co
     }
   }
 
+  if (OutputsClash({wordListFile, pdatFile}, {wordListDataFile})) return false;
   if (!AcceptTextEncoding(wordListFile)) return false;
   auto dict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
   if (!dict->Load(pdatFile)) {
@@ -40,7 +42,7 @@ bool CmdBuildWordList(const char* wordListFile, const char* wordListDataFile, co
     return false;
   }
   auto list = std::make_unique<CWordList>(scramble, nullptr);
-  const uint32_t items = list->ImportText(wordListFile, dict.get());
+  const uint32_t items = LooksLikeText(wordListFile) ? list->ImportText(wordListFile, dict.get()) : 0;
   if (list->GetImportSummary().lines > 0)
     ReportImport(wordListFile, list->GetImportSummary(), pdatFile, "the day's .log");
   if (items == 0) {

@@ -5,7 +5,9 @@
 
 #include "code_tran.h"
 #include "commands.h"
+#include "io_guard.h"
 #include "id_maps.h"
+#include "output_file.h"
 #include "reconcile.h"
 #include "word_list.h"
 
@@ -21,6 +23,8 @@ void WriteLine(std::FILE* fp, const std::string& a, const char* sep, const std::
 }  // namespace
 
 bool CmdReconcile(const char* outputFile, const char* mapFile, const char* srcWordList, const char* tgtWordList) {
+  if (OutputsClash({mapFile, srcWordList, tgtWordList}, {outputFile, "utf8-modify.txt", "GBK-modify.txt"}))
+    return false;
   auto source = std::make_unique<CWordList>(false, nullptr);
   if (!source->Load(srcWordList)) {
     std::printf("Load %s failed!\n", srcWordList);
@@ -44,17 +48,18 @@ bool CmdReconcile(const char* outputFile, const char* mapFile, const char* srcWo
   delete g_pCodeTran;
   g_pCodeTran = new CCodeTran();
 
-  std::FILE* out = std::fopen(outputFile, "wt");
-  std::FILE* utf8 = std::fopen("utf8-modify.txt", "wb");
-  std::FILE* gbk = std::fopen("GBK-modify.txt", "wb");
-  const char* failed = !out ? outputFile : !utf8 ? "utf8-modify.txt" : !gbk ? "GBK-modify.txt" : nullptr;
-  if (failed) {
-    // All three files or none: the two line-aligned files are useless alone.
-    std::printf("Open %s Failed!\n", failed);
-    for (std::FILE* fp : {out, utf8, gbk})
-      if (fp) std::fclose(fp);
-    return false;
+  // All three files or none: the two line-aligned files are useless alone.
+  const char* names[] = {outputFile, "utf8-modify.txt", "GBK-modify.txt"};
+  OutputFile files[3];
+  for (int i = 0; i < 3; ++i) {
+    if (!files[i].Open(names[i], i == 0)) {
+      std::printf("Open %s Failed!\n", names[i]);
+      return false;
+    }
   }
+  std::FILE* out = files[0].Stream();
+  std::FILE* utf8 = files[1].Stream();
+  std::FILE* gbk = files[2].Stream();
   if (!g_pCodeTran->CanUtf8ToGbk())
     std::printf("Code translator data in %s cannot be loaded: pairs are written unreordered!\n",
                 CCodeTran::DataDir().c_str());
@@ -64,9 +69,20 @@ bool CmdReconcile(const char* outputFile, const char* mapFile, const char* srcWo
     WriteLine(utf8, p.target, "", "");
     WriteLine(gbk, p.source, "", "");
   }
-  std::fclose(out);
-  std::fclose(utf8);
-  std::fclose(gbk);
+  // Each file is complete before any is replaced; a later failed rename
+  // can still leave the earlier ones new.
+  for (int i = 0; i < 3; ++i) {
+    if (std::ferror(files[i].Stream()) || std::fflush(files[i].Stream()) != 0) {
+      std::printf("Write %s Failed!\n", names[i]);
+      return false;
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (!files[i].Commit()) {
+      std::printf("Write %s Failed!\n", names[i]);
+      return false;
+    }
+  }
   std::printf("Process OK!\n");
   return true;
 }

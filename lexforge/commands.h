@@ -1,5 +1,6 @@
 // Command handlers of lexforge, one per command character group. Each
-// returns true when its command did its job, false after printing why not.
+// returns true when its command did all it set out to do, false after it
+// reported a failure; an output it could not complete is left as it was.
 #pragma once
 
 // Builds a .pdat dictionary from a word-list text file (command 1).

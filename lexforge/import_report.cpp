@@ -3,7 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "platform.h"
+
 bool AcceptTextEncoding(const char* path) {
+  // A pipe cannot be read twice: its first bytes belong to the import.
+  const platform::FileKind type = platform::KindOfPath(path);
+  if (type != platform::FileKind::kRegular && type != platform::FileKind::kDevice) return true;
   std::FILE* fp = std::fopen(path, "rb");
   if (!fp) return true;
   unsigned char b[4] = {1, 1, 1, 1};

@@ -14,7 +14,8 @@ struct ImportNouns {
 
 // False, after saying why, when the file begins with a UTF-16 or UTF-32
 // byte-order mark: its words would never match a byte-encoded dictionary.
-// A file that cannot be read passes (the import reports that itself).
+// A file that cannot be read passes (the import reports that itself), and so
+// does a pipe, whose first bytes the import must still get.
 bool AcceptTextEncoding(const char* path);
 
 // "lexforge: FILE: N lines read, M words stored, U words not in DICT; ..."

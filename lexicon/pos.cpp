@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "daily_log.h"
+#include "output_file.h"
 #include "pdat.h"
 #include "text_fields.h"
 
@@ -86,12 +87,12 @@ int32_t CPOS::BuildTable(std::vector<POSRecord> records, int32_t indexSize) {
 }
 
 bool CPOS::Save(const char* path) const {
-  std::FILE* fp = std::fopen(path, "wb");
-  if (!fp) return false;
+  OutputFile out;
+  if (!out.Open(path)) return false;
+  std::FILE* fp = out.Stream();
   std::fwrite(&m_nEntryCount, 4, 1, fp);
   std::fwrite(&m_nIndexSize, 4, 1, fp);
   std::fwrite(m_pEntries.data(), sizeof(POSEntry), m_pEntries.size(), fp);
   std::fwrite(m_pIndex.data(), sizeof(POSRange), m_pIndex.size(), fp);
-  std::fclose(fp);
-  return true;
+  return out.Commit();
 }

@@ -73,7 +73,8 @@ class CPOS {
   // are left out. Returns the entry count.
   int32_t BuildTable(std::vector<POSRecord> records, int32_t indexSize);
 
-  // Writes the part-of-speech file; false when it cannot be created.
+  // Writes the part-of-speech file; false when it cannot be created or
+  // written (the previous file is then kept).
   bool Save(const char* path) const;
 
   // Replaces entries and index with those of a part-of-speech file. The

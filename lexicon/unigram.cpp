@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "output_file.h"
 #include "pdat.h"
 #include "text_fields.h"
 
@@ -21,11 +22,12 @@ int32_t CUnigram::ImportText(const char* path, const CPDAT* pPDAT) {
   std::FILE* fp = std::fopen(path, "rb");
   if (!fp) return 0;
   std::string reportName = std::string(path) + ".log";
-  std::FILE* report = std::fopen(reportName.c_str(), "wt");
-  if (!report) {
+  OutputFile reportFile;
+  if (!reportFile.Open(reportName, true)) {
     std::fclose(fp);
     return 0;
   }
+  std::FILE* report = reportFile.Stream();
   // Word and frequency carry over from line to line.
   char word[1024] = {};
   int32_t freq = 0;
@@ -64,15 +66,18 @@ int32_t CUnigram::ImportText(const char* path, const CPDAT* pPDAT) {
     ++lineNo;
   }
   std::fclose(fp);
-  std::fclose(report);
+  // A report that cannot be written fails the import, as one that cannot be
+  // created does.
+  if (!reportFile.Commit()) return 0;
   m_nCount = static_cast<int32_t>(count);
   m_ImportSummary.stored = count;
   return m_nCount;
 }
 
 bool CUnigram::Save(const char* path) const {
-  std::FILE* fp = std::fopen(path, "wb");
-  if (!fp) return false;
+  OutputFile out;
+  if (!out.Open(path)) return false;
+  std::FILE* fp = out.Stream();
   WriteInt(fp, m_nCount);
   WriteInt(fp, m_nMaxID);
   WriteInt(fp, static_cast<int32_t>(m_nTotalFreq));
@@ -81,6 +86,5 @@ bool CUnigram::Save(const char* path) const {
   size_t held = m_pFreq.size() < entries ? m_pFreq.size() : entries;
   std::fwrite(m_pFreq.data(), 4, held, fp);
   for (size_t i = held; i < entries; ++i) WriteInt(fp, 0);
-  std::fclose(fp);
-  return true;
+  return out.Commit();
 }

@@ -31,10 +31,12 @@ class CUnigram {
   // report "<path>.log". Every line with a known word counts and adds its
   // frequency to the total. Prints "Line %d completed!\n" every 100 lines.
   // Returns the count; 0 when the text cannot be opened or the report
-  // cannot be created (nothing changed then), or no word was known.
+  // cannot be created or written (the previous report is then kept), or no
+  // word was known.
   int32_t ImportText(const char* path, const CPDAT* pPDAT);
 
-  // Writes the unigram file; false when it cannot be created.
+  // Writes the unigram file; false when it cannot be created or written
+  // (the previous file is then kept).
   bool Save(const char* path) const;
 
   // Replaces count, highest id, total and table with those of a unigram

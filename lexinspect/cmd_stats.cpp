@@ -27,7 +27,7 @@ std::string Percent(int64_t part, int64_t whole) {
   return buf;
 }
 
-int PdatStats(const std::string& path, const RawFile& raw) {
+int PdatStats(const std::string& path, int64_t fileSize) {
   CPDAT dict(CPDAT::kDoubleByte);
   if (!LoadDictionary(path, dict)) return kBadUsage;
   static const char* const kModes[] = {"double-byte", "byte", "normalising"};
@@ -41,7 +41,7 @@ int PdatStats(const std::string& path, const RawFile& raw) {
     if (dict.Cells()[k].check != -1) ++used;
   const DictWords words(dict);
   Field("type", "pdat (double-array trie)");
-  Field("file size", to_string(raw.size()) + " bytes");
+  Field("file size", to_string(fileSize) + " bytes");
   Field("mode", to_string(dict.GetMode()) + " (" + kModes[dict.GetMode()] + ")");
   Field("words", to_string(dict.GetWordCount()));
   Field("words found in the cells", to_string(words.Words().size()));
@@ -50,14 +50,14 @@ int PdatStats(const std::string& path, const RawFile& raw) {
   return kOk;
 }
 
-int WordListStats(const std::string& path, const RawFile& raw, bool scrambled) {
+int WordListStats(const std::string& path, int64_t fileSize, bool scrambled) {
   CWordList list(scrambled, nullptr);
   if (!LoadWordList(path, list)) return kBadUsage;
   int64_t empty = 0;
   for (int32_t id = 0; id < list.GetIndexSize(); ++id)
     if (!*list.GetWord(id)) ++empty;
   Field("type", "wordlist (id-to-word store)");
-  Field("file size", to_string(raw.size()) + " bytes");
+  Field("file size", to_string(fileSize) + " bytes");
   Field("string block", scrambled ? "scrambled" : "plain");
   Field("items", to_string(list.GetItemCount()));
   Field("ids (index size)", to_string(list.GetIndexSize()));
@@ -66,7 +66,7 @@ int WordListStats(const std::string& path, const RawFile& raw, bool scrambled) {
   return kOk;
 }
 
-int MapStats(const std::string& path, const RawFile& raw) {
+int MapStats(const std::string& path, int64_t fileSize) {
   CIDMaps map;
   if (!LoadMap(path, map)) return kBadUsage;
   int64_t sources = 0, several = 0, stored = 0, unknown = 0;
@@ -80,7 +80,7 @@ int MapStats(const std::string& path, const RawFile& raw) {
     if (targets[0] == -1) ++unknown;  // targets ascend, so -1 can only come first
   }
   Field("type", "map (source id to target ids)");
-  Field("file size", to_string(raw.size()) + " bytes");
+  Field("file size", to_string(fileSize) + " bytes");
   Field("pairs accepted (data size)", to_string(map.GetDataSize()));
   Field("index size", to_string(map.GetIndexSize()));
   Field("source ids with targets", to_string(sources));
@@ -90,7 +90,7 @@ int MapStats(const std::string& path, const RawFile& raw) {
   return kOk;
 }
 
-int UnigramStats(const std::string& path, const RawFile& raw) {
+int UnigramStats(const std::string& path, int64_t fileSize) {
   CUnigram unigram;
   if (!LoadUnigram(path, unigram)) return kBadUsage;
   int64_t withFreq = 0, sum = 0, highest = 0;
@@ -101,7 +101,7 @@ int UnigramStats(const std::string& path, const RawFile& raw) {
     if (f > highest) highest = f;
   }
   Field("type", "unigram (frequency per word id)");
-  Field("file size", to_string(raw.size()) + " bytes");
+  Field("file size", to_string(fileSize) + " bytes");
   Field("lines counted", to_string(unigram.GetCount()));
   Field("ids (highest id + 1)", to_string(static_cast<int64_t>(unigram.GetMaxID()) + 1));
   Field("ids with a frequency", to_string(withFreq));
@@ -111,7 +111,7 @@ int UnigramStats(const std::string& path, const RawFile& raw) {
   return kOk;
 }
 
-int PosStats(const std::string& path, const RawFile& raw) {
+int PosStats(const std::string& path, int64_t fileSize) {
   CPOS pos;
   if (!LoadPos(path, pos)) return kBadUsage;
   int64_t ids = 0, used = 0;
@@ -125,7 +125,7 @@ int PosStats(const std::string& path, const RawFile& raw) {
   int64_t distinct = 0;
   for (bool t : tags) distinct += t;
   Field("type", "part-of-speech (tags per word id)");
-  Field("file size", to_string(raw.size()) + " bytes");
+  Field("file size", to_string(fileSize) + " bytes");
   Field("entries (lines accepted)", to_string(pos.GetEntryCount()));
   Field("entries in use", to_string(used));
   Field("index size", to_string(pos.GetIndexSize()));
@@ -150,12 +150,15 @@ bool LoadsQuietly(FileKind kind, const std::string& path, bool scrambled) {
 int CmdStats(const Options& options) {
   if (!OperandCountFits(options, 1, 1, "stats FILE [--scrambled]")) return kBadUsage;
   const std::string& path = options.operands[0];
-  const RawFile raw = ReadRawFile(path);
-  if (!raw.ok) return Fail(kBadUsage, "cannot open " + path);
+  // Only the few counts that tell the kind are read here: a file that is no
+  // resource is refused without reading the rest of it.
+  std::vector<FileKind> kinds;
+  int64_t size = 0;
+  std::string error;
+  if (!KindsFromContent(path, kinds, size, error)) return Fail(kBadUsage, error);
   FileKind kind = KindFromName(path);
   if (kind == FileKind::kUnknown) {
     // A small file may fit several layouts: the first whose loader takes it.
-    const std::vector<FileKind> kinds = KindsFromContent(raw);
     for (FileKind k : kinds)
       if (LoadsQuietly(k, path, options.scrambled)) {
         kind = k;
@@ -165,11 +168,11 @@ int CmdStats(const Options& options) {
   }
   WriteLine("file: " + path);
   switch (kind) {
-    case FileKind::kPdat: return PdatStats(path, raw);
-    case FileKind::kWordList: return WordListStats(path, raw, options.scrambled);
-    case FileKind::kMap: return MapStats(path, raw);
-    case FileKind::kUnigram: return UnigramStats(path, raw);
-    case FileKind::kPos: return PosStats(path, raw);
+    case FileKind::kPdat: return PdatStats(path, size);
+    case FileKind::kWordList: return WordListStats(path, size, options.scrambled);
+    case FileKind::kMap: return MapStats(path, size);
+    case FileKind::kUnigram: return UnigramStats(path, size);
+    case FileKind::kPos: return PosStats(path, size);
     default:
       return Fail(kBadUsage, path + ": neither a .pdat, a .wordlist, a .map, a unigram nor a part-of-speech file");
   }

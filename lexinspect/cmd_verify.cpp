@@ -58,8 +58,9 @@ int CmdVerify(const Options& options) {
   for (size_t i = 1; i < ops.size(); ++i) {
     FileKind kind = KindFromName(ops[i]);
     if (kind == FileKind::kUnknown) {
-      const RawFile raw = ReadRawFile(ops[i]);
-      if (raw.ok) kind = KindFromContent(raw);
+      int64_t size = 0;
+      std::string error;  // an unreadable file is reported below
+      if (!KindFromContent(ops[i], kind, size, error)) kind = FileKind::kUnknown;
     }
     std::string* slot = kind == FileKind::kUnigram ? &unigramPath : kind == FileKind::kPos ? &posPath : nullptr;
     if (!slot) {

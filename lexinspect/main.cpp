@@ -1,6 +1,7 @@
 // lexinspect: answers questions about the resources lexforge writes.
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "commands.h"
 #include "output.h"
@@ -42,7 +43,13 @@ int main(int argc, char** argv) {
   }
   for (const Command& c : kCommands) {
     if (options.command == c.name) {
-      int status = c.run(options);
+      int status = inspect::kBadUsage;
+      try {
+        status = c.run(options);
+      } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        return inspect::Fail(inspect::kBadUsage, "out of memory");
+      }
       if (std::fflush(stdout) != 0) return inspect::Fail(inspect::kBadUsage, "cannot write standard output");
       return status;
     }

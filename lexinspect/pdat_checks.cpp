@@ -132,7 +132,23 @@ bool CheckPdatLayout(const RawFile& f, ProblemList& problems) {
     problems.Add(BytePosition("mode", f.size() - 4), "is " + to_string(mode) + ", not 0, 1 or 2");
     return false;
   }
-  return true;
+  // What the loader checks before readers size tables from ids: one cell
+  // per word at least, and every id -1 or below the count.
+  const int64_t count = f.Int32At(CPDAT::kFileWordCountAt);
+  if (count < 0 || count > n + 1) {
+    problems.Add(BytePosition("word count", CPDAT::kFileWordCountAt),
+                 "is " + to_string(count) + ", not 0.." + to_string(n + 1) + " (a cell for every word)");
+    return false;
+  }
+  bool idsHold = true;
+  for (int64_t k = 0; k <= n; ++k) {
+    const int32_t id = f.Int32At(CPDAT::FileCellAt(k) + 8);
+    if (id >= -1 && id < count) continue;
+    problems.Add(CellPosition(static_cast<int32_t>(k)),
+                 id < -1 ? "holds id " + to_string(id) : "id " + to_string(id) + " is not below the word count " + to_string(count));
+    idsHold = false;
+  }
+  return idsHold;
 }
 
 void CheckPdatTrie(const CPDAT& dict, const DictWords& words, ProblemList& problems) {

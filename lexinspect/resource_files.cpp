@@ -8,6 +8,7 @@
 #include "id_maps.h"
 #include "output.h"
 #include "pdat.h"
+#include "platform.h"
 #include "pos.h"
 #include "unigram.h"
 #include "word_list.h"
@@ -24,6 +25,17 @@ RawFile ReadRawFile(const std::string& path) {
   RawFile f;
   std::FILE* fp = std::fopen(path.c_str(), "rb");
   if (!fp) return f;
+  long long size = 0;
+  if (platform::KindOfStream(fp) != platform::FileKind::kRegular || !platform::FileSize(fp, size)) {
+    std::fclose(fp);
+    return f;
+  }
+  try {
+    f.bytes.reserve(static_cast<size_t>(size));
+  } catch (const std::exception&) {
+    std::fclose(fp);
+    return f;
+  }
   char buf[1 << 16];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) f.bytes.append(buf, n);
@@ -58,37 +70,63 @@ FileKind KindFromName(const std::string& path) {
   return FileKind::kUnknown;
 }
 
-std::vector<FileKind> KindsFromContent(const RawFile& f) {
+namespace {
+
+// The little-endian 32-bit integer at `offset` of an open file.
+bool Int32At(std::FILE* fp, int64_t offset, int64_t& value) {
+  unsigned char b[4];
+  if (std::fseek(fp, static_cast<long>(offset), SEEK_SET) != 0 || std::fread(b, 1, 4, fp) != 4) return false;
+  value = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                               static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+  return true;
+}
+
+std::vector<FileKind> KindsOfOpenFile(std::FILE* fp, int64_t size) {
   std::vector<FileKind> kinds;
-  if (f.size() >= CPDAT::ExpectedFileBytes(0)) {
-    int64_t n = f.Int32At(CPDAT::kFileHighestCellAt);
-    if (n >= 0 && f.size() == CPDAT::ExpectedFileBytes(n)) kinds.push_back(FileKind::kPdat);
-  }
-  if (f.size() >= CWordList::ExpectedFileBytes(0, 0)) {
-    int64_t n = f.Int32At(CWordList::kFileIndexSizeAt);
-    if (n >= 0 && f.Has(CWordList::FileDataSizeAt(n), 4)) {
-      int64_t d = f.Int32At(CWordList::FileDataSizeAt(n));
-      if (d >= 0 && f.size() == CWordList::ExpectedFileBytes(n, d)) kinds.push_back(FileKind::kWordList);
-    }
-  }
-  if (f.size() >= CIDMaps::ExpectedFileBytes(0, 0)) {
-    int64_t n = f.Int32At(0), m = f.Int32At(CIDMaps::kFileIndexSizeAt);
-    if (n >= 0 && m >= 0 && f.size() == CIDMaps::ExpectedFileBytes(n, m)) kinds.push_back(FileKind::kMap);
-  }
-  if (f.size() >= CUnigram::ExpectedFileBytes(0)) {
-    const int64_t m = f.Int32At(CUnigram::kFileMaxIdAt);
-    if (m >= 0 && f.size() == CUnigram::ExpectedFileBytes(m)) kinds.push_back(FileKind::kUnigram);
-  }
-  if (f.size() >= CPOS::ExpectedFileBytes(0, 0)) {
-    const int64_t e = f.Int32At(0), n = f.Int32At(CPOS::kFileIndexSizeAt);
-    if (e >= 0 && n >= 0 && f.size() >= CPOS::ExpectedFileBytes(e, n) && f.size() % 8 == 0) kinds.push_back(FileKind::kPos);
-  }
+  int64_t n = 0, m = 0, d = 0;
+  if (size >= CPDAT::ExpectedFileBytes(0) && Int32At(fp, CPDAT::kFileHighestCellAt, n) && n >= 0 &&
+      size == CPDAT::ExpectedFileBytes(n))
+    kinds.push_back(FileKind::kPdat);
+  if (size >= CWordList::ExpectedFileBytes(0, 0) && Int32At(fp, CWordList::kFileIndexSizeAt, n) && n >= 0 &&
+      CWordList::FileDataSizeAt(n) + 4 <= size && Int32At(fp, CWordList::FileDataSizeAt(n), d) && d >= 0 &&
+      size == CWordList::ExpectedFileBytes(n, d))
+    kinds.push_back(FileKind::kWordList);
+  if (size >= CIDMaps::ExpectedFileBytes(0, 0) && Int32At(fp, 0, n) && Int32At(fp, CIDMaps::kFileIndexSizeAt, m) &&
+      n >= 0 && m >= 0 && size == CIDMaps::ExpectedFileBytes(n, m))
+    kinds.push_back(FileKind::kMap);
+  if (size >= CUnigram::ExpectedFileBytes(0) && Int32At(fp, CUnigram::kFileMaxIdAt, m) && m >= 0 &&
+      size == CUnigram::ExpectedFileBytes(m))
+    kinds.push_back(FileKind::kUnigram);
+  if (size >= CPOS::ExpectedFileBytes(0, 0) && Int32At(fp, 0, n) && Int32At(fp, CPOS::kFileIndexSizeAt, m) &&
+      n >= 0 && m >= 0 && size >= CPOS::ExpectedFileBytes(n, m) && size % 8 == 0)
+    kinds.push_back(FileKind::kPos);
   return kinds;
 }
 
-FileKind KindFromContent(const RawFile& f) {
-  const std::vector<FileKind> kinds = KindsFromContent(f);
-  return kinds.empty() ? FileKind::kUnknown : kinds.front();
+}  // namespace
+
+bool KindsFromContent(const std::string& path, std::vector<FileKind>& kinds, int64_t& size, std::string& error) {
+  std::FILE* fp = std::fopen(path.c_str(), "rb");
+  if (!fp) {
+    error = "cannot open " + path;
+    return false;
+  }
+  long long length = 0;
+  const bool regular = platform::KindOfStream(fp) == platform::FileKind::kRegular && platform::FileSize(fp, length);
+  if (regular) {
+    size = length;
+    kinds = KindsOfOpenFile(fp, size);
+  }
+  std::fclose(fp);
+  if (!regular) error = path + ": not a regular file, so no resource";
+  return regular;
+}
+
+bool KindFromContent(const std::string& path, FileKind& kind, int64_t& size, std::string& error) {
+  std::vector<FileKind> kinds;
+  if (!KindsFromContent(path, kinds, size, error)) return false;
+  kind = kinds.empty() ? FileKind::kUnknown : kinds.front();
+  return true;
 }
 
 namespace {

@@ -27,6 +27,8 @@ struct RawFile {
     return offset >= 0 && length >= 0 && offset <= size() && length <= size() - offset;
   }
 };
+// Reads a regular file whole; a device or pipe is refused (ok false), since
+// no resource is one and some never end.
 RawFile ReadRawFile(const std::string& path);
 
 enum class FileKind { kUnknown, kPdat, kWordList, kMap, kUnigram, kPos };
@@ -35,10 +37,14 @@ const char* KindName(FileKind kind);
 // The kind a file's name ends in (".pdat", ".wordlist", ".map", ".uni" or
 // ".unigram", ".pos"; any case).
 FileKind KindFromName(const std::string& path);
-// The first kind whose length formula the file's counts satisfy.
-FileKind KindFromContent(const RawFile& file);
-// Every such kind, in the same order (small files may fit several).
-std::vector<FileKind> KindsFromContent(const RawFile& file);
+// The first kind whose length formula the file's counts satisfy, read from
+// the few counts at the file's start (never the whole file). `size` gets
+// the file's length. False, with `error` set, when the file cannot be
+// opened or is no regular file.
+bool KindFromContent(const std::string& path, FileKind& kind, int64_t& size, std::string& error);
+// Every kind whose length formula the file's counts satisfy, in the same
+// order (a small file may fit several); otherwise as KindFromContent.
+bool KindsFromContent(const std::string& path, std::vector<FileKind>& kinds, int64_t& size, std::string& error);
 
 // Load into the given objects; on refusal print "cannot open ..." or
 // "... does not hold together" on standard error and return false.

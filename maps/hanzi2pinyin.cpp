@@ -6,6 +6,7 @@
 
 #include "daily_log.h"
 #include "id_maps.h"
+#include "output_file.h"
 #include "pdat.h"
 #include "platform.h"
 #include "resource_set.h"
@@ -91,9 +92,10 @@ int32_t CHanzi2Pinyin::Save() {
 }
 
 int32_t CHanzi2Pinyin::WriteReports() const {
-  std::FILE* single = std::fopen(kSingleReport, "w");
+  OutputFile singleFile, multiFile;
+  std::FILE* single = singleFile.Open(kSingleReport, true) ? singleFile.Stream() : nullptr;
   if (!single) std::printf("Cannot create %s!\n", kSingleReport);
-  std::FILE* multi = std::fopen(kMultiReport, "w");
+  std::FILE* multi = multiFile.Open(kMultiReport, true) ? multiFile.Stream() : nullptr;
   if (!multi) std::printf("Cannot create %s!\n", kMultiReport);
   if (m_pHanzi2Pinyin && m_pHanziList && m_pPinyinList) {
     const int32_t count = m_pHanzi2Pinyin->GetIndexSize();
@@ -106,7 +108,12 @@ int32_t CHanzi2Pinyin::WriteReports() const {
       for (int32_t k = 0; k < n; ++k) std::fprintf(fp, "%s\t%s\n", hanzi, m_pPinyinList->GetWord(targets[k]));
     }
   }
-  if (single) std::fclose(single);
-  if (multi) std::fclose(multi);
-  return single && multi ? 1 : 0;
+  int32_t result = single && multi ? 1 : 0;
+  for (auto* report : {&singleFile, &multiFile}) {
+    if (report->Stream() && !report->Commit()) {
+      std::printf("Cannot write %s!\n", report == &singleFile ? kSingleReport : kMultiReport);
+      result = 0;
+    }
+  }
+  return result;
 }

@@ -48,7 +48,9 @@ class CHanzi2Pinyin {
 
   // Writes the two reports ("hanzi\tpinyin" lines by ascending hanzi id,
   // then pinyin id). A report that cannot be created is named on standard
-  // output and the other is still written. 1 when both were created, else 0.
+  // output and the other is still written; so is one that cannot be written
+  // ("Cannot write <name>!"; the previous report is kept). 1 when both were
+  // written, else 0.
   int32_t WriteReports() const;
 
   // Destroys the present parts.

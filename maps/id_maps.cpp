@@ -6,6 +6,7 @@
 #include <string>
 
 #include "daily_log.h"
+#include "output_file.h"
 #include "pdat.h"
 #include "platform.h"
 #include "text_fields.h"
@@ -59,16 +60,16 @@ bool CIDMaps::Load(const char* path) {
 }
 
 bool CIDMaps::Save(const char* path) const {
-  std::FILE* fp = std::fopen(path, "wb");
-  if (!fp) return false;
+  OutputFile out;
+  if (!out.Open(path)) return false;
+  std::FILE* fp = out.Stream();
   // The counts written are the lengths of the arrays behind them, so the file
   // always holds together even right after ResetPairs.
   const int32_t header[2] = {static_cast<int32_t>(m_pData.size()), static_cast<int32_t>(m_pIndex.size())};
   std::fwrite(header, 4, 2, fp);
   if (!m_pData.empty()) std::fwrite(m_pData.data(), 4, m_pData.size(), fp);
   if (!m_pIndex.empty()) std::fwrite(m_pIndex.data(), sizeof(IDRange), m_pIndex.size(), fp);
-  std::fclose(fp);
-  return true;
+  return out.Commit();
 }
 
 void CIDMaps::ResetPairs() {
@@ -226,8 +227,7 @@ bool CIDMaps::Export(const CWordList* source, const CWordList* target, std::FILE
     for (int32_t k = r.first; k <= r.last; ++k) std::fprintf(fp, "%d(%s) ", m_pData[k], WordOf(target, m_pData[k]));
     std::fprintf(fp, "\n");
   }
-  std::fclose(fp);
-  return true;
+  return !std::ferror(fp);
 }
 
 uint32_t CIDMaps::GetStringPairs(std::vector<StringPair>& pairs, const CWordList* source,

@@ -47,7 +47,8 @@ class CIDMaps {
   // the map is then unchanged. The pair buffer is never touched.
   bool Load(const char* path);
 
-  // Writes the .map file; false when it cannot be created.
+  // Writes the .map file; false when it cannot be created or written (the
+  // previous file is then left as it was).
   bool Save(const char* path) const;
 
   // Starts an import: keeps (or first allocates) the pair buffer and sets the
@@ -80,8 +81,8 @@ class CIDMaps {
   const ImportSummary& GetImportSummary() const { return m_ImportSummary; }
 
   // Writes the readable report (header, then every source id with two or
-  // more targets) to fp and closes fp. Always true. A null word list reads
-  // as one without words (here and in GetStringPairs).
+  // more targets) to fp, which stays open. False when a write to fp failed.
+  // A null word list reads as one without words (here and in GetStringPairs).
   bool Export(const CWordList* source, const CWordList* target, std::FILE* fp) const;
 
   // Appends (source word, target word) for every target of every source id,

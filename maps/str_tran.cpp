@@ -82,6 +82,7 @@ uint32_t CStrTran::Import(const char* path) {
 
 uint32_t CStrTran::BuildFromPairs(const std::vector<StringPair>& pairs) {
   Release();
+  m_bSaveFailed = false;
   try {
     BuildPairSides(pairs, m_pSrcDict, m_pSrcList, m_pTgtDict, m_pTgtList);
     m_pMap = std::make_unique<CIDMaps>();
@@ -110,6 +111,7 @@ std::vector<SetPart> CStrTran::Parts() {
 }
 
 bool CStrTran::Save() {
+  if (m_bSaveFailed) return false;
   // Per part: the message of its failure. The part and the ones written
   // before it are then destroyed.
   static const char* const kMessages[] = {" cannot Save!\n", " cannot save!\n", " cannot save!\n", " cannot Save!\n",
@@ -118,12 +120,14 @@ bool CStrTran::Save() {
   const size_t failed = SaveParts(parts, false);
   if (failed == parts.size()) return true;
   WriteErrorLog(parts[failed].Path() + kMessages[failed]);
+  m_bSaveFailed = true;
   DropParts(parts, failed + 1);
   return false;
 }
 
 bool CStrTran::Load() {
   Release();
+  m_bSaveFailed = false;
   std::vector<SetPart> parts = Parts();
   const size_t failed = LoadParts(parts);
   if (failed == parts.size()) return true;

@@ -51,7 +51,9 @@ class CStrTran {
   // Writes the present parts in the order source dict, source list, target
   // dict, target list, map. On the first failure the path and message go to
   // the error log, that part and the ones written before it are destroyed,
-  // and the result is false. Absent parts count as written.
+  // and the result is false. Absent parts count as written, except after a
+  // failed save since the last build or load: then the parts it destroyed
+  // were never written, and Save stays false.
   bool Save();
 
   // Replaces all parts by ones read from the five files. On a failure the
@@ -102,4 +104,5 @@ class CStrTran {
   std::unique_ptr<CWordList> m_pTgtList;
   std::unique_ptr<CIDMaps> m_pMap;
   ImportSummary m_ImportSummary;
+  bool m_bSaveFailed = false;  // a save failed since the last build or load
 };

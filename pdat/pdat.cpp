@@ -2,9 +2,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "build_tree.h"
+#include "daily_log.h"
 #include "links.h"
+#include "output_file.h"
 #include "pdat.h"
 #include "platform.h"
 
@@ -16,16 +20,16 @@ CPDAT::CPDAT(int32_t mode)
 CPDAT::~CPDAT() = default;
 
 bool CPDAT::Save(const char* path) const {
-  std::FILE* fp = std::fopen(path, "wb");
-  if (!fp) return false;
+  OutputFile out;
+  if (!out.Open(path)) return false;
+  std::FILE* fp = out.Stream();
   int32_t count = GetWordCount();
   std::fwrite(m_CodeIndex.data(), 4, 65536, fp);
   std::fwrite(&m_nSize, 4, 1, fp);
   std::fwrite(&count, 4, 1, fp);
   if (!m_pCells.empty()) std::fwrite(m_pCells.data(), sizeof(PDATCell), static_cast<size_t>(m_nSize) + 1, fp);
   std::fwrite(&m_nMode, 4, 1, fp);
-  std::fclose(fp);
-  return true;
+  return out.Commit();
 }
 
 bool CPDAT::Load(const char* path) {
@@ -43,10 +47,20 @@ bool CPDAT::Load(const char* path) {
   if (length >= ExpectedFileBytes(0) && std::fseek(fp, 0, SEEK_SET) == 0 &&
       std::fread(codeIndex.data(), 4, 65536, fp) == 65536 && std::fread(header, 4, 2, fp) == 2) {
     long long n = header[0];
-    if (n >= 0 && n < INT32_MAX && length == ExpectedFileBytes(n)) {
-      cells.resize(static_cast<size_t>(n) + 1);
-      ok = std::fread(cells.data(), sizeof(PDATCell), cells.size(), fp) == cells.size() &&
-           std::fread(&mode, 4, 1, fp) == 1 && IsMode(mode);
+    // Every word ends in a cell of its own, so a word count beyond the
+    // cells is a lie; readers size their tables from the ids.
+    const long long count = header[1];
+    if (n >= 0 && n < INT32_MAX && length == ExpectedFileBytes(n) && count >= 0 && count <= n + 1) {
+      try {
+        cells.resize(static_cast<size_t>(n) + 1);
+        ok = std::fread(cells.data(), sizeof(PDATCell), cells.size(), fp) == cells.size() &&
+             std::fread(&mode, 4, 1, fp) == 1 && IsMode(mode);
+      } catch (const std::bad_alloc&) {
+        WriteErrorLog(std::string("Out of memory: ") + path + " cannot be loaded!");
+        ok = false;
+      }
+      // Word ids are -1 (no word) or 0 .. count - 1.
+      for (size_t i = 0; ok && i < cells.size(); ++i) ok = cells[i].value >= -1 && cells[i].value < count;
     }
   }
   std::fclose(fp);

@@ -67,10 +67,13 @@ class CPDAT {
 
   // Replaces code table, cells, word count and mode with those of a .pdat
   // file. False when the file cannot be opened or does not hold together
-  // (wrong length, negative size, unknown mode); the object is then unchanged.
+  // (wrong length, negative size, unknown mode, a word count above the
+  // number of cells, a cell id outside -1 .. word count - 1) or memory runs
+  // out (logged); the object is then unchanged.
   virtual bool Load(const char* path);
 
-  // Writes the .pdat file; false when it cannot be created.
+  // Writes the .pdat file; false when it cannot be created or written (the
+  // previous file is then left as it was).
   virtual bool Save(const char* path) const;
 
   // Builds the dictionary from the first token of each line of a word-list
@@ -132,8 +135,9 @@ class CPDAT {
   void VisitTokens(const char* text, size_t n, TokenVisitor& visitor) const;
 
   // Segments a whole file into `output` (text mode, a line feed after the
-  // tokens). Returns the speed in thousands of input bytes per second, or 0
-  // when the input is unreadable or empty or the output cannot be created.
+  // tokens). Returns the speed in thousands of input bytes per second, 0
+  // when the input is unreadable or empty, or -1 when the output cannot be
+  // created or written (the previous output file is then left as it was).
   float SegmentFile(const char* input, const char* output);
 
   // Read-only views for tools and tests.

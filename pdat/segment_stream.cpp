@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "daily_log.h"
+#include "output_file.h"
 #include "platform.h"
 #include "segment_walk.h"
 #include "uninit_allocator.h"
@@ -228,25 +229,26 @@ int64_t SegmentStream(const CPDAT& dict, std::FILE* in, const std::function<std:
   return total;
 }
 
-namespace {
-
-// The one place where command 6 creates its result file.
-std::FILE* OpenSegmentOutput(const char* path) { return std::fopen(path, "wt"); }
-
-}  // namespace
-
 float CPDAT::SegmentFile(const char* input, const char* output) {
   std::FILE* in = std::fopen(input, "rb");
   if (!in) {
     WriteLog(std::string("Failed open file  ") + input);
     return 0;
   }
-  std::FILE* out = nullptr;
+  // The result goes to a temporary file that replaces the previous result
+  // only once it is complete.
+  OutputFile out;
+  bool openFailed = false;
   const double begin = platform::MonotonicMillis();
-  int64_t n = SegmentStream(*this, in, [&] { return out = OpenSegmentOutput(output); });
+  int64_t n = SegmentStream(*this, in, [&]() -> std::FILE* {
+    if (out.Open(output, true)) return out.Stream();
+    openFailed = true;
+    return nullptr;
+  });
   const double end = platform::MonotonicMillis();
   std::fclose(in);
-  if (out && std::fclose(out) != 0) n = -1;
+  if (openFailed || n < 0) return -1;
+  if (out.Stream() && !out.Commit()) return -1;
   if (n <= 0) return 0;
   return static_cast<float>(n) / (static_cast<float>(end - begin) / 1000.0f) / 1000.0f;
 }

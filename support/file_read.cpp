@@ -1,6 +1,7 @@
 #include "file_read.h"
 
 #include <chrono>
+#include <cstring>
 #include <new>
 #include <thread>
 
@@ -52,9 +53,29 @@ bool CFileRead::Exchange(const char* name) {
     }
   }
   m_nFileSize = size;
+  m_bStream = size == 0 || platform::KindOfStream(fp) != platform::FileKind::kRegular;
   m_strFileName = name;
   m_bBusy = false;
   return true;
+}
+
+// Reads the open file from where it stands to its end, growing the buffer.
+int64_t CFileRead::ReadStream(char** ppBuffer) {
+  std::string data;
+  try {
+    char chunk[1 << 16];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, m_fpFileRead)) > 0) data.append(chunk, n);
+  } catch (const std::bad_alloc&) {
+    *ppBuffer = nullptr;
+    return 0;
+  }
+  char* buf = new (std::nothrow) char[data.size() + 1];
+  *ppBuffer = buf;
+  if (!buf) return 0;
+  if (!data.empty()) std::memcpy(buf, data.data(), data.size());
+  buf[data.size()] = '\0';
+  return static_cast<int64_t>(data.size());
 }
 
 int64_t CFileRead::Read(const char* name, char** ppBuffer) {
@@ -65,6 +86,16 @@ int64_t CFileRead::Read(const char* name, char** ppBuffer) {
   std::lock_guard<std::mutex> lock(m_hMutex);
   if (!SameNameIgnoringCase(m_strFileName, name)) {
     if (!Exchange(name)) return 0;
+  }
+  if (m_fpFileRead && m_bStream) {
+    // A file that may be seekable (size 0 in its status) is read from its
+    // start; a pipe simply goes on where it stands.
+    std::fseek(m_fpFileRead, 0, SEEK_SET);
+    std::clearerr(m_fpFileRead);
+    ++m_nReaders;
+    int64_t got = ReadStream(ppBuffer);
+    --m_nReaders;
+    return got;
   }
   int64_t size = m_fpFileRead ? m_nFileSize : 0;
   char* buf = new (std::nothrow) char[static_cast<size_t>(size) + 1];

@@ -17,13 +17,15 @@ class CFileRead {
 
   // Reads the whole file `name` into a new buffer of count + 1 bytes (the data,
   // then a zero byte), stores it in *ppBuffer (released with delete[]) and
-  // returns count. 0 when the file cannot be opened (*ppBuffer untouched, a
+  // returns count. A pipe, a device or a file whose size reads as 0 is read
+  // to its end instead of trusting a size. 0 when the file cannot be opened (*ppBuffer untouched, a
   // notice in the day's .log), when allocation fails (*ppBuffer null) or when
   // the file is empty (*ppBuffer holds one zero byte).
   int64_t Read(const char* name, char** ppBuffer);
 
  private:
   bool Exchange(const char* name);
+  int64_t ReadStream(char** ppBuffer);
 
   std::string m_strFileName;
   std::FILE* m_fpFileRead = nullptr;
@@ -31,6 +33,7 @@ class CFileRead {
   std::atomic<int32_t> m_nReaders{0};
   std::atomic<bool> m_bBusy{false};
   int64_t m_nFileSize = 0;
+  bool m_bStream = false;  // no size to trust: read to the end
 };
 
 // Reads a whole file once through a temporary reader; the caller releases the

@@ -116,6 +116,50 @@ bool FileSize(std::FILE* fp, long long& size) {
   return true;
 }
 
+namespace {
+
+#if defined(_WIN32)
+FileKind KindOfMode(unsigned mode) {
+  switch (mode & _S_IFMT) {
+    case _S_IFREG: return FileKind::kRegular;
+    case _S_IFCHR: return FileKind::kDevice;
+    case _S_IFIFO: return FileKind::kPipe;
+    default: return FileKind::kOther;
+  }
+}
+#else
+FileKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::kRegular;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return FileKind::kDevice;
+  if (S_ISFIFO(mode) || S_ISSOCK(mode)) return FileKind::kPipe;
+  return FileKind::kOther;
+}
+#endif
+
+}  // namespace
+
+FileKind KindOfPath(const char* path) {
+#if defined(_WIN32)
+  struct _stat64 st;
+  if (_stat64(path, &st) != 0) return FileKind::kMissing;
+#else
+  struct stat st;
+  if (stat(path, &st) != 0) return FileKind::kMissing;
+#endif
+  return KindOfMode(st.st_mode);
+}
+
+FileKind KindOfStream(std::FILE* fp) {
+#if defined(_WIN32)
+  struct _stat64 st;
+  if (_fstat64(_fileno(fp), &st) != 0) return FileKind::kMissing;
+#else
+  struct stat st;
+  if (fstat(fileno(fp), &st) != 0) return FileKind::kMissing;
+#endif
+  return KindOfMode(st.st_mode);
+}
+
 double MonotonicMillis() {
   using namespace std::chrono;
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();

@@ -38,6 +38,12 @@ void SetBinaryStdio();
 // Size of an open stream's file; false when the status query fails.
 bool FileSize(std::FILE* fp, long long& size);
 
+// What a path or an open stream names. A pipe or socket cannot be read
+// twice; a device has no size worth trusting.
+enum class FileKind { kMissing, kRegular, kDevice, kPipe, kOther };
+FileKind KindOfPath(const char* path);
+FileKind KindOfStream(std::FILE* fp);
+
 // Milliseconds from a monotonic clock.
 double MonotonicMillis();
 

@@ -3,9 +3,20 @@
  * scanning of texts, files and directories for those terms.
  *
  * Calling order: TS_Init first, then any other calls, then TS_Exit. The
- * library keeps one global state and is not thread-safe. Every call other
- * than TS_GetLastErrorMsg clears the last error message on success and sets
- * it on failure. Calls made before TS_Init (or after TS_Exit) fail.
+ * library keeps one global state. It is safe to call from several threads:
+ * calls on the state take one lock and so run one at a time. The last error
+ * message and the text a call returns belong to the calling thread; a
+ * returned text stays valid until the same thread's next call that returns
+ * a text (or its TS_Init/TS_Exit). Every call other than TS_GetLastErrorMsg
+ * clears the calling thread's last error message on success and sets it on
+ * failure. Calls made before TS_Init (or after TS_Exit) fail.
+ *
+ * Several processes may use one dictionary directory: saves and loads of
+ * "userdict.tsd" take turns through a lock on the directory (a lock file
+ * "userdict.lock" in it on Windows), an import or delete applies its change
+ * to the dictionary as it is at that moment, and every file the library
+ * writes is replaced only once it is complete. An output file that names
+ * an input of the same call or the user dictionary is refused.
  * Arguments named "reserved" are ignored; pass 0.
  *
  * Encodings (TS_Init): 0 GBK, 1 UTF-8, 2 BIG5, 3 GBK with traditional

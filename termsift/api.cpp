@@ -1,6 +1,9 @@
 // The exported C functions: argument checks, the one library state, and no
-// exception ever crossing into the caller.
+// exception ever crossing into the caller. One lock serialises every call on
+// the shared state; the texts handed back belong to the calling thread, so
+// a text stays valid while other threads call in.
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -9,9 +12,10 @@
 
 namespace {
 
+std::mutex g_lock;  // guards g_pSift and everything it holds
 std::unique_ptr<termsift::CTermSift> g_pSift;
-std::string g_strError;
-std::string g_strText;  // the last returned text
+thread_local std::string g_strError;  // this thread's last failure reason
+thread_local std::string g_strText;   // this thread's last returned text
 
 const char kNotInitialised[] = "TermSiftAPI is not initialised (call TS_Init first)";
 
@@ -19,6 +23,7 @@ const char kNotInitialised[] = "TermSiftAPI is not initialised (call TS_Init fir
 // argument is missing or memory runs out.
 template <class R, class Op>
 R Guarded(R failure, std::initializer_list<const char*> args, Op op) {
+  std::lock_guard<std::mutex> lock(g_lock);
   if (!g_pSift) {
     g_strError = kNotInitialised;
     return failure;
@@ -58,6 +63,7 @@ const char* Text(std::initializer_list<const char*> args, Op op) {
 extern "C" {
 
 int TS_Init(const char* dict_dir, int encoding, int /*reserved*/) {
+  std::lock_guard<std::mutex> lock(g_lock);
   g_pSift.reset();
   g_strText.clear();
   if (dict_dir == nullptr) {
@@ -82,6 +88,7 @@ int TS_Init(const char* dict_dir, int encoding, int /*reserved*/) {
 const char* TS_GetLastErrorMsg(void) { return g_strError.c_str(); }
 
 void TS_Exit(void) {
+  std::lock_guard<std::mutex> lock(g_lock);
   g_pSift.reset();
   g_strText.clear();
   g_strText.shrink_to_fit();

@@ -53,6 +53,11 @@ int FilterReport(ReportKind kind, CharScheme scheme, const std::string& input, c
     error = "cannot read " + input;
     return -1;
   }
+  // A report cut short (a full disk, a killed run) ends inside its last line.
+  if (!bytes.empty() && bytes.back() != '\n') {
+    error = input + " does not end in a line feed: it is cut short";
+    return -1;
+  }
   std::vector<std::string> lines = SplitLines(bytes, false);
   std::string header = ReportHeader(kind);
   header.pop_back();

@@ -23,8 +23,9 @@ std::string ReportEntry(ReportKind kind, CharScheme scheme, const std::string& u
 // Copies the entries of the report `input` whose score, rounded to single
 // precision, is at least `threshold` to `output` under the same header.
 // Returns the entries kept; -1 with `error` set when the input cannot be
-// read, is not a report of this kind or has a damaged line (then `output` is
-// not touched), or when `output` cannot be written.
+// read, is not a report of this kind, does not end in a line feed or has a
+// damaged line (then `output` is not touched), or when `output` cannot be
+// written (then the previous `output` is kept).
 int FilterReport(ReportKind kind, CharScheme scheme, const std::string& input, const std::string& output,
                  float threshold, std::string& error);
 

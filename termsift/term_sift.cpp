@@ -9,6 +9,8 @@
 #include <system_error>
 #include <thread>
 
+#include "dir_lock.h"
+#include "output_file.h"
 #include "report_file.h"
 #include "text_format.h"
 
@@ -19,7 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kDictFile[] = "userdict.tsd";
-const char kDictTemp[] = "userdict.tsd.tmp";
 
 const char* EncodingName(int encoding) {
   static const char* const kNames[] = {"GBK", "UTF-8", "BIG5", "GBK with traditional characters"};
@@ -52,6 +53,41 @@ int CTermSift::FailCount(const std::string& reason) {
   return -1;
 }
 
+bool CTermSift::Clobbers(const std::string& output, std::initializer_list<std::string> inputs) {
+  for (const std::string& input : inputs) {
+    if (SameFile(input, output)) {
+      error_ = output + " is the input file " + input + ": nothing written";
+      return true;
+    }
+  }
+  if (!dir_.empty() && SameFile(JoinDir(dir_, kDictFile), output)) {
+    error_ = output + " is the user dictionary: nothing written";
+    return true;
+  }
+  return false;
+}
+
+bool CTermSift::LoadDict(const std::string& file, CUserDict& dict) {
+  std::string bytes;
+  if (!ReadFileBytes(file, bytes)) return Fail("cannot read " + file);
+  int stored = 0;
+  CUserDict loaded;
+  if (!loaded.Deserialize(bytes, stored)) return Fail(file + " is damaged or not a user dictionary");
+  CharScheme storedScheme = CharScheme::kGbk;
+  SchemeOfEncoding(stored, storedScheme);
+  if (storedScheme != scheme_)
+    return Fail(file + " holds " + EncodingName(stored) + " terms, not " + EncodingName(encoding_));
+  dict = std::move(loaded);
+  return true;
+}
+
+bool CTermSift::Reload() {
+  std::error_code ec;
+  std::string file = JoinDir(dir_, kDictFile);
+  if (!fs::exists(file, ec)) return true;
+  return LoadDict(file, dict_);
+}
+
 bool CTermSift::Init(const std::string& dir, int encoding) {
   error_.clear();
   if (!SchemeOfEncoding(encoding, scheme_))
@@ -59,43 +95,26 @@ bool CTermSift::Init(const std::string& dir, int encoding) {
                 " (0 GBK, 1 UTF-8, 2 BIG5, 3 GBK with traditional characters)");
   std::error_code ec;
   if (dir.empty() || !fs::is_directory(dir, ec)) return Fail("dictionary directory " + dir + " does not exist");
-  // Probing with the file that saving writes first tells what saving will meet.
-  std::string probe = JoinDir(dir, kDictTemp);
-  if (!WriteFileBytes(probe, "")) return Fail("dictionary directory " + dir + " cannot be written");
-  fs::remove(probe, ec);
-
   std::string file = JoinDir(dir, kDictFile);
-  if (fs::exists(file, ec)) {
-    std::string bytes;
-    if (!ReadFileBytes(file, bytes)) return Fail("cannot read " + file);
-    int stored = 0;
-    CUserDict loaded;
-    if (!loaded.Deserialize(bytes, stored)) return Fail(file + " is damaged or not a user dictionary");
-    CharScheme storedScheme = CharScheme::kGbk;
-    SchemeOfEncoding(stored, storedScheme);
-    if (storedScheme != scheme_)
-      return Fail(file + " holds " + EncodingName(stored) + " terms, not " + EncodingName(encoding));
-    dict_ = std::move(loaded);
+  {
+    // The test opens what a save would open first: a temporary file of its
+    // own beside the dictionary, which it removes again.
+    OutputFile probe;
+    if (!probe.Open(file)) return Fail("dictionary directory " + dir + " cannot be written");
+  }
+  encoding_ = encoding;
+  {
+    DirLock lock(dir, DirLock::Mode::kShared);
+    if (fs::exists(file, ec) && !LoadDict(file, dict_)) return false;
   }
   dir_ = dir;
-  encoding_ = encoding;
   automatonStale_ = true;
   return true;
 }
 
 bool CTermSift::Save() {
-  std::string temp = JoinDir(dir_, kDictTemp);
-  if (!WriteFileBytes(temp, dict_.Serialize(encoding_))) {
-    std::error_code ec;
-    fs::remove(temp, ec);
-    return Fail("cannot write " + temp);
-  }
-  std::error_code ec;
-  fs::rename(temp, JoinDir(dir_, kDictFile), ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return Fail("cannot replace " + JoinDir(dir_, kDictFile));
-  }
+  std::string file = JoinDir(dir_, kDictFile);
+  if (!WriteFileBytes(file, dict_.Serialize(encoding_))) return Fail("cannot write " + file);
   return true;
 }
 
@@ -103,7 +122,11 @@ int CTermSift::ImportUserDict(const std::string& textFile, bool replace) {
   std::string bytes;
   if (!ReadFileBytes(textFile, bytes)) return FailCount("cannot read " + textFile);
   std::vector<TermEntry> entries = CUserDict::ParseText(bytes);
-  automatonStale_ = true;  // it points into the dictionary
+  // Another process may have saved since this one loaded: the change is
+  // made to the dictionary as it is now, and no one saves in between.
+  DirLock lock(dir_, DirLock::Mode::kExclusive);
+  if (!Reload()) return -1;
+  automatonStale_ = true;
   CUserDict before = dict_;
   if (replace) dict_.Clear();
   for (const TermEntry& e : entries) dict_.Put(e);
@@ -117,6 +140,8 @@ int CTermSift::ImportUserDict(const std::string& textFile, bool replace) {
 int CTermSift::DeleteUserDict(const std::string& textFile) {
   std::string bytes;
   if (!ReadFileBytes(textFile, bytes)) return FailCount("cannot read " + textFile);
+  DirLock lock(dir_, DirLock::Mode::kExclusive);
+  if (!Reload()) return -1;
   automatonStale_ = true;
   CUserDict before = dict_;
   int removed = 0;
@@ -129,11 +154,13 @@ int CTermSift::DeleteUserDict(const std::string& textFile) {
 }
 
 int CTermSift::ExportDict(const std::string& textFile) {
+  if (Clobbers(textFile, {})) return -1;
   if (!WriteFileBytes(textFile, dict_.ToText())) return FailCount("cannot write " + textFile);
   return static_cast<int>(dict_.Size());
 }
 
 int CTermSift::Decrypt(const std::string& dictFile, const std::string& textFile) {
+  if (Clobbers(textFile, {dictFile})) return -1;
   std::string bytes;
   if (!ReadFileBytes(dictFile, bytes)) return FailCount("cannot read " + dictFile);
   CUserDict dict;
@@ -209,6 +236,7 @@ CTermSift::UnitCounts CTermSift::ByScore(UnitCounts unit) const {
 }
 
 int CTermSift::ScanLine(const std::string& textFile, const std::string& resultFile) {
+  if (Clobbers(resultFile, {textFile})) return -1;
   std::string bytes;
   if (!ReadFileBytes(textFile, bytes)) return FailCount("cannot read " + textFile);
   std::string out = ReportHeader(ReportKind::kResult);
@@ -232,6 +260,7 @@ int CTermSift::ScanLine(const std::string& textFile, const std::string& resultFi
 }
 
 int CTermSift::ScanStat(const std::string& statFile) {
+  if (Clobbers(statFile, {})) return -1;
   std::vector<std::pair<double, const std::pair<const std::string, Stat>*>> rows;
   for (const auto& s : stats_) rows.emplace_back(static_cast<double>(s.second.count) * s.second.weight, &s);
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -258,6 +287,7 @@ unsigned CTermSift::ScanThreads(std::size_t jobs) const {
 int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, int top, bool recursive) {
   std::error_code ec;
   if (dir.empty() || !fs::is_directory(dir, ec)) return FailCount("directory " + dir + " does not exist");
+  if (Clobbers(resultFile, {})) return -1;
   std::vector<fs::path> files;
   ListFiles(dir, recursive, files);
   std::sort(files.begin(), files.end());
@@ -347,10 +377,12 @@ bool CTermSift::ScanFileDetail(const std::string& file, std::string& out) {
 }
 
 int CTermSift::FilterResult(const std::string& input, const std::string& output, float threshold) {
+  if (Clobbers(output, {input})) return -1;
   return FilterReport(ReportKind::kResult, scheme_, input, output, threshold, error_);
 }
 
 int CTermSift::FilterStat(const std::string& input, const std::string& output, float threshold) {
+  if (Clobbers(output, {input})) return -1;
   return FilterReport(ReportKind::kStat, scheme_, input, output, threshold, error_);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,7 +68,16 @@ class CTermSift {
 
   bool Fail(const std::string& reason);
   int FailCount(const std::string& reason);
+  // Writes the dictionary file; the caller holds the directory's lock.
   bool Save();
+  // Reads a dictionary file of this encoding into `dict`; false with the
+  // reason set (then `dict` is unchanged).
+  bool LoadDict(const std::string& file, CUserDict& dict);
+  // Replaces the dictionary by the directory's file, when there is one.
+  bool Reload();
+  // True, with the reason set, when writing `output` would replace one of
+  // `inputs` or the user dictionary.
+  bool Clobbers(const std::string& output, std::initializer_list<std::string> inputs);
   const CTermAutomaton& Automaton();
   // Counts the hits of one unit into the stats; `hits` gets each one.
   UnitCounts CountUnit(const char* data, std::size_t size, Hits* hits = nullptr);

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "output_file.h"
+#include "platform.h"
+
 namespace termsift {
 
 namespace {
@@ -176,12 +179,12 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
   if (!fp) return false;
   std::string out;
   // A regular file's size spares the string its doublings (and their page
-  // faults) while a long text is read; streams just grow it.
-  if (std::fseek(fp.get(), 0, SEEK_END) == 0) {
-    long size = std::ftell(fp.get());
-    if (size > 0) out.reserve(static_cast<std::size_t>(size));
-  }
-  std::rewind(fp.get());
+  // faults) while a long text is read; streams just grow it. Only a regular
+  // file's size is taken: a directory's says nothing about its bytes.
+  long long size = 0;
+  if (platform::KindOfStream(fp.get()) == platform::FileKind::kRegular && platform::FileSize(fp.get(), size) &&
+      size > 0 && static_cast<unsigned long long>(size) < out.max_size())
+    out.reserve(static_cast<std::size_t>(size));
   char buf[65536];
   std::size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, fp.get())) > 0) out.append(buf, n);
@@ -191,11 +194,7 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
 }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::FILE* fp = std::fopen(path.c_str(), "wb");
-  if (!fp) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
-  ok = std::fclose(fp) == 0 && ok;
-  return ok;
+  return WriteWholeOutput(path, bytes.data(), bytes.size());
 }
 
 }  // namespace termsift

@@ -40,7 +40,8 @@ std::vector<std::string> SplitLines(const std::string& bytes, bool bomSkip);
 // Whole file into bytes; false when it cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 
-// Writes bytes to a file, replacing it; false on any failure.
+// Writes bytes to a file, replacing it only once all of them are written;
+// false on any failure (the previous file is then kept).
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace termsift

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "daily_log.h"
+#include "output_file.h"
 #include "pdat.h"
 #include "platform.h"
 #include "scramble_text.h"
@@ -124,8 +125,9 @@ bool CWordList::Save(const char* path) {
     m_bIndexBuilt = false;
     BuildIndex();
   }
-  std::FILE* fp = std::fopen(path, "wb");
-  if (!fp) return false;
+  OutputFile out;
+  if (!out.Open(path)) return false;
+  std::FILE* fp = out.Stream();
   WriteInt(fp, static_cast<int32_t>(m_nItemCount));
   WriteInt(fp, m_nIndexSize);
   std::fwrite(m_pIndex.data(), 4, static_cast<size_t>(m_nIndexSize), fp);
@@ -145,8 +147,7 @@ bool CWordList::Save(const char* path) {
       done += n;
     }
   }
-  std::fclose(fp);
-  return true;
+  return out.Commit();
 }
 
 bool CWordList::Load(const char* path) {

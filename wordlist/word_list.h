@@ -68,7 +68,8 @@ class CWordList {
   bool BuildIndex();
 
   // Writes the .wordlist file (building the index first when it is not).
-  // False when the file cannot be created, or when the list scrambles and
+  // False when the file cannot be created or written (the previous file is
+  // then kept), or when the list scrambles and
   // the scramble text setting is refused (see ScrambleTextError).
   bool Save(const char* path);
 

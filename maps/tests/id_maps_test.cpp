@@ -303,7 +303,8 @@ TEST(IDMapsReportTest, ExportListsSourcesWithSeveralTargets) {
   m.BuildMap();
   testing::internal::GetCapturedStdout();
   std::FILE* fp = std::fopen((dir / "Export.txt").c_str(), "wt");
-  ASSERT_TRUE(m.Export(src.get(), tgt.get(), fp));  // closes fp
+  ASSERT_TRUE(m.Export(src.get(), tgt.get(), fp));
+  std::fclose(fp);
   EXPECT_EQ(ReadFile(dir / "Export.txt"), testutil::TextModeBytes("Data Size=7,Index Size=5\n"
             "Handle=2(s2),Start=1\tEnd=3 count=3\n data=-1() 0(t0) 3(t3) \n"
             "Handle=4(),Start=4\tEnd=5 count=2\n data=2(t2) 9() \n"));
@@ -316,6 +317,7 @@ TEST(IDMapsReportTest, ExportListsSourcesWithSeveralTargets) {
   testing::internal::GetCapturedStdout();
   fp = std::fopen((dir / "Export.txt").c_str(), "wt");
   single.Export(src.get(), tgt.get(), fp);
+  std::fclose(fp);
   EXPECT_EQ(ReadFile(dir / "Export.txt"), testutil::TextModeBytes("Data Size=1,Index Size=1\n"));
 
   std::vector<StringPair> pairs{{"keep", "me"}};

@@ -233,10 +233,15 @@ TEST_F(StrTranTest, SaveFailureDestroysThePartsOfItsStep) {
     // Files of the earlier steps are written.
     EXPECT_EQ(std::filesystem::is_regular_file(tran.SrcDictPath()), step > 1) << step;
     EXPECT_EQ(std::filesystem::is_regular_file(tran.TgtListPath()), step > 4) << step;
-    // A second Save skips the destroyed parts.
+    // A second Save does not pass the destroyed, never written parts off as
+    // saved; a new build can be saved again.
     std::filesystem::remove(blocked);
-    EXPECT_TRUE(tran.Save()) << step;
+    EXPECT_FALSE(tran.Save()) << step;
     EXPECT_EQ(std::filesystem::is_regular_file(tran.SrcDictPath()), step > 1) << step;
+    testing::internal::CaptureStdout();
+    tran.BuildFromPairs({{"a", "b"}});
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(tran.Save()) << step;
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 
 #include "dict_builder.h"
@@ -45,10 +46,21 @@ TEST(PdatFileTest, RefusedFilesLeaveTheDictionaryAsItWas) {
   negative.replace(262144, 4, Le32(-1));
   std::string tooBig = good;
   tooBig.replace(262144, 4, Le32(1000));
+  // Hostile ids: readers size their tables from them.
+  const int32_t n = d.GetSize();
+  size_t idAt = 0;
+  for (int32_t k = 0; k <= n; ++k)
+    if (d.Cells()[k].value == 0) idAt = 262152 + 12 * static_cast<size_t>(k) + 8;
+  ASSERT_NE(idAt, 0u);
+  auto patched = [&](size_t at, int32_t v) { std::string b = good; b.replace(at, 4, Le32(v)); return b; };
   struct Case { const char* name; std::string bytes; } cases[] = {
       {"mode", badMode}, {"negative", negative}, {"n too big", tooBig},
       {"short", good.substr(0, good.size() - 1)}, {"long", good + "x"}, {"empty", ""},
       {"tiny", good.substr(0, 100)},
+      {"id 1.5e9", patched(idAt, 1500000000)}, {"id INT32_MAX", patched(idAt, INT32_MAX)},
+      {"id -2", patched(idAt, -2)}, {"id at the count", patched(idAt, 1)},
+      {"count 0 under id 0", patched(262148, 0)}, {"count -1", patched(262148, -1)},
+      {"count beyond the cells", patched(262148, n + 2)},
   };
   CPDAT e(CPDAT::kDoubleByte);
   ASSERT_TRUE(e.Load((dir / "good.pdat").c_str()));

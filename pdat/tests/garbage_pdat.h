@@ -29,7 +29,10 @@ inline std::string PdatBytes(std::mt19937& rng, int32_t mode, bool plainTable, m
     if (model) model->codeIndex[c] = v;
     bytes += testutil::Le32(v);
   }
-  bytes += testutil::Le32({n, static_cast<int32_t>(rng())});
+  // Ids and the count stay as garbage as the loader lets through: a count
+  // up to the cells, ids -1 .. count - 1.
+  const int32_t count = static_cast<int32_t>(rng() % (n + 2));
+  bytes += testutil::Le32({n, count});
   for (int32_t i = 0; i <= n; ++i) {
     int32_t f[3];
     for (int32_t& v : f) {
@@ -37,6 +40,7 @@ inline std::string PdatBytes(std::mt19937& rng, int32_t mode, bool plainTable, m
       v = r == 0 ? INT32_MIN : r == 1 ? INT32_MAX : r == 2 ? -static_cast<int32_t>(rng() % (n + 2))
                                                            : static_cast<int32_t>(rng() % (n + 2)) - 2;
     }
+    f[2] = static_cast<int32_t>(rng() % (static_cast<uint32_t>(count) + 1)) - 1;
     if (model) model->cells.push_back({f[0], f[1], f[2]});
     bytes += testutil::Le32({f[0], f[1], f[2]});
   }

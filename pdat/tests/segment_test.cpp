@@ -123,7 +123,7 @@ TEST(SegmentTest, SegmentFileWritesTokensAndLineEnd) {
   testutil::WriteFile(dir / "empty.txt", "");
   EXPECT_EQ(d.SegmentFile((dir / "empty.txt").c_str(), (dir / "out2.txt").c_str()), 0.0f);
   EXPECT_FALSE(testutil::FileExists(dir / "out2.txt"));
-  EXPECT_EQ(d.SegmentFile((dir / "in.txt").c_str(), (dir / "no/such/dir.txt").c_str()), 0.0f);
+  EXPECT_EQ(d.SegmentFile((dir / "in.txt").c_str(), (dir / "no/such/dir.txt").c_str()), -1.0f);
 }
 
 }  // namespace

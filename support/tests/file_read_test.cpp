@@ -101,4 +101,25 @@ TEST(FileReadTest, SharedReaderUnderConcurrentExchange) {
   EXPECT_EQ(bad.load(), 0);
 }
 
+TEST(FileReadTest, PipesAndSizelessFilesAreReadToTheirEnd) {
+  if (testutil::kWindows) GTEST_SKIP() << "named pipes and /proc";
+  TempDir dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(0, testutil::RunCommand("mkfifo " + testutil::Quote(fifo)).status);
+  std::string data(200000, 'p');
+  data[7] = '\0';
+  std::thread writer([&] { testutil::WriteFile(fifo, data); });
+  char* buf = nullptr;
+  int64_t n = ReadWholeFile(fifo.c_str(), &buf);
+  writer.join();
+  ASSERT_EQ(n, static_cast<int64_t>(data.size()));
+  EXPECT_EQ(buf[n], '\0');
+  EXPECT_EQ(Take(buf, n), data);
+  // /proc files say they hold 0 bytes.
+  buf = nullptr;
+  n = ReadWholeFile("/proc/self/status", &buf);
+  EXPECT_GT(n, 0);
+  EXPECT_NE(Take(buf, n).find("Name:"), std::string::npos);
+}
+
 }  // namespace

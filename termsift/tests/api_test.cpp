@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "TermSiftAPI.h"
 #include "test_util.h"
@@ -264,7 +266,9 @@ TEST_F(LibraryTest, ScanLineStatAndFilters) {
   EXPECT_EQ(-1, TS_ScanResultFilter((dir / "s.txt").c_str(), (dir / "keep.txt").c_str(), 0));
   EXPECT_EQ(-1, TS_StatResultFilter((dir / "r.txt").c_str(), (dir / "keep.txt").c_str(), 0));
   for (const char* damaged : {"#termsift stat\nb\tuser\t3\n", "#termsift stat\nb\tuser\tx\t3\n",
-                              "#termsift stat\nb\tuser\t3\tnan\n", "#termsift stat\nb\\q\tuser\t3\t3\n", ""}) {
+                              "#termsift stat\nb\tuser\t3\tnan\n", "#termsift stat\nb\\q\tuser\t3\t3\n", "",
+                              // cut short inside the last score (217830 read as 2178), or before its LF
+                              "#termsift stat\nb\tuser\t3\t217830\nc\tuser\t3\t2178", "#termsift stat\nb\tuser\t3\t3"}) {
     WriteFile(dir / "bad.txt", damaged);
     EXPECT_EQ(-1, TS_StatResultFilter((dir / "bad.txt").c_str(), (dir / "keep.txt").c_str(), 0)) << damaged;
   }
@@ -294,6 +298,64 @@ TEST_F(LibraryTest, ScanDirTakesRegularFilesOnly) {
                 "/one.txt\tc\tuser\t1\t1\n" + tree + "/sub/two.txt\tc\tuser\t1\t1\n",
             ReadFile(result));
   EXPECT_EQ(4, TS_ScanResultFilter(result.c_str(), (dir / "f.txt").c_str(), 0));
+}
+
+TEST_F(LibraryTest, OutputsNamingAnInputOrTheDictionaryAreRefused) {
+  InitOrDie(1);
+  ASSERT_EQ(2, Import("a\nb\n"));
+  const std::string stored = Dict() + "/userdict.tsd";
+  const std::string good = ReadFile(stored);
+  WriteFile(dir / "r.txt", "#termsift result\n1\ta\tuser\t1\t1\n");
+  WriteFile(dir / "text.txt", "a b\n");
+  const std::string r = dir / "r.txt", text = dir / "text.txt";
+  struct Case {
+    const char* what;
+    int result;
+    std::string file;  // what must be left as it was
+  } cases[] = {
+      {"decrypt onto itself", TS_Decrypt(stored.c_str(), stored.c_str()), stored},
+      {"export onto the dictionary", TS_ExportDict(stored.c_str(), 0), stored},
+      {"stat onto the dictionary", TS_ScanStat((Dict() + "/./userdict.tsd").c_str(), 0), stored},
+      {"filter onto its input", TS_ScanResultFilter(r.c_str(), r.c_str(), 0), r},
+      {"scan onto its text", TS_ScanLine(text.c_str(), text.c_str(), 0, 0), text},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(-1, c.result) << c.what;
+    EXPECT_NE(std::string(TS_GetLastErrorMsg()).find("nothing written"), std::string::npos) << c.what;
+  }
+  EXPECT_EQ(good, ReadFile(stored));
+  EXPECT_EQ("#termsift result\n1\ta\tuser\t1\t1\n", ReadFile(r));
+  EXPECT_EQ("a b\n", ReadFile(text));
+  TS_Exit();
+  InitOrDie(1);
+  EXPECT_EQ("a\tuser\t1\nb\tuser\t1\n", Export());
+}
+
+TEST_F(LibraryTest, ThreadsScanWhileAnotherImports) {
+  InitOrDie(1);
+  ASSERT_EQ(2, Import("alpha\nbeta\t\t2\n"));
+  WriteFile(dir / "more.txt", "gamma\n");
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      // Each thread's own text; its result must never be another thread's.
+      const std::string text = std::string(static_cast<size_t>(t), ' ') + "alpha beta";
+      const std::string want = "alpha\tuser\t" + std::to_string(t) + "\nbeta\tuser\t" + std::to_string(t + 6) + "\n";
+      for (int i = 0; i < 300; ++i) {
+        const char* got = TS_ScanDetail(text.c_str(), 0);
+        TS_GetLastErrorMsg();
+        std::this_thread::yield();  // other threads' texts in between
+        if (want != got) ++wrong[static_cast<size_t>(t)];
+      }
+    });
+  }
+  threads.emplace_back([&] {
+    for (int i = 0; i < 20; ++i) TS_ImportUserDict((dir / "more.txt").c_str(), false, 0);
+  });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(std::vector<int>(4, 0), wrong);
+  EXPECT_EQ("alpha\tuser\t1\nbeta\tuser\t2\ngamma\tuser\t1\n", Export());
 }
 
 TEST_F(LibraryTest, ReturnedTextStaysUntilTheNextCall) {

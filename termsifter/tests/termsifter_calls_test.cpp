@@ -75,7 +75,8 @@ const CallCase kCases[] = {
     {"i dict 0 w.txt f", "TS_ImportUserDict(\"w.txt\",false,0)\n", "Successfully imported 7 entries.\n"},
     {"i dict 0 w.txt 0", "TS_ImportUserDict(\"w.txt\",false,0)\n", "Successfully imported 7 entries.\n"},
     {"i dict 0 w.txt false", "TS_ImportUserDict(\"w.txt\",false,0)\n", "Successfully imported 7 entries.\n"},
-    // scan line then stat; the message shows TS_ScanLine's count, negative too
+    // scan line then stat; the message shows TS_ScanLine's count, negative
+    // too; after a failed scan no stat file is written
     {"l dict 0 a.txt r.txt s.txt", "TS_ScanLine(\"a.txt\",\"r.txt\",0,0)\nTS_ScanStat(\"s.txt\",0)\n",
      "Successfully Scan 7 entries.\n"},
     {"L dict 0 a.txt r.txt s.txt", "TS_ScanLine(\"a.txt\",\"r.txt\",0,0)\nTS_ScanStat(\"s.txt\",0)\n",

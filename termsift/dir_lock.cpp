@@ -1,0 +1,62 @@
+#include "dir_lock.h"
+
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace termsift {
+
+#if defined(_WIN32)
+
+DirLock::DirLock(const std::string& dir, Mode mode) {
+  std::string path = dir;
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+  path += "userdict.lock";
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  OVERLAPPED ov = {};
+  DWORD flags = mode == Mode::kExclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+  if (!LockFileEx(h, flags, 0, 1, 0, &ov)) {
+    CloseHandle(h);
+    return;
+  }
+  handle_ = h;
+  held_ = true;
+}
+
+DirLock::~DirLock() {
+  if (!handle_) return;
+  OVERLAPPED ov = {};
+  UnlockFileEx(static_cast<HANDLE>(handle_), 0, 1, 0, &ov);
+  CloseHandle(static_cast<HANDLE>(handle_));
+}
+
+#else
+
+DirLock::DirLock(const std::string& dir, Mode mode) {
+  fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  int rc;
+  do rc = flock(fd_, mode == Mode::kExclusive ? LOCK_EX : LOCK_SH);
+  while (rc != 0 && errno == EINTR);
+  held_ = rc == 0;
+}
+
+DirLock::~DirLock() {
+  if (fd_ >= 0) close(fd_);  // releases the lock
+}
+
+#endif
+
+}  // namespace termsift
