@@ -36,6 +36,13 @@ static_assert(sizeof(POSRange) == 8, "POSRange is the file's 8-byte record");
 
 class CPOS {
  public:
+  // The part-of-speech file's layout: E, n, at least E entries, n ranges.
+  static constexpr int64_t kFileIndexSizeAt = 4;
+  static constexpr int64_t FileEntryAt(int64_t k) { return 8 + 8 * k; }
+  // Where the ranges begin in a file of `length` bytes with n ranges.
+  static constexpr int64_t FileRangesAt(int64_t length, int64_t n) { return length - 8 * n; }
+  static constexpr int64_t ExpectedFileBytes(int64_t entries, int64_t n) { return FileEntryAt(entries) + 8 * n; }
+
   CPOS() = default;
   virtual ~CPOS() = default;
   CPOS(const CPOS&) = delete;

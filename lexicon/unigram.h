@@ -12,6 +12,12 @@ class CPDAT;
 
 class CUnigram {
  public:
+  // The unigram file's layout: three counts, then the table.
+  static constexpr int64_t kFileMaxIdAt = 4;
+  static constexpr int64_t kFileTotalAt = 8;
+  static constexpr int64_t FileFreqAt(int64_t id) { return 12 + 4 * id; }
+  static constexpr int64_t ExpectedFileBytes(int64_t maxId) { return FileFreqAt(maxId + 1); }
+
   CUnigram() = default;
   virtual ~CUnigram() = default;
   CUnigram(const CUnigram&) = delete;

@@ -1,10 +1,12 @@
 #include <cstdint>
 #include <string>
 
+#include "char_walks.h"
 #include "commands.h"
 #include "output.h"
 #include "pdat.h"
 #include "resource_files.h"
+#include "text_setup.h"
 #include "word_source.h"
 
 namespace inspect {
@@ -13,23 +15,38 @@ int CmdPrefix(const Options& options) {
   if (!OperandCountFits(options, 1, SIZE_MAX, "prefix DICT.pdat [TEXT...]")) return kBadUsage;
   CPDAT dict(CPDAT::kDoubleByte);
   if (!LoadDictionary(options.operands[0], dict)) return kBadUsage;
+  const TerminalText terminal(options.terminalEncoding, options.encoding);
+  if (!EncodingFits(dict, options.operands[0], options) || !TerminalReady(terminal)) return kBadUsage;
   int status = kOk;
-  ForEachWord(options.operands, 1, [&](const std::string& text) {
-    // MatchLongest reads up to the first zero byte; so does the walk here.
-    const std::string head = text.substr(0, text.find('\0'));
-    const auto prefixes = dict.CommonPrefixes(head.data(), head.size());
-    int32_t id = -1;
-    const int32_t length = dict.MatchLongest(head.c_str(), &id, nullptr);
-    if (prefixes.empty() && length == 0) {
-      WriteLine(text + "\tnot found");
+  ForEachWord(options.operands, 1, [&](const std::string& typed) {
+    std::string text;
+    if (!WordForDictionary(terminal, typed, text)) {
+      WriteLine(typed + "\tcannot be converted to " + TextEncodingName(options.encoding));
       status = kNotFound;
       return;
     }
-    std::string line = text;
-    for (const auto& p : prefixes) line += "\t" + head.substr(0, p.first) + " " + std::to_string(p.second);
-    line += "\tlongest: " + head.substr(0, static_cast<size_t>(length)) + " " + std::to_string(id);
+    // MatchLongest reads up to the first zero byte; so does the walk here.
+    const std::string head = text.substr(0, text.find('\0'));
+    const auto prefixes = CommonPrefixesEncoded(dict, options.encoding, head.data(), head.size());
+    int32_t id = -1;
+    int32_t length = 0;
+    if (options.encoding == TextEncoding::kBytes) {
+      length = dict.MatchLongest(head.c_str(), &id, nullptr);
+    } else if (!prefixes.empty()) {
+      length = static_cast<int32_t>(prefixes.back().first);
+      id = prefixes.back().second;
+    }
+    if (prefixes.empty() && length == 0) {
+      WriteLine(typed + "\tnot found");
+      status = kNotFound;
+      return;
+    }
+    std::string line = typed;
+    for (const auto& p : prefixes) line += "\t" + terminal.Show(head.substr(0, p.first)) + " " + std::to_string(p.second);
+    line += "\tlongest: " + terminal.Show(head.substr(0, static_cast<size_t>(length))) + " " + std::to_string(id);
     WriteLine(line);
   });
+  NoteUnconverted(terminal);
   return status;
 }
 

@@ -9,6 +9,8 @@
 #include "output.h"
 #include "pdat.h"
 #include "resource_files.h"
+#include "line_cutter.h"
+#include "text_setup.h"
 
 namespace inspect {
 
@@ -24,20 +26,12 @@ struct Line {
 
 // Segments lines[from..to) into `joined`: the tokens of each line joined by
 // the separator, then the line's ending.
-void SegmentLines(const CPDAT& dict, const std::vector<Line>& lines, size_t from, size_t to,
-                  const std::string& separator, std::string& joined) {
+void SegmentLines(LineCutter& cutter, const std::vector<Line>& lines, size_t from, size_t to, std::string& joined) {
   std::vector<char> out;
   std::vector<size_t> ends;
   joined.clear();
   for (size_t i = from; i < to; ++i) {
-    const std::string& line = lines[i].text;
-    dict.MaxMatchSegment(line.c_str(), line.size(), out, &ends);
-    size_t prev = 0;
-    for (size_t k = 0; k < ends.size(); ++k) {
-      if (k > 0) joined += separator;
-      joined.append(line, prev, ends[k] - prev);
-      prev = ends[k];
-    }
+    cutter.Cut(lines[i].text, out, ends, joined);
     joined += lines[i].ending;
   }
 }
@@ -45,12 +39,16 @@ void SegmentLines(const CPDAT& dict, const std::vector<Line>& lines, size_t from
 }  // namespace
 
 int CmdSegment(const Options& options) {
-  if (!OperandCountFits(options, 1, 1, "segment DICT.pdat [--separator SEP] < TEXT")) return kBadUsage;
+  if (!OperandCountFits(options, 1, 1, "segment DICT.pdat [--separator SEP] [--encoding ENC] < TEXT")) return kBadUsage;
   CPDAT dict(CPDAT::kDoubleByte);
   if (!LoadDictionary(options.operands[0], dict)) return kBadUsage;
+  const TerminalText terminal(options.terminalEncoding, options.encoding);
+  if (!EncodingFits(dict, options.operands[0], options) || !TerminalReady(terminal)) return kBadUsage;
   // Lines are segmented one by one, so a batch of them is cut into one
-  // slice per core; slices are written in order.
-  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  // slice per core; slices are written in order. The converters are not
+  // shared between threads: converted lines are cut on one.
+  const size_t cores = terminal.Converts() ? 1 : std::max(1u, std::thread::hardware_concurrency());
+  std::vector<LineCutter> cutters(cores, LineCutter{dict, options.encoding, options.separator, terminal});
   LineReader reader(stdin);
   std::vector<Line> lines;
   std::vector<std::string> joined(cores);
@@ -71,12 +69,18 @@ int CmdSegment(const Options& options) {
     std::vector<std::thread> workers;
     for (size_t k = 1; k < slices; ++k)
       workers.emplace_back([&, k] {
-        SegmentLines(dict, lines, count * k / slices, count * (k + 1) / slices, options.separator, joined[k]);
+        SegmentLines(cutters[k], lines, count * k / slices, count * (k + 1) / slices, joined[k]);
       });
-    SegmentLines(dict, lines, 0, count / slices, options.separator, joined[0]);
+    SegmentLines(cutters[0], lines, 0, count / slices, joined[0]);
     for (std::thread& t : workers) t.join();
     for (size_t k = 0; k < slices; ++k) Write(joined[k]);
   }
+  // Such lines are most likely in the dictionary's encoding already: their
+  // output is right, the note says what happened.
+  if (cutters[0].unconvertedLines > 0)
+    Note(std::to_string(cutters[0].unconvertedLines) + " lines could not be converted from " + terminal.Direction() +
+         " and were segmented as they are");
+  NoteUnconverted(terminal);
   if (std::ferror(stdin)) return Fail(kBadUsage, "cannot read standard input");
   return kOk;
 }

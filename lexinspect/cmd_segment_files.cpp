@@ -11,13 +11,15 @@
 #include "platform.h"
 #include "resource_files.h"
 #include "segment_files.h"
+#include "text_setup.h"
 
 namespace inspect {
 
 namespace {
 
 const char kSynopsis[] =
-    "segment DICT.pdat --output-dir OUT [--jobs N] [--format lines|lexforge6] [--separator SEP] FILE...";
+    "segment DICT.pdat --output-dir OUT [--jobs N] [--format lines|lexforge6] [--separator SEP] [--encoding ENC] "
+    "FILE...";
 
 bool ParseJobs(const std::string& text, unsigned& jobs) {
   if (text.empty()) {
@@ -86,6 +88,7 @@ int CmdSegmentFiles(const Options& options) {
   }
   SegmentFileOptions how;
   how.separator = options.separator;
+  how.encoding = options.encoding;
   if (options.format == "lexforge6") how.format = SegmentFormat::kLexforge6;
   else if (!options.format.empty() && options.format != "lines")
     return Fail(kBadUsage, "--format is lines or lexforge6, not " + options.format);
@@ -103,7 +106,8 @@ int CmdSegmentFiles(const Options& options) {
                                (ec ? " (" + ec.message() + ")" : std::string()));
 
   CPDAT dict(CPDAT::kDoubleByte);
-  if (!LoadDictionary(options.operands[0], dict)) return kBadUsage;
+  if (!LoadDictionary(options.operands[0], dict) || !EncodingFits(dict, options.operands[0], options))
+    return kBadUsage;
   std::fflush(stdout);
   Progress progress(inputs.size(), platform::StderrIsTerminal());
   SegmentFiles(dict, inputs, outputs, how, jobs,

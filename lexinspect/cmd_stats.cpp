@@ -1,12 +1,15 @@
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "dict_words.h"
 #include "id_maps.h"
 #include "output.h"
 #include "pdat.h"
+#include "pos.h"
 #include "resource_files.h"
+#include "unigram.h"
 #include "word_list.h"
 
 namespace inspect {
@@ -87,6 +90,61 @@ int MapStats(const std::string& path, int64_t fileSize) {
   return kOk;
 }
 
+int UnigramStats(const std::string& path, int64_t fileSize) {
+  CUnigram unigram;
+  if (!LoadUnigram(path, unigram)) return kBadUsage;
+  int64_t withFreq = 0, sum = 0, highest = 0;
+  for (int32_t f : unigram.GetTable()) {
+    if (f == 0) continue;
+    ++withFreq;
+    sum += f;
+    if (f > highest) highest = f;
+  }
+  Field("type", "unigram (frequency per word id)");
+  Field("file size", to_string(fileSize) + " bytes");
+  Field("lines counted", to_string(unigram.GetCount()));
+  Field("ids (highest id + 1)", to_string(static_cast<int64_t>(unigram.GetMaxID()) + 1));
+  Field("ids with a frequency", to_string(withFreq));
+  Field("total frequency (as stored, 32 bits)", to_string(unigram.GetTotalFreq()));
+  Field("sum of the table", to_string(sum));
+  Field("highest frequency", to_string(highest));
+  return kOk;
+}
+
+int PosStats(const std::string& path, int64_t fileSize) {
+  CPOS pos;
+  if (!LoadPos(path, pos)) return kBadUsage;
+  int64_t ids = 0, used = 0;
+  bool tags[256] = {};
+  for (const POSRange& r : pos.GetIndex()) {
+    if (r.count <= 0) continue;
+    ++ids;
+    used += r.count;
+    for (int32_t k = r.first; k < r.first + r.count; ++k) tags[pos.GetEntries()[static_cast<size_t>(k)].tag] = true;
+  }
+  int64_t distinct = 0;
+  for (bool t : tags) distinct += t;
+  Field("type", "part-of-speech (tags per word id)");
+  Field("file size", to_string(fileSize) + " bytes");
+  Field("entries (lines accepted)", to_string(pos.GetEntryCount()));
+  Field("entries in use", to_string(used));
+  Field("index size", to_string(pos.GetIndexSize()));
+  Field("ids with tags", to_string(ids));
+  Field("distinct tags", to_string(distinct));
+  return kOk;
+}
+
+bool LoadsQuietly(FileKind kind, const std::string& path, bool scrambled) {
+  switch (kind) {
+    case FileKind::kPdat: return CPDAT(CPDAT::kDoubleByte).Load(path.c_str());
+    case FileKind::kWordList: return CWordList(scrambled, nullptr).Load(path.c_str());
+    case FileKind::kMap: return CIDMaps().Load(path.c_str());
+    case FileKind::kUnigram: return CUnigram().Load(path.c_str());
+    case FileKind::kPos: return CPOS().Load(path.c_str());
+    default: return false;
+  }
+}
+
 }  // namespace
 
 int CmdStats(const Options& options) {
@@ -94,18 +152,29 @@ int CmdStats(const Options& options) {
   const std::string& path = options.operands[0];
   // Only the few counts that tell the kind are read here: a file that is no
   // resource is refused without reading the rest of it.
-  FileKind kind = FileKind::kUnknown;
+  std::vector<FileKind> kinds;
   int64_t size = 0;
   std::string error;
-  if (!KindFromContent(path, kind, size, error)) return Fail(kBadUsage, error);
-  const FileKind named = KindFromName(path);
-  if (named != FileKind::kUnknown) kind = named;
+  if (!KindsFromContent(path, kinds, size, error)) return Fail(kBadUsage, error);
+  FileKind kind = KindFromName(path);
+  if (kind == FileKind::kUnknown) {
+    // A small file may fit several layouts: the first whose loader takes it.
+    for (FileKind k : kinds)
+      if (LoadsQuietly(k, path, options.scrambled)) {
+        kind = k;
+        break;
+      }
+    if (kind == FileKind::kUnknown && !kinds.empty()) kind = kinds.front();
+  }
   WriteLine("file: " + path);
   switch (kind) {
     case FileKind::kPdat: return PdatStats(path, size);
     case FileKind::kWordList: return WordListStats(path, size, options.scrambled);
     case FileKind::kMap: return MapStats(path, size);
-    default: return Fail(kBadUsage, path + ": neither a .pdat, a .wordlist nor a .map file");
+    case FileKind::kUnigram: return UnigramStats(path, size);
+    case FileKind::kPos: return PosStats(path, size);
+    default:
+      return Fail(kBadUsage, path + ": neither a .pdat, a .wordlist, a .map, a unigram nor a part-of-speech file");
   }
 }
 

@@ -12,6 +12,8 @@ int CmdList(const Options& options);
 int CmdStats(const Options& options);
 int CmdVerify(const Options& options);
 int CmdSegment(const Options& options);
+int CmdShow(const Options& options);
+int CmdMap(const Options& options);
 // segment of standard input, or of files with --output-dir.
 int CmdSegmentAny(const Options& options);
 int CmdSegmentFiles(const Options& options);

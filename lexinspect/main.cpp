@@ -18,6 +18,7 @@ struct Command {
 const Command kCommands[] = {
     {"lookup", inspect::CmdLookup}, {"prefix", inspect::CmdPrefix}, {"list", inspect::CmdList},
     {"stats", inspect::CmdStats},   {"verify", inspect::CmdVerify}, {"segment", inspect::CmdSegmentAny},
+    {"show", inspect::CmdShow},     {"map", inspect::CmdMap},
 };
 
 }  // namespace

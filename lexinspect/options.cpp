@@ -6,24 +6,20 @@ namespace inspect {
 
 namespace {
 
-// The field that an option with a value sets ("--name VALUE", "--name=VALUE"
-// or "-n VALUE"); null for other arguments.
-std::string* ValueOf(const std::string& arg, Options& o) {
-  struct Valued {
-    const char* shortName;
-    const char* longName;
-    std::string Options::*field;
-  };
-  static const Valued kValued[] = {
-      {"-s", "--separator", &Options::separator},
-      {"-o", "--output-dir", &Options::outputDir},
-      {"", "--format", &Options::format},
-      {"-j", "--jobs", &Options::jobs},
-  };
-  const std::string name = arg.substr(0, arg.find('='));
-  for (const Valued& v : kValued) {
-    if (arg == v.shortName || name == v.longName) return &(o.*v.field);
-  }
+// Where the value of a flag that takes one goes ("--flag VALUE" or
+// "--flag=VALUE"); null for any other argument.
+std::string* ValueOf(Options& o, std::string& encodingName, const std::string& a) {
+  const std::string flag = a.substr(0, a.find('='));
+  if ((flag == "-s" || flag == "-o" || flag == "-j") && a.find('=') != std::string::npos) return nullptr;
+  if (flag == "--separator" || flag == "-s") return &o.separator;
+  if (flag == "--encoding") return &encodingName;
+  if (flag == "--terminal-encoding") return &o.terminalEncoding;
+  if (flag == "--wordlist") return &o.wordList;
+  if (flag == "--unigram") return &o.unigram;
+  if (flag == "--pos") return &o.pos;
+  if (flag == "--output-dir" || flag == "-o") return &o.outputDir;
+  if (flag == "--format") return &o.format;
+  if (flag == "--jobs" || flag == "-j") return &o.jobs;
   return nullptr;
 }
 
@@ -31,6 +27,7 @@ std::string* ValueOf(const std::string& arg, Options& o) {
 
 Options ParseOptions(int argc, const char* const* argv) {
   Options o;
+  std::string encodingName;
   std::vector<std::string> operands;
   bool flags = true;
   for (int i = 1; i < argc; ++i) {
@@ -43,15 +40,19 @@ Options ParseOptions(int argc, const char* const* argv) {
       o.help = true;
     } else if (a == "--scrambled") {
       o.scrambled = true;
-    } else if (std::string* value = ValueOf(a, o)) {
+    } else if (std::string* value = ValueOf(o, encodingName, a)) {
       const size_t eq = a.find('=');
-      if (a.compare(0, 2, "--") == 0 && eq != std::string::npos) {
+      if (eq != std::string::npos) {
         *value = a.substr(eq + 1);
       } else if (i + 1 >= argc) {
         o.error = a + " needs a value";
         return o;
       } else {
         *value = argv[++i];
+      }
+      if (value == &encodingName && !ParseTextEncoding(encodingName, o.encoding)) {
+        o.error = "unknown encoding " + encodingName + " (gbk, utf-8 or bytes)";
+        return o;
       }
     } else {
       o.error = "unknown option " + a;

@@ -5,12 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "text_encoding.h"
+
 namespace inspect {
 
 struct Options {
   bool help = false;                  // --help / -h
   bool scrambled = false;             // --scrambled: .wordlist string blocks are scrambled
   std::string separator = " ";        // --separator SEP / -s SEP (segment)
+  TextEncoding encoding = TextEncoding::kBytes;  // --encoding: the dictionary's text
+  std::string terminalEncoding;       // --terminal-encoding; empty: from the locale
+  std::string wordList, unigram, pos; // --wordlist, --unigram, --pos (show, verify)
   std::string outputDir;              // --output-dir DIR / -o DIR (segment of files)
   std::string format;                 // --format lines|lexforge6 (segment of files)
   std::string jobs;                   // --jobs N / -j N (segment of files)

@@ -9,6 +9,8 @@
 #include "output.h"
 #include "pdat.h"
 #include "platform.h"
+#include "pos.h"
+#include "unigram.h"
 #include "word_list.h"
 
 namespace inspect {
@@ -47,6 +49,8 @@ const char* KindName(FileKind kind) {
     case FileKind::kPdat: return "pdat";
     case FileKind::kWordList: return "wordlist";
     case FileKind::kMap: return "map";
+    case FileKind::kUnigram: return "unigram";
+    case FileKind::kPos: return "part-of-speech";
     default: return "unknown";
   }
 }
@@ -61,6 +65,8 @@ FileKind KindFromName(const std::string& path) {
   if (ends(".pdat")) return FileKind::kPdat;
   if (ends(".wordlist")) return FileKind::kWordList;
   if (ends(".map")) return FileKind::kMap;
+  if (ends(".uni") || ends(".unigram")) return FileKind::kUnigram;
+  if (ends(".pos")) return FileKind::kPos;
   return FileKind::kUnknown;
 }
 
@@ -75,24 +81,31 @@ bool Int32At(std::FILE* fp, int64_t offset, int64_t& value) {
   return true;
 }
 
-FileKind KindOfOpenFile(std::FILE* fp, int64_t size) {
+std::vector<FileKind> KindsOfOpenFile(std::FILE* fp, int64_t size) {
+  std::vector<FileKind> kinds;
   int64_t n = 0, m = 0, d = 0;
   if (size >= CPDAT::ExpectedFileBytes(0) && Int32At(fp, CPDAT::kFileHighestCellAt, n) && n >= 0 &&
       size == CPDAT::ExpectedFileBytes(n))
-    return FileKind::kPdat;
+    kinds.push_back(FileKind::kPdat);
   if (size >= CWordList::ExpectedFileBytes(0, 0) && Int32At(fp, CWordList::kFileIndexSizeAt, n) && n >= 0 &&
       CWordList::FileDataSizeAt(n) + 4 <= size && Int32At(fp, CWordList::FileDataSizeAt(n), d) && d >= 0 &&
       size == CWordList::ExpectedFileBytes(n, d))
-    return FileKind::kWordList;
+    kinds.push_back(FileKind::kWordList);
   if (size >= CIDMaps::ExpectedFileBytes(0, 0) && Int32At(fp, 0, n) && Int32At(fp, CIDMaps::kFileIndexSizeAt, m) &&
       n >= 0 && m >= 0 && size == CIDMaps::ExpectedFileBytes(n, m))
-    return FileKind::kMap;
-  return FileKind::kUnknown;
+    kinds.push_back(FileKind::kMap);
+  if (size >= CUnigram::ExpectedFileBytes(0) && Int32At(fp, CUnigram::kFileMaxIdAt, m) && m >= 0 &&
+      size == CUnigram::ExpectedFileBytes(m))
+    kinds.push_back(FileKind::kUnigram);
+  if (size >= CPOS::ExpectedFileBytes(0, 0) && Int32At(fp, 0, n) && Int32At(fp, CPOS::kFileIndexSizeAt, m) &&
+      n >= 0 && m >= 0 && size >= CPOS::ExpectedFileBytes(n, m) && size % 8 == 0)
+    kinds.push_back(FileKind::kPos);
+  return kinds;
 }
 
 }  // namespace
 
-bool KindFromContent(const std::string& path, FileKind& kind, int64_t& size, std::string& error) {
+bool KindsFromContent(const std::string& path, std::vector<FileKind>& kinds, int64_t& size, std::string& error) {
   std::FILE* fp = std::fopen(path.c_str(), "rb");
   if (!fp) {
     error = "cannot open " + path;
@@ -102,11 +115,18 @@ bool KindFromContent(const std::string& path, FileKind& kind, int64_t& size, std
   const bool regular = platform::KindOfStream(fp) == platform::FileKind::kRegular && platform::FileSize(fp, length);
   if (regular) {
     size = length;
-    kind = KindOfOpenFile(fp, size);
+    kinds = KindsOfOpenFile(fp, size);
   }
   std::fclose(fp);
   if (!regular) error = path + ": not a regular file, so no resource";
   return regular;
+}
+
+bool KindFromContent(const std::string& path, FileKind& kind, int64_t& size, std::string& error) {
+  std::vector<FileKind> kinds;
+  if (!KindsFromContent(path, kinds, size, error)) return false;
+  kind = kinds.empty() ? FileKind::kUnknown : kinds.front();
+  return true;
 }
 
 namespace {
@@ -145,5 +165,11 @@ bool LoadWordList(const std::string& path, CWordList& list) {
 }
 
 bool LoadMap(const std::string& path, CIDMaps& map) { return map.Load(path.c_str()) || Refused(path, ".map"); }
+
+bool LoadUnigram(const std::string& path, CUnigram& unigram) {
+  return unigram.Load(path.c_str()) || Refused(path, "unigram");
+}
+
+bool LoadPos(const std::string& path, CPOS& pos) { return pos.Load(path.c_str()) || Refused(path, "part-of-speech"); }
 
 }  // namespace inspect

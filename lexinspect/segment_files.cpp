@@ -13,6 +13,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "char_walks.h"
 #include "line_reader.h"
 #include "pdat.h"
 #include "output_file.h"
@@ -26,8 +27,9 @@ namespace {
 // The one place where a text is cut into tokens: `out` receives the text
 // with a tab after each token and a zero byte; ends[k], when asked for, is
 // the position just past token k.
-void CutText(const CPDAT& dict, const char* text, size_t n, std::vector<char>& out, std::vector<size_t>* ends) {
-  dict.MaxMatchSegment(text, n, out, ends);
+void CutText(const CPDAT& dict, TextEncoding encoding, const char* text, size_t n, std::vector<char>& out,
+             std::vector<size_t>* ends) {
+  MaxMatchSegmentEncoded(dict, encoding, text, n, out, ends);
 }
 
 // Output through a buffer into the staged file; remembers a failed write.
@@ -87,14 +89,15 @@ bool ReadAll(std::FILE* in, const std::string& path, std::string& bytes, std::st
 
 // lexforge 6's result: the text up to its first zero byte with a tab after
 // every token, then a line feed; an empty text gives an empty result.
-bool WriteLexforge6(const CPDAT& dict, std::FILE* in, const std::string& input, Writer& out, FileOutcome& r) {
+bool WriteLexforge6(const CPDAT& dict, TextEncoding encoding, std::FILE* in, const std::string& input, Writer& out,
+                    FileOutcome& r) {
   std::string text;
   if (!ReadAll(in, input, text, r.error)) return false;
   r.bytesIn = static_cast<int64_t>(text.size());
   if (text.empty()) return true;
   const size_t n = std::min(text.size(), text.find('\0'));
   std::vector<char> cut;
-  CutText(dict, text.data(), n, cut, nullptr);
+  CutText(dict, encoding, text.data(), n, cut, nullptr);
   std::string().swap(text);
   // The text holds no zero byte before n, so the cut ends at the first one;
   // it is the text and one tab per token.
@@ -106,7 +109,8 @@ bool WriteLexforge6(const CPDAT& dict, std::FILE* in, const std::string& input, 
 }
 
 // Line by line, as `lexinspect segment` reads standard input.
-bool WriteLines(const CPDAT& dict, std::FILE* in, const std::string& input, const std::string& separator,
+bool WriteLines(const CPDAT& dict, TextEncoding encoding, std::FILE* in, const std::string& input,
+                const std::string& separator,
                 Writer& out, FileOutcome& r) {
   LineReader reader(in);
   std::string line, ending;
@@ -114,7 +118,7 @@ bool WriteLines(const CPDAT& dict, std::FILE* in, const std::string& input, cons
   std::vector<size_t> ends;
   while (reader.Next(line, ending)) {
     r.bytesIn += static_cast<int64_t>(line.size() + ending.size());
-    CutText(dict, line.c_str(), line.size(), scratch, &ends);
+    CutText(dict, encoding, line.c_str(), line.size(), scratch, &ends);
     size_t prev = 0;
     for (size_t k = 0; k < ends.size(); ++k) {
       if (k > 0) out.Put(separator);
@@ -160,8 +164,8 @@ void SegmentInto(const CPDAT& dict, const std::string& input, const std::string&
     return;
   }
   Writer out(staged.Stream());
-  const bool read = lexforge6 ? WriteLexforge6(dict, in, input, out, r)
-                              : WriteLines(dict, in, input, options.separator, out, r);
+  const bool read = lexforge6 ? WriteLexforge6(dict, options.encoding, in, input, out, r)
+                              : WriteLines(dict, options.encoding, in, input, options.separator, out, r);
   if (!read) return;  // the staged file goes with `staged`
   out.Flush();
   if (out.Failed() || !staged.Commit()) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "text_encoding.h"
+
 class CPDAT;
 
 namespace inspect {
@@ -22,6 +24,7 @@ enum class SegmentFormat {
 struct SegmentFileOptions {
   SegmentFormat format = SegmentFormat::kLines;
   std::string separator = " ";
+  TextEncoding encoding = TextEncoding::kBytes;  // characters the walk reads
 };
 
 // The outcome of one file.

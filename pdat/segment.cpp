@@ -16,29 +16,8 @@ int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out, s
   return 0;
 }
 
-namespace {
-
-// Gathers a token's bytes (the walk puts them in pieces, all from the text)
-// and hands the token over at its id.
-struct VisitorSink {
-  CPDAT::TokenVisitor& visitor;
-  const char* begin = nullptr;
-  size_t length = 0;
-  void Put(const char* src, size_t len) {
-    if (length == 0) begin = src;
-    length += len;
-  }
-  void Tab() {}
-  void Id(int32_t id) {
-    visitor.Token(begin, length, id);
-    length = 0;
-  }
-};
-
-}  // namespace
-
 void CPDAT::VisitTokens(const char* text, size_t n, TokenVisitor& visitor) const {
-  VisitorSink sink{visitor};
+  segwalk::VisitorSink sink{visitor};
   PDATWalkAccess::WithWalk(*this, [&](const auto& reader, auto cursor) {
     segwalk::SegmentRange(reader, cursor, text, n, true, segwalk::SegPoint{}, segwalk::NeverStop{}, sink);
   });

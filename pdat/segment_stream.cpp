@@ -183,6 +183,7 @@ size_t ReadSome(std::FILE* in, char* to, size_t want, bool& error) {
 
 int64_t SegmentStream(const CPDAT& dict, std::FILE* in, const std::function<std::FILE*()>& openOutput,
                       const SegmentStreamOptions& options) {
+  if (!PDATWalkAccess::CanReadEncoded(dict, options.encoding)) return -1;
   const size_t window = std::max<size_t>(options.window, 1);
   const unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
   std::vector<char, UninitAllocator<char>> buf;
@@ -212,7 +213,7 @@ int64_t SegmentStream(const CPDAT& dict, std::FILE* in, const std::function<std:
       if (!fp) return -1;
       sink = std::make_unique<FileSink>(fp, size_t{1} << 20);
     }
-    resume = PDATWalkAccess::WithWalk(dict, [&](const auto& reader, auto cursor) {
+    resume = PDATWalkAccess::WithEncodedWalk(dict, options.encoding, [&](const auto& reader, auto cursor) {
       return SegmentWindow(reader, cursor, buf.data(), have, end, resume, *sink, threads, options.minPiece, pieces);
     });
     if (!sink->Flush()) return -1;

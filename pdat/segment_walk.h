@@ -8,11 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "decode.h"
 #include "links.h"
 #include "pdat.h"
+#include "text_encoding.h"
 #include "walk.h"
 
 namespace segwalk {
@@ -28,11 +30,21 @@ constexpr SegDelimiters kSegDelimiters;
 
 inline bool IsSegDelimiter(unsigned char b) { return kSegDelimiters.is[b]; }
 
+// What reading one character and stepping the trie over it gave.
+enum class Advance {
+  kSuspend,  // the character may go on behind the cut
+  kUnknown,  // the character (one of its units) has no dense index
+  kFailed,   // the node has no child for it: the walk ends before it
+  kStepped,  // the cursor stands behind it
+};
+
 // Reads the character at p of text[0..n): its dense index (-1: none) and its
 // length. False when the text is cut at n before its real end and the
 // character might read differently with the bytes behind n.
 template <int Mode, bool Fast>
 struct CharReader {
+  static constexpr int kMode = Mode;
+  static constexpr bool kFast = Fast;
   const CPDAT& dict;
   const int32_t* codeIndex;  // null: no character has an index
   const int32_t* byteIndex;  // Fast: single bytes' indices as the links fold them
@@ -61,6 +73,44 @@ struct CharReader {
     index = codeIndex ? codeIndex[code] : -1;
     len = static_cast<size_t>(consumed);
     return true;
+  }
+
+  // Reads the character at p, its length through len, and steps over it.
+  template <class Cursor>
+  Advance Step(Cursor& cur, const unsigned char* t, size_t p, size_t n, bool final, size_t& len) const {
+    int32_t index;
+    if (!Read(t, p, n, final, index, len)) return Advance::kSuspend;
+    if (index == -1) return Advance::kUnknown;
+    return cur.Step(index) ? Advance::kStepped : Advance::kFailed;
+  }
+};
+
+// Reads whole encoded characters (text_encoding.h) and steps the trie over
+// each unit the dictionary's own reader finds inside one, so that a walk
+// moves, and can end on a word, only at character boundaries. Modes 0 and 1.
+template <class Inner>
+struct EncodedReader {
+  static constexpr int kMode = Inner::kMode;
+  static constexpr bool kFast = Inner::kFast;
+  Inner inner;
+  TextEncoding encoding;
+
+  template <class Cursor>
+  Advance Step(Cursor& cur, const unsigned char* t, size_t p, size_t n, bool final, size_t& len) const {
+    len = EncodedCharLength(encoding, t, p, n, final);
+    if (len == 0) return Advance::kSuspend;
+    const size_t e = p + len;
+    // A unit without index makes the whole character unknown, also behind
+    // a unit the trie could not step over; so look them all up first.
+    int32_t index[4];
+    size_t units = 0;
+    for (size_t q = p, ul; q < e; q += ul) {
+      inner.Read(t, q, e, true, index[units], ul);
+      if (index[units++] == -1) return Advance::kUnknown;
+    }
+    for (size_t k = 0; k < units; ++k)
+      if (!cur.Step(index[k])) return Advance::kFailed;
+    return Advance::kStepped;
   }
 };
 
@@ -115,15 +165,15 @@ struct SegState {
 // otherwise the walk suspends where it would need a byte behind n. A restart
 // point x with stop(x) ends the walk there (checked at every restart that
 // the walk makes between tokens; every token end is such a point).
-template <int Mode, bool Fast, class Cursor, class Stop, class Sink>
-SegEnd SegmentRange(const CharReader<Mode, Fast>& reader, Cursor cursor, const char* text, size_t n, bool final,
+template <class Reader, class Cursor, class Stop, class Sink>
+SegEnd SegmentRange(const Reader& reader, Cursor cursor, const char* text, size_t n, bool final,
                     SegPoint from, Stop stop, Sink& sink) {
   const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
   SegState<Cursor> st{cursor};
   auto emit = [&](size_t at, size_t len) {
     sink.Put(text + at, len);
     sink.Tab();
-    sink.Id(Fast && st.wordCell >= 0 ? st.cur.ValueAt(st.wordCell) : -1);
+    sink.Id(Reader::kFast && st.wordCell >= 0 ? st.cur.ValueAt(st.wordCell) : -1);
   };
   // A character that begins no word takes a following run of plain ASCII;
   // false when the run reaches a cut that is not the text's end.
@@ -154,13 +204,13 @@ SegEnd SegmentRange(const CharReader<Mode, Fast>& reader, Cursor cursor, const c
       continue;
     }
     const size_t start = st.p;
-    int32_t index;
     size_t len;
-    if (!reader.Read(t, start, n, final, index, len)) return {{st.s, false}, true};
+    const Advance step = reader.Step(st.cur, t, start, n, final, len);
+    if (step == Advance::kSuspend) return {{st.s, false}, true};
     st.p += len;
 
-    if (index != -1) {
-      if (st.cur.Step(index)) {
+    if (step != Advance::kUnknown) {
+      if (step == Advance::kStepped) {
         if (st.cur.EndsWordOnTheWay()) {
           st.m = st.p - st.s;
           st.wordCell = st.cur.Cell();
@@ -228,6 +278,24 @@ struct BufferSink {
   }
 };
 
+// Gathers a token's bytes (the walk puts them in pieces, all from the text)
+// and hands the token to a visitor once its id, the last thing the walk
+// gives for it, arrives.
+struct VisitorSink {
+  CPDAT::TokenVisitor& visitor;
+  const char* begin = nullptr;
+  size_t length = 0;
+  void Put(const char* src, size_t len) {
+    if (length == 0) begin = src;
+    length += len;
+  }
+  void Tab() {}
+  void Id(int32_t id) {
+    visitor.Token(begin, length, id);
+    length = 0;
+  }
+};
+
 }  // namespace segwalk
 
 // Calls f(reader, cursor) with the character reader and cursor that fit the
@@ -252,5 +320,22 @@ class PDATWalkAccess {
       case CPDAT::kDoubleByte: return f(CharReader<CPDAT::kDoubleByte, false>{d, table, nullptr}, cursor);
       default: return f(CharReader<CPDAT::kNormalising, false>{d, table, nullptr}, cursor);
     }
+  }
+
+  // As WithWalk, the reader reading whole characters of `encoding` (any
+  // encoding but bytes needs a dictionary in mode 0 or 1: CanReadEncoded).
+  template <class F>
+  static decltype(auto) WithEncodedWalk(const CPDAT& d, TextEncoding encoding, F&& f) {
+    return WithWalk(d, [&](const auto& reader, auto cursor) -> decltype(auto) {
+      using Reader = std::decay_t<decltype(reader)>;
+      if constexpr (Reader::kMode != CPDAT::kNormalising) {
+        if (encoding != TextEncoding::kBytes) return f(segwalk::EncodedReader<Reader>{reader, encoding}, cursor);
+      }
+      return f(reader, cursor);
+    });
+  }
+
+  static bool CanReadEncoded(const CPDAT& d, TextEncoding encoding) {
+    return encoding == TextEncoding::kBytes || d.m_nMode != CPDAT::kNormalising;
   }
 };

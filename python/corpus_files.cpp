@@ -9,15 +9,23 @@
 #include <vector>
 
 #include "bindings.h"
+#include "char_walks.h"
 #include "segment_files.h"
 #include "text_arg.h"
+#include "text_encoding.h"
 
 namespace pylex {
 
 namespace {
 
-inspect::SegmentFileOptions How(const std::string& format, const py::handle& separator) {
+inspect::SegmentFileOptions How(const CPDAT& dict, const std::string& format, const py::handle& separator,
+                                const py::object& encoding) {
   inspect::SegmentFileOptions how;
+  if (!encoding.is_none() &&
+      (!py::isinstance<py::str>(encoding) || !ParseTextEncoding(encoding.cast<std::string>(), how.encoding)))
+    throw py::value_error("encoding must be None, 'bytes', 'gbk' or 'utf-8'");
+  if (!CanSegmentEncoded(dict, how.encoding))
+    throw py::value_error("a NORMALISING dictionary is segmented by bytes only");
   if (format == "lexforge6") how.format = inspect::SegmentFormat::kLexforge6;
   else if (format != "lines") throw py::value_error("format is 'lines' or 'lexforge6', not '" + format + "'");
   how.separator = TextBytes(separator, kDefaultEncoding);
@@ -37,9 +45,9 @@ py::dict Outcome(const py::handle& path, const py::handle& output, const inspect
 }
 
 py::dict SegmentFile(const py::handle& dictionary, const py::object& path, const py::object& output,
-                     const std::string& format, const py::handle& separator) {
+                     const std::string& format, const py::handle& separator, const py::object& encoding) {
   const CPDAT& dict = DictionaryOf(dictionary);
-  const inspect::SegmentFileOptions how = How(format, separator);
+  const inspect::SegmentFileOptions how = How(dict, format, separator, encoding);
   const std::string in = PathBytes(path), out = PathBytes(output);
   inspect::FileOutcome r;
   {
@@ -50,9 +58,10 @@ py::dict SegmentFile(const py::handle& dictionary, const py::object& path, const
 }
 
 py::list SegmentFiles(const py::handle& dictionary, const py::iterable& paths, const py::object& outDir,
-                      unsigned jobs, const std::string& format, const py::handle& separator) {
+                      unsigned jobs, const std::string& format, const py::handle& separator,
+                      const py::object& encoding) {
   const CPDAT& dict = DictionaryOf(dictionary);
-  const inspect::SegmentFileOptions how = How(format, separator);
+  const inspect::SegmentFileOptions how = How(dict, format, separator, encoding);
   std::vector<py::object> given;
   std::vector<std::string> inputs, outputs;
   for (const py::handle& p : paths) {
@@ -84,16 +93,19 @@ py::list SegmentFiles(const py::handle& dictionary, const py::iterable& paths, c
 
 void RegisterCorpusFiles(py::module_& m) {
   m.def("segment_file", &SegmentFile, py::arg("dictionary"), py::arg("path"), py::arg("output"), py::kw_only(),
-        py::arg("format") = "lines", py::arg("separator") = " ",
+        py::arg("format") = "lines", py::arg("separator") = " ", py::arg("encoding") = py::none(),
         "Segments the file `path` with a Dictionary into the file `output`, which is\n"
         "replaced only once it is complete (a temporary file beside it is renamed).\n"
         "format 'lines': each line's tokens joined by `separator` (str as GBK, or\n"
         "bytes), line endings kept, as `lexinspect segment` gives them; 'lexforge6':\n"
-        "exactly what `lexforge 6` writes for the file. An empty file gives an empty\n"
+        "exactly what `lexforge 6` writes for the file. encoding None or 'bytes' (as\n"
+        "lexforge 6 reads the text), 'gbk' or 'utf-8' (whole characters, as\n"
+        "lexinspect segment --encoding). An empty file gives an empty\n"
         "result. Never raises for the file: returns {'path', 'output', 'ok', 'bytes',\n"
         "'output_bytes', 'tokens', 'error'} with error None or the reason.");
   m.def("segment_files", &SegmentFiles, py::arg("dictionary"), py::arg("paths"), py::arg("out_dir"), py::kw_only(),
         py::arg("jobs") = 0u, py::arg("format") = "lines", py::arg("separator") = " ",
+        py::arg("encoding") = py::none(),
         "segment_file for each path into out_dir/NAME.seg (NAME: the path's last\n"
         "component), on `jobs` threads of this process (0: one per core) sharing the\n"
         "dictionary. out_dir is created when missing (OSError when it cannot be).\n"

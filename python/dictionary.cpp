@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "bindings.h"
+#include "char_walks.h"
 #include "dict_words.h"
 #include "pdat.h"
 #include "str_tokens.h"
 #include "text_arg.h"
+#include "text_encoding.h"
 
 namespace pylex {
 
@@ -113,15 +115,16 @@ class Dictionary {
     return found;
   }
 
-  // Options (a character-aware cut, ids beside the tokens) join as further
-  // keyword arguments; the plain call keeps the tokens of lexforge command 6.
-  py::list Segment(const py::handle& text, const char* encoding) const {
+  // Options join as further keyword arguments; the plain call keeps the
+  // tokens of lexforge command 6.
+  py::list Segment(const py::handle& text, const char* encoding, const py::object& characters) const {
+    const TextEncoding walk = WalkEncoding(characters, encoding);
     const std::string t = TextBytes(text, encoding);
     std::vector<size_t> ends;
     {
       py::gil_scoped_release release;
       std::vector<char> out;
-      dict_->MaxMatchSegment(t.data(), t.size(), out, &ends);
+      MaxMatchSegmentEncoded(*dict_, walk, t.data(), t.size(), out, &ends);
     }
     if (IsStr(text)) return StrTokens(t, ends, encoding);
     py::list tokens(ends.size());
@@ -150,6 +153,21 @@ class Dictionary {
   }
 
  private:
+  // characters: False or "bytes" (every byte a character), "gbk", "utf-8",
+  // or True for the encoding of str texts.
+  TextEncoding WalkEncoding(const py::object& characters, const char* encoding) const {
+    TextEncoding walk = TextEncoding::kBytes;
+    if (py::isinstance<py::bool_>(characters)) {
+      if (characters.cast<bool>() && !ParseTextEncoding(encoding, walk))
+        throw py::value_error(std::string("characters=True reads gbk or utf-8 characters, not ") + encoding);
+    } else if (!py::isinstance<py::str>(characters) || !ParseTextEncoding(characters.cast<std::string>(), walk)) {
+      throw py::value_error("characters must be False, True, 'bytes', 'gbk' or 'utf-8'");
+    }
+    if (!CanSegmentEncoded(*dict_, walk))
+      throw py::value_error("a NORMALISING dictionary is segmented by bytes only");
+    return walk;
+  }
+
   static void CheckMode(int32_t mode) {
     if (mode != CPDAT::kDoubleByte && mode != CPDAT::kByte && mode != CPDAT::kNormalising)
       throw py::value_error("mode must be DOUBLE_BYTE (0), BYTE (1) or NORMALISING (2)");
@@ -190,11 +208,16 @@ void RegisterDictionary(py::module_& m) {
       .def("prefixes", &Dictionary::Prefixes, py::arg("text"), py::arg("encoding") = enc,
            "[(word, id), ...] of every word the text begins with, shortest first.")
       .def("segment", &Dictionary::Segment, py::arg("text"), py::kw_only(), py::arg("encoding") = enc,
+           py::arg("characters") = false,
            "The text cut by forward maximum matching into a list of tokens (the\n"
            "tokens of lexforge command 6): the longest word at each position, else\n"
            "one character with a following run of plain ASCII. Every byte of the text\n"
            "up to a first zero byte is in one token. Tokens are str for a str text;\n"
-           "a character that a byte-mode dictionary cuts decodes with surrogateescape.")
+           "a character that a byte-mode dictionary cuts decodes with surrogateescape.\n"
+           "characters='gbk' or 'utf-8' (True: the encoding argument's) reads whole\n"
+           "characters: a word counts only when it ends on a character boundary and\n"
+           "an unknown character stays one token (lexinspect segment --encoding).\n"
+           "ValueError for another value, or a NORMALISING dictionary.")
       .def("words", &Dictionary::Words, py::arg("encoding") = enc,
            "[(id, word), ...] by id; words as bytes when encoding is None.")
       .def("__iter__", [](const Dictionary& d) { return py::iter(d.Words(py::str(kDefaultEncoding))); })

@@ -7,7 +7,7 @@ tools/setup.sh
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
 cmake -S . -B build "${gen[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target lexforge >/dev/null
+cmake --build build -j "$(nproc)" --target lexforge lexinspect >/dev/null
 lex=build/bin/lexforge
 out=out/demo
 rm -rf "$out" && mkdir -p "$out"
@@ -28,6 +28,9 @@ $lex 6 samples/text.gbk.txt "$out/text.seg" "$out/words.pdat"
 # Command 1 builds byte-mode dictionaries: a character that begins no word is
 # cut into its bytes, shown here as U+FFFD.
 show_tokens "$out/text.seg"
+echo "-- the same text by whole GBK characters (lexinspect segment --encoding gbk):"
+build/bin/lexinspect segment "$out/words.pdat" --encoding gbk --terminal-encoding bytes -s ' | ' \
+  <samples/text.gbk.txt | iconv -f GBK -t UTF-8
 
 echo "== command 2: word list data file (scrambled)"
 $lex 2 samples/words.gbk.txt "$out/words.wordlist" "$out/words.pdat" T | tail -n 1

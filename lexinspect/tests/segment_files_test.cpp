@@ -63,6 +63,9 @@ TEST(SegmentFilesTest, EachResultIsWhatLexforge6AndStdinSegmentationGive) {
     r = Inspect(dir, std::string("segment -s '|' --jobs=") + jobs + " --output-dir=" + Quote(dir / "lines") + " " +
                          Quote(dict) + operands);
     ASSERT_EQ(r.status, 0) << r.err;
+    r = Inspect(dir, std::string("segment -s '|' --encoding gbk -j ") + jobs + " -o " + Quote(dir / "chars") + " " +
+                         Quote(dict) + operands);
+    ASSERT_EQ(r.status, 0) << r.err;
     for (const std::string& in : inputs) {
       const std::string path = dir / ("in/" + in);
       auto lex = RunCommand(BinPath("lexforge") + " 6 " + Quote(path) + " " + Quote(dir / "want.l6") + " " + Quote(dict));
@@ -70,11 +73,15 @@ TEST(SegmentFilesTest, EachResultIsWhatLexforge6AndStdinSegmentationGive) {
       EXPECT_EQ(ReadFile(dir / ("l6/" + in + ".seg")), ReadFile(dir / "want.l6")) << in << " with --jobs " << jobs;
       auto stdinCut = Inspect(dir, "segment -s '|' " + Quote(dict), ReadFile(path));
       EXPECT_EQ(ReadFile(dir / ("lines/" + in + ".seg")), stdinCut.out) << in << " with --jobs " << jobs;
+      // A file is data: compare with standard input read as bytes, not as the terminal's text.
+      stdinCut = Inspect(dir, "segment -s '|' --encoding gbk --terminal-encoding bytes " + Quote(dict), ReadFile(path));
+      EXPECT_EQ(ReadFile(dir / ("chars/" + in + ".seg")), stdinCut.out) << in << " with --jobs " << jobs;
     }
     std::set<std::string> want;
     for (const std::string& in : inputs) want.insert(in + ".seg");
     EXPECT_EQ(Names(dir / "l6"), want) << "only the results, no temporary files";
     EXPECT_EQ(Names(dir / "lines"), want);
+    EXPECT_EQ(Names(dir / "chars"), want);
     EXPECT_EQ(Names(dir / "in"), before);
   }
 }

@@ -35,8 +35,8 @@ from . import _lexforge
 __all__ = ["segment_files", "scan_files", "output_paths"]
 
 # Walks segment_files offers: None and "bytes" read the text byte by byte
-# as lexforge 6 does.
-SEGMENT_ENCODINGS = (None, "bytes")
+# as lexforge 6 does, "gbk" and "utf-8" by whole characters.
+SEGMENT_ENCODINGS = (None, "bytes", "gbk", "utf-8")
 FORMATS = ("lines", "lexforge6")
 
 # What a worker process keeps between tasks.
@@ -122,7 +122,7 @@ def _segment_task(path, output, dictionary_path, fmt, separator, encoding):
     try:
         _make_dir(os.path.dirname(output))
         result = _lexforge.segment_file(_dictionary(dictionary_path), path, output, format=fmt,
-                                        separator=separator)
+                                        separator=separator, encoding=encoding)
     except Exception as e:  # reported with the file, never raised
         result = _failed(path, output, e, tokens=0)
     result["host"] = socket.gethostname()
@@ -211,7 +211,8 @@ def segment_files(dictionary_path, paths, out_dir, *, encoding=None, client=None
     tokens joined by separator, line endings kept, as `lexinspect segment`
     gives them) or "lexforge6" (exactly what `lexforge 6` writes for the file);
     encoding None or "bytes" (the text is read byte by byte, as lexforge 6
-    reads it); client: a distributed.Client, else a LocalCluster (one worker
+    reads it), "gbk" or "utf-8" (whole characters, as `lexinspect segment
+    --encoding`); client: a distributed.Client, else a LocalCluster (one worker
     process per core) is started and closed.
 
     Returns, in the order of paths, {"path", "output", "ok", "bytes",

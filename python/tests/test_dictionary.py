@@ -139,3 +139,32 @@ def test_str_tokens_are_each_token_decoded_alone(built, words):
         for d, enc in dicts:
             want = [t.decode(enc, "surrogateescape") for t in d.segment(text.encode(enc), encoding=enc)]
             assert d.segment(text, encoding=enc) == want, f"seed {seed} text {k} {enc}: {text!r}"
+
+
+def test_segment_by_characters(built):
+    d = lexforge.Dictionary.load(built / "GBK.pdat")
+    u = lexforge.Dictionary.load(built / "UTF8.pdat")
+    text = (SAMPLES / "text.gbk.txt").read_bytes()
+    tokens = d.segment(text, characters="gbk")
+    # Every token is whole GBK characters, and they give the text back.
+    assert b"".join(tokens) == text
+    assert all(t.decode("gbk") for t in tokens)
+    assert any(b"\xa3\xac" == t for t in tokens)  # the full-width comma that bytes mode halves
+    assert d.segment(text.decode("gbk"), characters=True) == [t.decode("gbk") for t in tokens]
+    # The same text in UTF-8 with the UTF-8 twin: the same tokens.
+    utf8 = text.decode("gbk")
+    assert u.segment(utf8, encoding="utf-8", characters="utf-8") == [t.decode("gbk") for t in tokens]
+    # The byte walk stays that of command 6.
+    assert d.segment(text, characters=False) == d.segment(text) == d.segment(text, characters="bytes")
+    assert d.segment("《行为》", characters=True) == ["《", "行", "为", "》"]
+
+
+@pytest.mark.parametrize("kwargs", [{"characters": "big5"}, {"characters": 1.5},
+                                    {"characters": True, "encoding": "cp936"}])
+def test_segment_refuses_unknown_characters(built, kwargs):
+    d = lexforge.Dictionary.load(built / "GBK.pdat")
+    with pytest.raises(ValueError):
+        d.segment("中国", **kwargs)
+    n = lexforge.Dictionary.build(["ab"], mode=lexforge.NORMALISING)
+    with pytest.raises(ValueError):
+        n.segment(b"ab", characters="gbk")

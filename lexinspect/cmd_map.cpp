@@ -1,0 +1,62 @@
+#include <cstdint>
+#include <string>
+
+#include "commands.h"
+#include "id_maps.h"
+#include "output.h"
+#include "pdat.h"
+#include "resource_files.h"
+#include "text_setup.h"
+#include "word_list.h"
+#include "word_source.h"
+
+namespace inspect {
+
+int CmdMap(const Options& options) {
+  if (!OperandCountFits(options, 3, SIZE_MAX, "map MAP.map SOURCE.pdat TARGET.wordlist [--scrambled] [WORD...]"))
+    return kBadUsage;
+  CIDMaps map;
+  CPDAT source(CPDAT::kDoubleByte);
+  CWordList targets(options.scrambled, nullptr);
+  if (!LoadMap(options.operands[0], map) || !LoadDictionary(options.operands[1], source) ||
+      !LoadWordList(options.operands[2], targets))
+    return kBadUsage;
+  const TerminalText terminal(options.terminalEncoding, options.encoding);
+  if (!TerminalReady(terminal)) return kBadUsage;
+  int status = kOk;
+  ForEachWord(options.operands, 3, [&](const std::string& typed) {
+    std::string word;
+    if (!WordForDictionary(terminal, typed, word)) {
+      WriteLine(typed + "\tcannot be converted to " + TextEncodingName(options.encoding));
+      status = kNotFound;
+      return;
+    }
+    const int32_t id =
+        word.size() > UINT32_MAX ? -1 : source.SearchN(word.data(), static_cast<uint32_t>(word.size()));
+    if (id < 0) {
+      WriteLine(typed + "\tnot found");
+      status = kNotFound;
+      return;
+    }
+    const int32_t* ids = nullptr;
+    const int32_t n = map.GetTargets(id, &ids);
+    if (n <= 0) {
+      WriteLine(typed + "\tno targets");
+      status = kNotFound;
+      return;
+    }
+    std::string line = typed;
+    for (int32_t k = 0; k < n; ++k) {
+      // -1: the target word was not in the target dictionary when the map
+      // was built; an id without a word in the list shows as #id.
+      const std::string target = ids[k] < 0 ? std::string() : std::string(targets.GetWord(ids[k]));
+      line += "\t" + (ids[k] < 0 ? std::string("(unknown target)")
+                                 : target.empty() ? "#" + std::to_string(ids[k]) : terminal.Show(target));
+    }
+    WriteLine(line);
+  });
+  NoteUnconverted(terminal);
+  return status;
+}
+
+}  // namespace inspect

@@ -1,0 +1,105 @@
+// --encoding and --terminal-encoding: segment, prefix and lookup by whole
+// characters, words typed and printed in the terminal's encoding, and a
+// clear message when a word does not convert.
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+
+using namespace inspect_test;
+using testutil::Quote;
+using testutil::TempDir;
+
+namespace {
+
+// GBK: 《 行 为 准 则 》 and the two words a byte walk finds across them
+// (缎 = B6 D0, 形 = D0 CE).
+const std::string kGbkWords = "\xD0\xD0\xCE\xAA\n\xD7\xBC\xD4\xF2\n\xB6\xD0\n\xD0\xCE\n";
+const std::string kGbkText = "\xA1\xB6\xD0\xD0\xCE\xAA\xD7\xBC\xD4\xF2\xA1\xB7";
+
+TEST(EncodingTest, SegmentPrefixAndLookupByCharacters) {
+  TempDir dir;
+  // GBK bytes typed as they are, whatever the locale says.
+  const std::string gbk = "--terminal-encoding bytes " + Quote(BuildDict(dir, "gbk", kGbkWords));
+  const std::string utf8 = Quote(BuildDict(dir, "u8", Lines({"中国", "中国人", "人民"})));
+  struct Case {
+    std::string args, input, out;
+    int status;
+  } cases[] = {
+      // bytes (the default) is command 6: half characters and words across them
+      {"segment " + gbk + " -s '|'", kGbkText + "\n", "\xA1|\xB6\xD0|\xD0\xCE|\xAA|\xD7\xBC\xD4\xF2|\xA1|\xB7\n", 0},
+      {"segment --encoding gbk " + gbk + " -s '|'", kGbkText + "\n",
+       "\xA1\xB6|\xD0\xD0\xCE\xAA|\xD7\xBC\xD4\xF2|\xA1\xB7\n", 0},
+      {"segment --encoding=GBK " + gbk + " -s '|'", "\xD0\xD0\xCE\xAA\xD0", "\xD0\xD0\xCE\xAA|\xD0", 0},
+      // UTF-8: an unknown character stays whole; an ill-formed byte is one
+      {"segment --encoding utf-8 " + utf8, "我们中国人\xE4\n", "我 们 中国人 \xE4\n", 0},
+      {"segment " + utf8, "我中国\n", "\xE6 \x88 \x91 中国\n", 0},
+      // 缎 begins the text only when it is read from its first byte
+      {"prefix --encoding gbk " + gbk, "\xB6\xD0\xCE\n", "\xB6\xD0\xCE\t\xB6\xD0 2\tlongest: \xB6\xD0 2\n", 0},
+      {"prefix --encoding gbk " + gbk, "\xA1\xB6\xD0\n", "\xA1\xB6\xD0\tnot found\n", 1},
+      {"prefix --encoding utf-8 " + utf8 + " 中国人民", "", "中国人民\t中国 0\t中国人 1\tlongest: 中国人 1\n", 0},
+      {"lookup --encoding gbk " + gbk + " " + Quote("\xD0\xD0\xCE\xAA"), "", "\xD0\xD0\xCE\xAA\t0\n", 0},
+  };
+  for (const Case& c : cases) {
+    auto r = Inspect(dir, c.args, c.input);
+    EXPECT_EQ(r.out, c.out) << c.args;
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+  }
+}
+
+TEST(EncodingTest, TerminalWordsAreConvertedBothWays) {
+  TempDir dir;
+  const std::string gbk = Quote(BuildDict(dir, "gbk", kGbkWords));
+  const std::string term = " --terminal-encoding UTF-8 --encoding gbk ";
+  struct Case {
+    std::string args, input, out;
+    int status;
+    std::string err;  // a text the message must hold
+  } cases[] = {
+      {"lookup" + term + gbk + " 行为 准则 规则", "", "行为\t0\n准则\t1\n规则\tnot found\n", 1, ""},
+      // Not GBK: said so, not "not found"
+      {"lookup" + term + gbk + " 😀", "", "😀\tcannot be converted to gbk\n", 1, "cannot be converted from UTF-8 to gbk"},
+      {"lookup" + term + gbk + " " + Quote("\xFF"), "", "\xFF\tcannot be converted to gbk\n", 1, "cannot be converted"},
+      {"segment" + term + gbk + " -s '|'", "《行为准则》\n", "《|行为|准则|》\n", 0, ""},
+      {"prefix" + term + gbk + " 行为准则", "", "行为准则\t行为 0\tlongest: 行为 0\n", 0, ""},
+      {"list" + term + gbk, "", "0\t行为\n1\t准则\n2\t缎\n3\t形\n", 0, ""},
+      // A line that does not convert (GBK text on a UTF-8 terminal) is cut
+      // as it is, and said so.
+      {"segment" + term + gbk + " -s '|'", kGbkText + "\n", "\xA1\xB6|\xD0\xD0\xCE\xAA|\xD7\xBC\xD4\xF2|\xA1\xB7\n", 0,
+       "1 lines could not be converted"},
+      // Without --encoding nothing is converted: today's bytes.
+      {"lookup --terminal-encoding UTF-8 " + gbk + " 行为", "", "行为\tnot found\n", 1, ""},
+      {"lookup --terminal-encoding bytes --encoding gbk " + gbk + " " + Quote("\xD0\xD0\xCE\xAA"), "",
+       "\xD0\xD0\xCE\xAA\t0\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    auto r = Inspect(dir, c.args, c.input);
+    EXPECT_EQ(r.out, c.out) << c.args;
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+  }
+}
+
+TEST(EncodingTest, LocaleGivesTheDefaultTerminalEncoding) {
+  TempDir dir;
+  const std::string gbk = Quote(BuildDict(dir, "gbk", kGbkWords));
+  // A UTF-8 locale converts; the C locale names no encoding and converts nothing.
+  const std::string utf8Locale = "env LC_ALL=C.UTF-8 ";
+  auto u = testutil::RunSplit(utf8Locale + testutil::BinPath("lexinspect") + " lookup --encoding gbk " + gbk + " 行为");
+  auto c = testutil::RunSplit("env LC_ALL=C " + testutil::BinPath("lexinspect") + " lookup --encoding gbk " + gbk +
+                                " " + Quote("\xD0\xD0\xCE\xAA"));
+  EXPECT_EQ(u.output, "行为\t0\n");
+  EXPECT_EQ(c.output, "\xD0\xD0\xCE\xAA\t0\n");
+}
+
+TEST(EncodingTest, BadEncodingsAreUsageErrors) {
+  TempDir dir;
+  const std::string gbk = Quote(BuildDict(dir, "gbk", kGbkWords));
+  for (const std::string& args : {"segment --encoding big5 " + gbk, "lookup --encoding " + gbk,
+                                  "lookup --terminal-encoding NO-SUCH-CODE --encoding gbk " + gbk + " a"}) {
+    auto r = Inspect(dir, args, "a\n");
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_FALSE(r.err.empty()) << args;
+  }
+}
+
+}  // namespace

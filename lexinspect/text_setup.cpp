@@ -1,0 +1,35 @@
+#include "text_setup.h"
+
+#include "char_walks.h"
+#include "output.h"
+#include "pdat.h"
+
+namespace inspect {
+
+bool EncodingFits(const CPDAT& dict, const std::string& path, const Options& options) {
+  if (CanSegmentEncoded(dict, options.encoding)) return true;
+  Fail(kBadUsage, path + " is a mode " + std::to_string(dict.GetMode()) + " dictionary: --encoding " +
+                      TextEncodingName(options.encoding) + " reads dictionaries in mode 0 or 1 only");
+  return false;
+}
+
+bool TerminalReady(const TerminalText& terminal) {
+  if (terminal.Error().empty()) return true;
+  Fail(kBadUsage, terminal.Error());
+  return false;
+}
+
+bool WordForDictionary(const TerminalText& terminal, const std::string& typed, std::string& word) {
+  if (terminal.ToDictionary(typed, word)) return true;
+  Note("\"" + typed + "\" cannot be converted from " + terminal.Direction() +
+       " (see --terminal-encoding and --encoding)");
+  return false;
+}
+
+void NoteUnconverted(const TerminalText& terminal) {
+  if (terminal.Unconverted() > 0)
+    Note(std::to_string(terminal.Unconverted()) + " texts could not be converted for the terminal and are printed as " +
+         "the dictionary's bytes");
+}
+
+}  // namespace inspect
