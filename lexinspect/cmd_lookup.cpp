@@ -6,7 +6,6 @@
 #include "pdat.h"
 #include "resource_files.h"
 #include "text_setup.h"
-#include "word_source.h"
 
 namespace inspect {
 
@@ -16,22 +15,10 @@ int CmdLookup(const Options& options) {
   if (!LoadDictionary(options.operands[0], dict)) return kBadUsage;
   const TerminalText terminal(options.terminalEncoding, options.encoding);
   if (!EncodingFits(dict, options.operands[0], options) || !TerminalReady(terminal)) return kBadUsage;
-  int status = kOk;
-  ForEachWord(options.operands, 1, [&](const std::string& typed) {
-    std::string word;
-    if (!WordForDictionary(terminal, typed, word)) {
-      WriteLine(typed + "\tcannot be converted to " + TextEncodingName(options.encoding));
-      status = kNotFound;
-      return;
-    }
-    // std::string keeps a zero byte behind the text, which mode 2 reads ahead to.
-    const int32_t id = word.size() > UINT32_MAX ? -1 : dict.SearchN(word.data(), static_cast<uint32_t>(word.size()));
-    if (id >= 0) {
-      WriteLine(typed + "\t" + std::to_string(id));
-    } else {
-      WriteLine(typed + "\tnot found");
-      status = kNotFound;
-    }
+  const int status = ForEachDictionaryWord(options, 1, terminal, [&](const std::string& typed, const std::string& word) {
+    const int32_t id = FindWord(dict, word);
+    WriteLine(typed + "\t" + (id >= 0 ? std::to_string(id) : std::string("not found")));
+    return id >= 0;
   });
   return status;
 }

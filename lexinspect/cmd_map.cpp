@@ -8,7 +8,6 @@
 #include "resource_files.h"
 #include "text_setup.h"
 #include "word_list.h"
-#include "word_source.h"
 
 namespace inspect {
 
@@ -23,27 +22,17 @@ int CmdMap(const Options& options) {
     return kBadUsage;
   const TerminalText terminal(options.terminalEncoding, options.encoding);
   if (!TerminalReady(terminal)) return kBadUsage;
-  int status = kOk;
-  ForEachWord(options.operands, 3, [&](const std::string& typed) {
-    std::string word;
-    if (!WordForDictionary(terminal, typed, word)) {
-      WriteLine(typed + "\tcannot be converted to " + TextEncodingName(options.encoding));
-      status = kNotFound;
-      return;
-    }
-    const int32_t id =
-        word.size() > UINT32_MAX ? -1 : source.SearchN(word.data(), static_cast<uint32_t>(word.size()));
+  const int status = ForEachDictionaryWord(options, 3, terminal, [&](const std::string& typed, const std::string& word) {
+    const int32_t id = FindWord(source, word);
     if (id < 0) {
       WriteLine(typed + "\tnot found");
-      status = kNotFound;
-      return;
+      return false;
     }
     const int32_t* ids = nullptr;
     const int32_t n = map.GetTargets(id, &ids);
     if (n <= 0) {
       WriteLine(typed + "\tno targets");
-      status = kNotFound;
-      return;
+      return false;
     }
     std::string line = typed;
     for (int32_t k = 0; k < n; ++k) {
@@ -54,6 +43,7 @@ int CmdMap(const Options& options) {
                                  : target.empty() ? "#" + std::to_string(ids[k]) : terminal.Show(target));
     }
     WriteLine(line);
+    return true;
   });
   NoteUnconverted(terminal);
   return status;

@@ -7,7 +7,6 @@
 #include "pdat.h"
 #include "resource_files.h"
 #include "text_setup.h"
-#include "word_source.h"
 
 namespace inspect {
 
@@ -17,14 +16,7 @@ int CmdPrefix(const Options& options) {
   if (!LoadDictionary(options.operands[0], dict)) return kBadUsage;
   const TerminalText terminal(options.terminalEncoding, options.encoding);
   if (!EncodingFits(dict, options.operands[0], options) || !TerminalReady(terminal)) return kBadUsage;
-  int status = kOk;
-  ForEachWord(options.operands, 1, [&](const std::string& typed) {
-    std::string text;
-    if (!WordForDictionary(terminal, typed, text)) {
-      WriteLine(typed + "\tcannot be converted to " + TextEncodingName(options.encoding));
-      status = kNotFound;
-      return;
-    }
+  const int status = ForEachDictionaryWord(options, 1, terminal, [&](const std::string& typed, const std::string& text) {
     // MatchLongest reads up to the first zero byte; so does the walk here.
     const std::string head = text.substr(0, text.find('\0'));
     const auto prefixes = CommonPrefixesEncoded(dict, options.encoding, head.data(), head.size());
@@ -38,13 +30,13 @@ int CmdPrefix(const Options& options) {
     }
     if (prefixes.empty() && length == 0) {
       WriteLine(typed + "\tnot found");
-      status = kNotFound;
-      return;
+      return false;
     }
     std::string line = typed;
     for (const auto& p : prefixes) line += "\t" + terminal.Show(head.substr(0, p.first)) + " " + std::to_string(p.second);
     line += "\tlongest: " + terminal.Show(head.substr(0, static_cast<size_t>(length))) + " " + std::to_string(id);
     WriteLine(line);
+    return true;
   });
   NoteUnconverted(terminal);
   return status;

@@ -9,7 +9,6 @@
 #include "text_setup.h"
 #include "unigram.h"
 #include "word_list.h"
-#include "word_source.h"
 
 namespace inspect {
 
@@ -47,19 +46,11 @@ int CmdShow(const Options& options) {
   const int64_t posIds = pos.GetIndexSize(), size = dict.GetSize();
   if (!options.pos.empty()) NoteSize(options.pos, posIds, posIds == size || posIds == size + 1, dict, dictPath);
 
-  int status = kOk;
-  ForEachWord(options.operands, 1, [&](const std::string& typed) {
-    std::string word;
-    if (!WordForDictionary(terminal, typed, word)) {
-      WriteLine(typed + "\tcannot be converted to " + TextEncodingName(options.encoding));
-      status = kNotFound;
-      return;
-    }
-    const int32_t id = word.size() > UINT32_MAX ? -1 : dict.SearchN(word.data(), static_cast<uint32_t>(word.size()));
+  const int status = ForEachDictionaryWord(options, 1, terminal, [&](const std::string& typed, const std::string& word) {
+    const int32_t id = FindWord(dict, word);
     if (id < 0) {
       WriteLine(typed + "\tnot found");
-      status = kNotFound;
-      return;
+      return false;
     }
     std::string line = typed + "\tid " + std::to_string(id);
     if (!options.wordList.empty()) line += "\tword " + terminal.Show(list.GetWord(id));
@@ -80,6 +71,7 @@ int CmdShow(const Options& options) {
       }
     }
     WriteLine(line);
+    return true;
   });
   NoteUnconverted(terminal);
   return status;

@@ -3,6 +3,7 @@
 #include "char_walks.h"
 #include "output.h"
 #include "pdat.h"
+#include "word_source.h"
 
 namespace inspect {
 
@@ -24,6 +25,26 @@ bool WordForDictionary(const TerminalText& terminal, const std::string& typed, s
   Note("\"" + typed + "\" cannot be converted from " + terminal.Direction() +
        " (see --terminal-encoding and --encoding)");
   return false;
+}
+
+int ForEachDictionaryWord(const Options& options, size_t first, const TerminalText& terminal,
+                          const std::function<bool(const std::string& typed, const std::string& word)>& each) {
+  int status = kOk;
+  ForEachWord(options.operands, first, [&](const std::string& typed) {
+    std::string word;
+    if (!WordForDictionary(terminal, typed, word)) {
+      WriteLine(typed + "\tcannot be converted to " + TextEncodingName(options.encoding));
+      status = kNotFound;
+    } else if (!each(typed, word)) {
+      status = kNotFound;
+    }
+  });
+  return status;
+}
+
+int32_t FindWord(const CPDAT& dict, const std::string& word) {
+  // std::string keeps a zero byte behind the text, which mode 2 reads ahead to.
+  return word.size() > UINT32_MAX ? -1 : dict.SearchN(word.data(), static_cast<uint32_t>(word.size()));
 }
 
 void NoteUnconverted(const TerminalText& terminal) {

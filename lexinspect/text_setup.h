@@ -2,6 +2,8 @@
 // --terminal-encoding, with the message when it cannot be done.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "options.h"
@@ -21,6 +23,17 @@ bool TerminalReady(const TerminalText& terminal);
 // A word typed on the terminal in the dictionary's encoding; false, with a
 // message on standard error naming the word, when it does not convert.
 bool WordForDictionary(const TerminalText& terminal, const std::string& typed, std::string& word);
+
+// Calls `each(typed, word)` with every word the operands from `first` on (or
+// standard input) give, in the dictionary's encoding; `each` returns false
+// when it found nothing. A word that does not convert prints
+// "TYPED<TAB>cannot be converted to ENC" instead. Result: kOk when every
+// word converted and was found, else kNotFound.
+int ForEachDictionaryWord(const Options& options, size_t first, const TerminalText& terminal,
+                          const std::function<bool(const std::string& typed, const std::string& word)>& each);
+
+// The id of `word` in `dict`; -1 when it is not a word (or too long to be one).
+int32_t FindWord(const CPDAT& dict, const std::string& word);
 
 // Notes on standard error how many printed texts did not convert.
 void NoteUnconverted(const TerminalText& terminal);
