@@ -26,10 +26,10 @@ TEST(EncodingTest, SegmentPrefixAndLookupByCharacters) {
     int status;
   } cases[] = {
       // bytes (the default) is command 6: half characters and words across them
-      {"segment " + gbk + " -s '|'", kGbkText + "\n", "\xA1|\xB6\xD0|\xD0\xCE|\xAA|\xD7\xBC\xD4\xF2|\xA1|\xB7\n", 0},
-      {"segment --encoding gbk " + gbk + " -s '|'", kGbkText + "\n",
+      {"segment " + gbk + " -s \"|\"", kGbkText + "\n", "\xA1|\xB6\xD0|\xD0\xCE|\xAA|\xD7\xBC\xD4\xF2|\xA1|\xB7\n", 0},
+      {"segment --encoding gbk " + gbk + " -s \"|\"", kGbkText + "\n",
        "\xA1\xB6|\xD0\xD0\xCE\xAA|\xD7\xBC\xD4\xF2|\xA1\xB7\n", 0},
-      {"segment --encoding=GBK " + gbk + " -s '|'", "\xD0\xD0\xCE\xAA\xD0", "\xD0\xD0\xCE\xAA|\xD0", 0},
+      {"segment --encoding=GBK " + gbk + " -s \"|\"", "\xD0\xD0\xCE\xAA\xD0", "\xD0\xD0\xCE\xAA|\xD0", 0},
       // UTF-8: an unknown character stays whole; an ill-formed byte is one
       {"segment --encoding utf-8 " + utf8, "我们中国人\xE4\n", "我 们 中国人 \xE4\n", 0},
       {"segment " + utf8, "我中国\n", "\xE6 \x88 \x91 中国\n", 0},
@@ -47,6 +47,9 @@ TEST(EncodingTest, SegmentPrefixAndLookupByCharacters) {
 }
 
 TEST(EncodingTest, TerminalWordsAreConvertedBothWays) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no iconv on Windows: terminal words are not converted there";
+#endif
   TempDir dir;
   const std::string gbk = Quote(BuildDict(dir, "gbk", kGbkWords));
   const std::string term = " --terminal-encoding UTF-8 --encoding gbk ";
@@ -59,12 +62,12 @@ TEST(EncodingTest, TerminalWordsAreConvertedBothWays) {
       // Not GBK: said so, not "not found"
       {"lookup" + term + gbk + " 😀", "", "😀\tcannot be converted to gbk\n", 1, "cannot be converted from UTF-8 to gbk"},
       {"lookup" + term + gbk + " " + Quote("\xFF"), "", "\xFF\tcannot be converted to gbk\n", 1, "cannot be converted"},
-      {"segment" + term + gbk + " -s '|'", "《行为准则》\n", "《|行为|准则|》\n", 0, ""},
+      {"segment" + term + gbk + " -s \"|\"", "《行为准则》\n", "《|行为|准则|》\n", 0, ""},
       {"prefix" + term + gbk + " 行为准则", "", "行为准则\t行为 0\tlongest: 行为 0\n", 0, ""},
       {"list" + term + gbk, "", "0\t行为\n1\t准则\n2\t缎\n3\t形\n", 0, ""},
       // A line that does not convert (GBK text on a UTF-8 terminal) is cut
       // as it is, and said so.
-      {"segment" + term + gbk + " -s '|'", kGbkText + "\n", "\xA1\xB6|\xD0\xD0\xCE\xAA|\xD7\xBC\xD4\xF2|\xA1\xB7\n", 0,
+      {"segment" + term + gbk + " -s \"|\"", kGbkText + "\n", "\xA1\xB6|\xD0\xD0\xCE\xAA|\xD7\xBC\xD4\xF2|\xA1\xB7\n", 0,
        "1 lines could not be converted"},
       // Without --encoding nothing is converted: today's bytes.
       {"lookup --terminal-encoding UTF-8 " + gbk + " 行为", "", "行为\tnot found\n", 1, ""},
@@ -80,6 +83,9 @@ TEST(EncodingTest, TerminalWordsAreConvertedBothWays) {
 }
 
 TEST(EncodingTest, LocaleGivesTheDefaultTerminalEncoding) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no locales and no iconv on Windows";
+#endif
   TempDir dir;
   const std::string gbk = Quote(BuildDict(dir, "gbk", kGbkWords));
   // A UTF-8 locale converts; the C locale names no encoding and converts nothing.

@@ -116,6 +116,9 @@ TEST(LexiconFilesTest, ShowPrintsIdWordFrequencyAndTags) {
 }
 
 TEST(LexiconFilesTest, MapPrintsEachWordsTargets) {
+#ifdef _WIN32
+  GTEST_SKIP() << "UTF-8 words on the command line pass through the ANSI code page on Windows";
+#endif
   TempDir dir;
   const std::string hanzi = BuildDict(dir, "h", Lines({"中", "国", "行"}));
   const std::string pinyin = BuildDict(dir, "p", Lines({"zhong", "guo", "xing", "hang"}));

@@ -60,10 +60,10 @@ TEST(SegmentFilesTest, EachResultIsWhatLexforge6AndStdinSegmentationGive) {
                               Quote(dir / "l6") + operands);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("segmented 12 of 12 files"), std::string::npos) << r.err;
-    r = Inspect(dir, std::string("segment -s '|' --jobs=") + jobs + " --output-dir=" + Quote(dir / "lines") + " " +
+    r = Inspect(dir, std::string("segment -s \"|\" --jobs=") + jobs + " --output-dir=" + Quote(dir / "lines") + " " +
                          Quote(dict) + operands);
     ASSERT_EQ(r.status, 0) << r.err;
-    r = Inspect(dir, std::string("segment -s '|' --encoding gbk -j ") + jobs + " -o " + Quote(dir / "chars") + " " +
+    r = Inspect(dir, std::string("segment -s \"|\" --encoding gbk -j ") + jobs + " -o " + Quote(dir / "chars") + " " +
                          Quote(dict) + operands);
     ASSERT_EQ(r.status, 0) << r.err;
     for (const std::string& in : inputs) {
@@ -71,10 +71,10 @@ TEST(SegmentFilesTest, EachResultIsWhatLexforge6AndStdinSegmentationGive) {
       auto lex = RunCommand(BinPath("lexforge") + " 6 " + Quote(path) + " " + Quote(dir / "want.l6") + " " + Quote(dict));
       ASSERT_EQ(lex.status, 0) << lex.output;
       EXPECT_EQ(ReadFile(dir / ("l6/" + in + ".seg")), ReadFile(dir / "want.l6")) << in << " with --jobs " << jobs;
-      auto stdinCut = Inspect(dir, "segment -s '|' " + Quote(dict), ReadFile(path));
+      auto stdinCut = Inspect(dir, "segment -s \"|\" " + Quote(dict), ReadFile(path));
       EXPECT_EQ(ReadFile(dir / ("lines/" + in + ".seg")), stdinCut.out) << in << " with --jobs " << jobs;
       // A file is data: compare with standard input read as bytes, not as the terminal's text.
-      stdinCut = Inspect(dir, "segment -s '|' --encoding gbk --terminal-encoding bytes " + Quote(dict), ReadFile(path));
+      stdinCut = Inspect(dir, "segment -s \"|\" --encoding gbk --terminal-encoding bytes " + Quote(dict), ReadFile(path));
       EXPECT_EQ(ReadFile(dir / ("chars/" + in + ".seg")), stdinCut.out) << in << " with --jobs " << jobs;
     }
     std::set<std::string> want;
