@@ -74,7 +74,7 @@ constexpr size_t kResyncTokens = size_t{1} << 16;
 
 // The output of a piece walked from a guessed start, and where its first
 // tokens end (text offsets from the start).
-class PieceSink {
+class PieceSink : public segwalk::SlackOut {
  public:
   // Room for the walk of text[start..n).
   void Prepare(const char* text, size_t start, size_t n) {
@@ -86,11 +86,6 @@ class PieceSink {
     w = 0;
     tabs_ = 0;
     ends_.clear();
-  }
-  void Put(const char* src, size_t len) {
-    if (len <= segwalk::kSlack && src + segwalk::kSlack <= textEnd) std::memcpy(o + w, src, segwalk::kSlack);
-    else std::memcpy(o + w, src, len);
-    w += len;
   }
   void Tab() {
     if (ends_.size() < kResyncTokens && w - tabs_ <= UINT32_MAX) ends_.push_back(static_cast<uint32_t>(w - tabs_));
@@ -110,10 +105,6 @@ class PieceSink {
     if (*it != rel) return SIZE_MAX;
     return rel + static_cast<size_t>(it - ends_.begin()) + 1;
   }
-
-  char* o = nullptr;
-  const char* textEnd = nullptr;
-  size_t w = 0;
 
  private:
   std::vector<char, UninitAllocator<char>> out_;

@@ -256,19 +256,24 @@ SegEnd SegmentRange(const Reader& reader, Cursor cursor, const char* text, size_
 // with one fixed-size move.
 constexpr size_t kSlack = 16;
 
-// One buffer that holds the whole output of a text with kSlack bytes to
-// spare, and optionally the text position behind each token and its id.
-struct BufferSink {
-  char* o;
-  const char* textEnd;
-  std::vector<size_t>* ends;
-  std::vector<int32_t>* ids;
+// Copies token bytes into a buffer that has kSlack bytes to spare behind
+// the output, a short token with one fixed-size move.
+struct SlackOut {
+  char* o = nullptr;
+  const char* textEnd = nullptr;  // no source byte is read at or behind it
   size_t w = 0;
   void Put(const char* src, size_t len) {
     if (len <= kSlack && src + kSlack <= textEnd) std::memcpy(o + w, src, kSlack);
     else std::memcpy(o + w, src, len);
     w += len;
   }
+};
+
+// One buffer that holds the whole output of a text, and optionally the text
+// position behind each token and its id.
+struct BufferSink : SlackOut {
+  std::vector<size_t>* ends = nullptr;
+  std::vector<int32_t>* ids = nullptr;
   void Tab() {
     if (ends) ends->push_back(w - ends->size());
     o[w++] = '\t';
@@ -339,3 +344,20 @@ class PDATWalkAccess {
     return encoding == TextEncoding::kBytes || d.m_nMode != CPDAT::kNormalising;
   }
 };
+
+namespace segwalk {
+
+// The one segmentation of a whole text in memory: text[0..n) read under
+// `encoding`, every token to the sink. Every entry point that segments a
+// text forwards here. False, nothing written, when the encoding cannot read
+// the dictionary.
+template <class Sink>
+bool SegmentText(const CPDAT& dict, const char* text, size_t n, TextEncoding encoding, Sink& sink) {
+  if (!PDATWalkAccess::CanReadEncoded(dict, encoding)) return false;
+  PDATWalkAccess::WithEncodedWalk(dict, encoding, [&](const auto& reader, auto cursor) {
+    SegmentRange(reader, cursor, text, n, true, SegPoint{}, NeverStop{}, sink);
+  });
+  return true;
+}
+
+}  // namespace segwalk
