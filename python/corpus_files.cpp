@@ -18,21 +18,21 @@ namespace pylex {
 
 namespace {
 
-inspect::SegmentFileOptions How(const CPDAT& dict, const std::string& format, const py::handle& separator,
+SegmentFileOptions How(const CPDAT& dict, const std::string& format, const py::handle& separator,
                                 const py::object& encoding) {
-  inspect::SegmentFileOptions how;
+  SegmentFileOptions how;
   if (!encoding.is_none() &&
       (!py::isinstance<py::str>(encoding) || !ParseTextEncoding(encoding.cast<std::string>(), how.encoding)))
     throw py::value_error("encoding must be None, 'bytes', 'gbk' or 'utf-8'");
   if (!CanSegmentEncoded(dict, how.encoding))
     throw py::value_error("a NORMALISING dictionary is segmented by bytes only");
-  if (format == "lexforge6") how.format = inspect::SegmentFormat::kLexforge6;
+  if (format == "lexforge6") how.format = SegmentFormat::kLexforge6;
   else if (format != "lines") throw py::value_error("format is 'lines' or 'lexforge6', not '" + format + "'");
   how.separator = TextBytes(separator, kDefaultEncoding);
   return how;
 }
 
-py::dict Outcome(const py::handle& path, const py::handle& output, const inspect::FileOutcome& r) {
+py::dict Outcome(const py::handle& path, const py::handle& output, const FileOutcome& r) {
   py::dict d;
   d["path"] = path;
   d["output"] = output;
@@ -47,12 +47,12 @@ py::dict Outcome(const py::handle& path, const py::handle& output, const inspect
 py::dict SegmentFile(const py::handle& dictionary, const py::object& path, const py::object& output,
                      const std::string& format, const py::handle& separator, const py::object& encoding) {
   const CPDAT& dict = DictionaryOf(dictionary);
-  const inspect::SegmentFileOptions how = How(dict, format, separator, encoding);
+  const SegmentFileOptions how = How(dict, format, separator, encoding);
   const std::string in = PathBytes(path), out = PathBytes(output);
-  inspect::FileOutcome r;
+  FileOutcome r;
   {
     py::gil_scoped_release release;
-    r = inspect::SegmentOneFile(dict, in, out, how);
+    r = SegmentOneFile(dict, in, out, how);
   }
   return Outcome(path, output, r);
 }
@@ -61,7 +61,7 @@ py::list SegmentFiles(const py::handle& dictionary, const py::iterable& paths, c
                       unsigned jobs, const std::string& format, const py::handle& separator,
                       const py::object& encoding) {
   const CPDAT& dict = DictionaryOf(dictionary);
-  const inspect::SegmentFileOptions how = How(dict, format, separator, encoding);
+  const SegmentFileOptions how = How(dict, format, separator, encoding);
   std::vector<py::object> given;
   std::vector<std::string> inputs, outputs;
   for (const py::handle& p : paths) {
@@ -70,17 +70,17 @@ py::list SegmentFiles(const py::handle& dictionary, const py::iterable& paths, c
   }
   const std::string dir = PathBytes(outDir);
   std::string error;
-  if (!inspect::PlanSegmentOutputs(inputs, dir, outputs, error)) throw py::value_error(error);
+  if (!PlanSegmentOutputs(inputs, dir, outputs, error)) throw py::value_error(error);
   std::error_code ec;
   std::filesystem::create_directory(dir, ec);
   if (ec) {
     PyErr_SetObject(PyExc_OSError, py::make_tuple(ec.value(), ec.message(), dir).ptr());
     throw py::error_already_set();
   }
-  std::vector<inspect::FileOutcome> outcomes;
+  std::vector<FileOutcome> outcomes;
   {
     py::gil_scoped_release release;
-    outcomes = inspect::SegmentFiles(dict, inputs, outputs, how, jobs);
+    outcomes = SegmentFiles(dict, inputs, outputs, how, jobs);
   }
   py::object fsdecode = py::module_::import("os").attr("fsdecode");
   py::list results;

@@ -143,9 +143,9 @@ class Dictionary {
     std::vector<std::pair<int32_t, std::string>> words;
     {
       py::gil_scoped_release release;
-      inspect::DictWords walk(*dict_);
+      DictWords walk(*dict_);
       words.reserve(walk.Words().size());
-      for (const inspect::WordCell& w : walk.Words()) words.emplace_back(w.id, walk.WordAt(w.cell));
+      for (const WordCell& w : walk.Words()) words.emplace_back(w.id, walk.WordAt(w.cell));
     }
     py::list out;
     for (const auto& w : words) out.append(py::make_tuple(w.first, Result(w.second, asStr, enc.c_str())));

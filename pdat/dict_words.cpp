@@ -4,8 +4,6 @@
 
 #include "pdat.h"
 
-namespace inspect {
-
 namespace {
 
 inline int64_t Abs64(int32_t v) { return v < 0 ? -static_cast<int64_t>(v) : v; }
@@ -112,4 +110,3 @@ std::string DictWords::WordAt(int32_t cell) const {
   return word;
 }
 
-}  // namespace inspect

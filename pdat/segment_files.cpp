@@ -18,8 +18,6 @@
 #include "pdat.h"
 #include "output_file.h"
 
-namespace inspect {
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -253,4 +251,3 @@ std::vector<FileOutcome> SegmentFiles(const CPDAT& dict, const std::vector<std::
   return outcomes;
 }
 
-}  // namespace inspect

@@ -13,8 +13,6 @@
 
 class CPDAT;
 
-namespace inspect {
-
 // What a result file holds.
 enum class SegmentFormat {
   kLines,     // each line's tokens joined by the separator, line endings kept
@@ -57,4 +55,3 @@ std::vector<FileOutcome> SegmentFiles(const CPDAT& dict, const std::vector<std::
                                       unsigned jobs,
                                       const std::function<void(size_t, const FileOutcome&)>& done = nullptr);
 
-}  // namespace inspect
