@@ -6,6 +6,7 @@
 #include <new>
 #include <string_view>
 
+#include "chars.h"
 #include "daily_log.h"
 #include "file_problem.h"
 #include "id_maps.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr size_t kLineBuffer = 10240;
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+inline bool IsBlank(char c) { return chars::IsWhiteSpace(static_cast<unsigned char>(c)); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chars.h"
 #include "pdat.h"
 
 namespace {
@@ -13,9 +14,9 @@ inline int64_t Abs64(int32_t v) { return v < 0 ? -static_cast<int64_t>(v) : v; }
 bool DictWords::ModeCanProduce(int32_t mode, int32_t code) {
   if (code <= 0 || code > 0xFFFF) return false;  // words never hold a zero byte
   if (mode == CPDAT::kByte) return code <= 0xFF;
-  if (code >= 'A' && code <= 'Z') return false;   // folded to small letters
+  if (chars::FoldCapital(code) != code) return false;   // folded to small letters
   if (code <= 0xFF) return true;
-  return (code >> 8) >= 0x80 && (code & 0xFF) != 0;
+  return chars::IsLeadByte(static_cast<unsigned>(code >> 8)) && (code & 0xFF) != 0;
 }
 
 void DictWords::AppendCode(int32_t code, std::string& out) {

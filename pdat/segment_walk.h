@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "chars.h"
 #include "decode.h"
 #include "links.h"
 #include "pdat.h"
@@ -19,16 +20,7 @@
 
 namespace segwalk {
 
-// " \t-_,.:/~#%^*()": the bytes that end an ASCII run of an unknown character.
-struct SegDelimiters {
-  bool is[256];
-  constexpr SegDelimiters() : is() {
-    for (const char* p = " \t-_,.:/~#%^*()"; *p; ++p) is[static_cast<unsigned char>(*p)] = true;
-  }
-};
-constexpr SegDelimiters kSegDelimiters;
-
-inline bool IsSegDelimiter(unsigned char b) { return kSegDelimiters.is[b]; }
+using chars::IsSegDelimiter;
 
 // What reading one character and stepping the trie over it gave.
 enum class Advance {
@@ -52,9 +44,9 @@ struct CharReader {
   bool Read(const unsigned char* t, size_t p, size_t n, bool final, int32_t& index, size_t& len) const {
     if (Fast) {
       const unsigned lead = t[p];
-      if (Mode == CPDAT::kDoubleByte && lead >= 0x80) {
+      if (Mode == CPDAT::kDoubleByte && chars::IsLeadByte(lead)) {
         if (p + 1 != n) {
-          index = codeIndex[lead * 256 + t[p + 1]];
+          index = codeIndex[chars::PairCode(t + p)];
           len = 2;
           return true;
         }
@@ -64,7 +56,7 @@ struct CharReader {
       len = 1;
       return true;
     }
-    if (!final && Mode != CPDAT::kByte && t[p] >= 0x80 && p + 1 >= n) return false;
+    if (!final && Mode != CPDAT::kByte && chars::IsLeadByte(t[p]) && p + 1 >= n) return false;
     int32_t consumed;
     const int32_t code = DecodeChar<Mode>(dict, reinterpret_cast<const char*>(t), p, n, consumed);
     // A run of delimiters may go on behind the cut; where it stopped, the

@@ -17,10 +17,6 @@ namespace pdatwalk {
 // The previous cell of a walk that stands at the root.
 constexpr int64_t kRootCell = -2;
 
-// Is white space to the lookups (codes 9, 10, 13, 32): each run reads as one
-// space there. Segmentation reads it as the characters NextChar gives.
-inline bool IsWhite(int32_t code) { return code == 9 || code == 10 || code == 13 || code == 32; }
-
 // The walk over the cells.
 class CellCursor {
  public:
