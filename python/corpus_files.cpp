@@ -3,16 +3,21 @@
 // segment --output-dir path).
 #include <pybind11/stl.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "bindings.h"
+#include "char_scheme.h"
 #include "char_walks.h"
+#include "output_file.h"
+#include "report_file.h"
 #include "segment_files.h"
 #include "text_arg.h"
 #include "text_encoding.h"
+#include "text_format.h"
 
 namespace pylex {
 
@@ -89,9 +94,43 @@ py::list SegmentFiles(const py::handle& dictionary, const py::iterable& paths, c
   return results;
 }
 
+// A result file of one scanned file: the header, then the unit (escaped in
+// the encoding's scheme) before each line the library gave for the file.
+py::bytes ResultFile(const std::string& unit, const std::string& lines, int encoding) {
+  termsift::CharScheme scheme;
+  if (!termsift::SchemeOfEncoding(encoding, scheme)) throw py::value_error("encoding must be 0, 1, 2 or 3");
+  const std::string prefix = termsift::EscapeField(unit, scheme) + "\t";
+  std::string out = termsift::ReportHeader(termsift::ReportKind::kResult);
+  for (size_t from = 0; from < lines.size();) {
+    size_t end = lines.find('\n', from);
+    if (end == std::string::npos) end = lines.size();
+    if (end > from) out.append(prefix).append(lines, from, end - from).append("\n");
+    from = end + 1;
+  }
+  return py::bytes(out);
+}
+
+void WriteWhole(const py::object& path, const std::string& data) {
+  const std::string p = PathBytes(path);
+  bool ok;
+  {
+    py::gil_scoped_release release;
+    errno = 0;
+    ok = WriteWholeOutput(p, data.data(), data.size());
+  }
+  if (!ok) NotWritten(p);
+}
+
 }  // namespace
 
 void RegisterCorpusFiles(py::module_& m) {
+  // lexforge.corpus's workers write through these.
+  m.def("_result_file", &ResultFile, py::arg("unit"), py::arg("lines"), py::arg("encoding"),
+        "A scan result file (bytes): '#termsift result', then unit TAB line for each\n"
+        "line of TermSift.scan_file_text, the unit escaped as result files escape it.");
+  m.def("_write_whole", &WriteWhole, py::arg("path"), py::arg("data"),
+        "Writes data (bytes) as the whole of path, replacing it only once complete;\n"
+        "OSError when it cannot.");
   m.def("segment_file", &SegmentFile, py::arg("dictionary"), py::arg("path"), py::arg("output"), py::kw_only(),
         py::arg("format") = "lines", py::arg("separator") = " ", py::arg("encoding") = py::none(),
         "Segments the file `path` with a Dictionary into the file `output`, which is\n"
