@@ -13,7 +13,8 @@
  *
  * Several processes may use one dictionary directory: saves and loads of
  * "userdict.tsd" take turns through a lock on the directory (a lock file
- * "userdict.lock" in it on Windows), an import or delete applies its change
+ * "userdict.lock" in it on Windows; on Linux the directory must therefore be
+ * readable), an import or delete applies its change
  * to the dictionary as it is at that moment, and every file the library
  * writes is replaced only once it is complete. An output file that names
  * an input of the same call or the user dictionary is refused.
@@ -81,7 +82,9 @@ extern "C" {
 /* Opens the dictionary directory (which must exist and be writable) and loads
  * its user dictionary (empty if there is none yet). Returns nonzero on
  * success, 0 on failure (unknown encoding, missing or read-only directory,
- * damaged dictionary file, dictionary of another encoding). */
+ * a directory that cannot be locked, damaged dictionary file, dictionary of
+ * another encoding). An import or delete that cannot take the lock fails
+ * too: no one changes the dictionary unlocked. */
 TERMSIFT_API int TS_Init(const char *dict_dir, int encoding, int reserved);
 
 /* Reason of the last failure, "" when the last call succeeded. */

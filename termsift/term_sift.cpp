@@ -105,6 +105,7 @@ bool CTermSift::Init(const std::string& dir, int encoding) {
   encoding_ = encoding;
   {
     DirLock lock(dir, DirLock::Mode::kShared);
+    if (!lock.Held()) return Fail(lock.Error());
     if (fs::exists(file, ec) && !LoadDict(file, dict_)) return false;
   }
   dir_ = dir;
@@ -125,6 +126,7 @@ int CTermSift::ImportUserDict(const std::string& textFile, bool replace) {
   // Another process may have saved since this one loaded: the change is
   // made to the dictionary as it is now, and no one saves in between.
   DirLock lock(dir_, DirLock::Mode::kExclusive);
+  if (!lock.Held()) return FailCount(lock.Error());
   if (!Reload()) return -1;
   automatonStale_ = true;
   CUserDict before = dict_;
@@ -141,6 +143,7 @@ int CTermSift::DeleteUserDict(const std::string& textFile) {
   std::string bytes;
   if (!ReadFileBytes(textFile, bytes)) return FailCount("cannot read " + textFile);
   DirLock lock(dir_, DirLock::Mode::kExclusive);
+  if (!lock.Held()) return FailCount(lock.Error());
   if (!Reload()) return -1;
   automatonStale_ = true;
   CUserDict before = dict_;
