@@ -123,8 +123,22 @@ TERMSIFT_API int TS_ScanStat(const char *stat_file, int reserved);
  * when top < 1). The result file itself is not scanned. The files are
  * scanned on every core (the environment variable TERMSIFT_THREADS, 1 to
  * 1024, sets the number of threads); the result is the same as from one
- * thread. Returns the entries written, -1 on failure. */
+ * thread. Returns the entries written, -1 on failure. A file (or, when
+ * recursive, a subdirectory) that cannot be read makes the call fail: the
+ * error message says how many there were and names each with its reason,
+ * and nothing is written (TS_ScanDirEx can leave them out instead). */
 TERMSIFT_API int TS_ScanDir(const char *dir, const char *result_file, int top, int recursive);
+
+/* Flags of TS_ScanDirEx. */
+#define TS_SCAN_RECURSIVE 1        /* subdirectories too */
+#define TS_SCAN_SKIP_UNREADABLE 2  /* leave out what cannot be read */
+
+/* TS_ScanDir with flags. With TS_SCAN_SKIP_UNREADABLE, files and
+ * subdirectories that cannot be read are left out and the others scanned.
+ * When unread_files is not null it receives how many could not be read, on
+ * success and failure alike (0 when the call fails before reading). Other
+ * flag bits are refused. Returns the entries written, -1 on failure. */
+TERMSIFT_API int TS_ScanDirEx(const char *dir, const char *result_file, int top, int flags, int *unread_files);
 
 /* Copies the entries of a result file whose score is at least threshold.
  * Returns the entries kept, -1 on failure (input missing, not a result file

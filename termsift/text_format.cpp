@@ -1,5 +1,6 @@
 #include "text_format.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -174,9 +175,18 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 }  // namespace
 
-bool ReadFileBytes(const std::string& path, std::string& bytes) {
+namespace {
+std::atomic<ReadFault> g_readFault{nullptr};
+}  // namespace
+
+void SetReadFaultForTesting(ReadFault fault) { g_readFault = fault; }
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, int* error) {
   FilePtr fp(std::fopen(path.c_str(), "rb"));
-  if (!fp) return false;
+  if (!fp) {
+    if (error) *error = errno;
+    return false;
+  }
   std::string out;
   // A regular file's size spares the string its doublings (and their page
   // faults) while a long text is read; streams just grow it. Only a regular
@@ -187,8 +197,18 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
     out.reserve(static_cast<std::size_t>(size));
   char buf[65536];
   std::size_t n;
+  errno = 0;
   while ((n = std::fread(buf, 1, sizeof buf, fp.get())) > 0) out.append(buf, n);
-  if (std::ferror(fp.get())) return false;
+  if (std::ferror(fp.get())) {
+    if (error) *error = errno != 0 ? errno : EIO;
+    return false;
+  }
+  if (ReadFault fault = g_readFault.load()) {
+    if (int injected = fault(path)) {
+      if (error) *error = injected;
+      return false;
+    }
+  }
   bytes = std::move(out);
   return true;
 }

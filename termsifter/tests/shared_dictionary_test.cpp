@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lock_probe.h"
+#include "other_user.h"
 #include "test_util.h"
 
 namespace {
@@ -132,12 +133,8 @@ TEST(SharedDictionary, ConcurrentMergingImportsLoseNoTerm) {
 // every run refuses it, and concurrent merging imports change nothing
 // instead of losing each other's terms.
 TEST(SharedDictionary, ADirectoryThatCannotBeLockedIsRefused) {
-  if (testutil::kWindows) GTEST_SKIP() << "POSIX permissions";
-  const bool root = testutil::RunCommand("id -u").output == "0\n";
-  if (root && testutil::RunCommand("setpriv --version").status != 0)
-    GTEST_SKIP() << "running as root without setpriv to drop the rights that ignore permissions";
-  // As root the runs go as nobody, for whom the directory is write-only too.
-  const std::string asUser = root ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : "";
+  std::string asUser, whyNot;
+  if (!testutil::BoundByPermissions(asUser, whyNot)) GTEST_SKIP() << whyNot;
   testutil::TempDir dir;
   std::filesystem::create_directory(dir / "dict");
   testutil::WriteFile(dir / "a.txt", "a\n");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "other_user.h"
 #include "test_util.h"
 
 namespace {
@@ -118,6 +119,58 @@ TEST(TermSifterRun, FailedOperationsSayWhy) {
     EXPECT_EQ(1, r.status) << args;
     EXPECT_EQ(err, r.err) << args;
     EXPECT_EQ(std::string::npos, r.output.find("Success")) << args;
+  }
+}
+
+// (what cannot be read, arguments) -> a directory scan that fails, names
+// what it could not read and why, and keeps the previous result file; with
+// everything readable the same run succeeds. Run as a user whom the modes
+// bind.
+TEST(TermSifterRun, UnreadableInputsFailADirectoryScan) {
+  std::string asUser, whyNot;
+  if (!testutil::BoundByPermissions(asUser, whyNot)) GTEST_SKIP() << whyNot;
+  namespace fs = std::filesystem;
+  testutil::TempDir dir;
+  fs::create_directories(dir / "dict");
+  fs::create_directories(dir / "texts/sub");
+  testutil::WriteFile(dir / "terms.txt", "ab\n");
+  testutil::WriteFile(dir / "texts/a.txt", "ab ab");
+  testutil::WriteFile(dir / "texts/b.txt", "ab");
+  testutil::WriteFile(dir / "texts/sub/c.txt", "ab");
+  ASSERT_EQ(0, Sifter(dir, "i dict 0 terms.txt").status);
+  // Every user may write the dictionary directory and the result.
+  for (const char* open : {"", "dict", "dict/userdict.tsd"}) fs::permissions(dir / open, fs::perms::all);
+  const struct {
+    const char* unreadable;  // made mode 000 for the run
+    const char* args;
+    const char* err;
+    const char* out;
+    int status;
+  } cases[] = {
+      {"texts/b.txt", "p dict 0 texts r.txt",
+       "TS_ScanDir failed: 1 file of texts could not be read: texts/b.txt (Permission denied); nothing written\n", "",
+       1},
+      {"texts/sub", "p dict 0 texts r.txt 10 t",
+       "TS_ScanDir failed: 1 file of texts could not be read: texts/sub (cannot list the directory: Permission "
+       "denied); nothing written\n",
+       "", 1},
+      {"texts", "p dict 0 texts r.txt", "TS_ScanDir failed: cannot list directory texts: Permission denied\n", "", 1},
+      // A subdirectory that is not scanned is not read.
+      {"texts/sub", "p dict 0 texts r.txt", "", "Successfully Scan 2 entries.\n", 0},
+      {"", "p dict 0 texts r.txt 10 t", "", "Successfully Scan 3 entries.\n", 0},
+  };
+  for (const auto& c : cases) {
+    testutil::WriteFile(dir / "r.txt", "previous\n");
+    fs::permissions(dir / "r.txt", fs::perms::all);
+    if (*c.unreadable) fs::permissions(dir / c.unreadable, fs::perms::none);
+    auto r = testutil::RunSplit(testutil::InDir(dir.path()) + asUser + Quote(testutil::BinPath("termsifter")) + " " +
+                                c.args);
+    if (*c.unreadable) fs::permissions(dir / c.unreadable, fs::perms::all);
+    EXPECT_EQ(c.status, r.status) << c.unreadable;
+    EXPECT_EQ(c.err, r.err) << c.unreadable;
+    EXPECT_EQ(c.out, r.output) << c.unreadable;
+    if (c.status != 0) EXPECT_EQ("previous\n", testutil::ReadFile(dir / "r.txt")) << c.unreadable;
+    else EXPECT_EQ(0u, testutil::ReadFile(dir / "r.txt").find("#termsift result\n")) << c.unreadable;
   }
 }
 
