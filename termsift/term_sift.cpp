@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "dir_lock.h"
+#include "durable_file.h"
 #include "output_file.h"
 #include "report_file.h"
 #include "text_format.h"
@@ -146,7 +147,8 @@ bool CTermSift::Init(const std::string& dir, int encoding) {
 
 bool CTermSift::Save() {
   std::string file = JoinDir(dir_, kDictFile);
-  if (!WriteFileBytes(file, dict_.Serialize(encoding_))) return Fail("cannot write " + file);
+  std::string error;
+  if (!WriteFileDurably(file, dict_.Serialize(encoding_), error)) return Fail(error);
   return true;
 }
 

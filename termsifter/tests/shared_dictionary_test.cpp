@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -165,6 +166,37 @@ TEST(SharedDictionary, ADirectoryThatCannotBeLockedIsRefused) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir / "dict")) names.push_back(e.path().filename().string());
   EXPECT_EQ(std::vector<std::string>{"userdict.tsd"}, names) << "temporary files left behind";
+}
+
+// Each save of the dictionary reaches the disk before it replaces the old
+// one, and the directory after: traced, the temporary file is synced, then
+// renamed over userdict.tsd, then the directory is synced.
+TEST(SharedDictionary, SavesAreSyncedBeforeAndAfterTheRename) {
+  if (testutil::kWindows) GTEST_SKIP() << "strace";
+  if (testutil::RunCommand("strace -o /dev/null true").status != 0) GTEST_SKIP() << "strace cannot trace here";
+  testutil::TempDir dir;
+  std::filesystem::create_directory(dir / "dict");
+  testutil::WriteFile(dir / "terms.txt", "a\nb\n");
+  testutil::WriteFile(dir / "one.txt", "a\n");
+  const std::string dict = std::filesystem::canonical(dir / "dict").string();
+  const std::regex syncTemp("^fsync\\(\\d+<" + dict + "/userdict\\.tsd\\.tmp-\\w+>\\) = 0$");
+  const std::regex rename("^rename(at2?)?\\(.*\"dict/userdict\\.tsd\\.tmp-\\w+\", .*\"dict/userdict\\.tsd\".*\\) = 0$");
+  const std::regex syncDir("^fsync\\(\\d+<" + dict + ">\\) = 0$");
+  for (const char* args : {"i dict 0 terms.txt", "i dict 0 one.txt F", "d dict 0 one.txt"}) {
+    auto r = testutil::RunSplit(testutil::InDir(dir.path()) + "strace -f -y -qq -o trace.txt -e trace=fsync,rename,renameat,renameat2 " +
+                                Program() + " " + args);
+    ASSERT_EQ(0, r.status) << args << "\n" << r.err;
+    std::istringstream trace(testutil::ReadFile(dir / "trace.txt"));
+    std::vector<char> seen;  // t: temporary synced, r: renamed, d: directory synced
+    std::string line;
+    while (std::getline(trace, line)) {
+      line = std::regex_replace(line, std::regex("^\\d+ +"), "");  // the pid strace -f puts first
+      if (std::regex_match(line, syncTemp)) seen.push_back('t');
+      else if (std::regex_match(line, rename)) seen.push_back('r');
+      else if (std::regex_match(line, syncDir)) seen.push_back('d');
+    }
+    EXPECT_EQ(std::string("trd"), std::string(seen.begin(), seen.end())) << args << "\n" << testutil::ReadFile(dir / "trace.txt");
+  }
 }
 
 }  // namespace
