@@ -5,6 +5,7 @@
 // on other systems Available() is false and the tests skip.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #if defined(__linux__)
@@ -18,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <thread>
 #endif
@@ -100,6 +100,7 @@ inline bool WaitsForLock(const std::string& dir, bool exclusive, const std::func
 #else
 
 inline bool LockProbeAvailable() { return false; }
+inline bool WaitsForLock(const std::string&, bool, const std::function<void()>&, int = 1) { return false; }
 
 #endif
 
