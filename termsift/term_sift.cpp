@@ -101,7 +101,8 @@ bool CTermSift::Clobbers(const std::string& output, std::initializer_list<std::s
 
 bool CTermSift::LoadDict(const std::string& file, CUserDict& dict) {
   std::string bytes;
-  if (!ReadFileBytes(file, bytes)) return Fail("cannot read " + file);
+  int err = 0;
+  if (!ReadFileBytes(file, bytes, &err)) return Fail(CannotRead(file, err));
   int stored = 0;
   CUserDict loaded;
   if (!loaded.Deserialize(bytes, stored)) return Fail(file + " is damaged or not a user dictionary");
@@ -154,7 +155,8 @@ bool CTermSift::Save() {
 
 int CTermSift::ImportUserDict(const std::string& textFile, bool replace) {
   std::string bytes;
-  if (!ReadFileBytes(textFile, bytes)) return FailCount("cannot read " + textFile);
+  int err = 0;
+  if (!ReadFileBytes(textFile, bytes, &err)) return FailCount(CannotRead(textFile, err));
   std::vector<TermEntry> entries = CUserDict::ParseText(bytes);
   // Another process may have saved since this one loaded: the change is
   // made to the dictionary as it is now, and no one saves in between.
@@ -174,7 +176,8 @@ int CTermSift::ImportUserDict(const std::string& textFile, bool replace) {
 
 int CTermSift::DeleteUserDict(const std::string& textFile) {
   std::string bytes;
-  if (!ReadFileBytes(textFile, bytes)) return FailCount("cannot read " + textFile);
+  int err = 0;
+  if (!ReadFileBytes(textFile, bytes, &err)) return FailCount(CannotRead(textFile, err));
   DirLock lock(dir_, DirLock::Mode::kExclusive);
   if (!lock.Held()) return FailCount(lock.Error());
   if (!Reload()) return -1;
@@ -198,7 +201,8 @@ int CTermSift::ExportDict(const std::string& textFile) {
 int CTermSift::Decrypt(const std::string& dictFile, const std::string& textFile) {
   if (Clobbers(textFile, {dictFile})) return -1;
   std::string bytes;
-  if (!ReadFileBytes(dictFile, bytes)) return FailCount("cannot read " + dictFile);
+  int err = 0;
+  if (!ReadFileBytes(dictFile, bytes, &err)) return FailCount(CannotRead(dictFile, err));
   CUserDict dict;
   int encoding = 0;
   if (!dict.Deserialize(bytes, encoding)) return FailCount(dictFile + " is damaged or not a user dictionary");
@@ -274,7 +278,8 @@ CTermSift::UnitCounts CTermSift::ByScore(UnitCounts unit) const {
 int CTermSift::ScanLine(const std::string& textFile, const std::string& resultFile) {
   if (Clobbers(resultFile, {textFile})) return -1;
   std::string bytes;
-  if (!ReadFileBytes(textFile, bytes)) return FailCount("cannot read " + textFile);
+  int err = 0;
+  if (!ReadFileBytes(textFile, bytes, &err)) return FailCount(CannotRead(textFile, err));
   std::string out = ReportHeader(ReportKind::kResult);
   int entries = 0;
   long long lineNo = 0;
@@ -410,7 +415,8 @@ bool CTermSift::ScanDetail(const std::string& text, std::string& out) {
 
 bool CTermSift::ScanFile(const std::string& file, std::string& out) {
   std::string bytes;
-  if (!ReadFileBytes(file, bytes)) return Fail("cannot read " + file);
+  int err = 0;
+  if (!ReadFileBytes(file, bytes, &err)) return Fail(CannotRead(file, err));
   out.clear();
   for (const auto& c : ByScore(CountUnit(bytes.data(), bytes.size()))) {
     const Entry& e = TermOf(c.first);
@@ -422,7 +428,8 @@ bool CTermSift::ScanFile(const std::string& file, std::string& out) {
 
 bool CTermSift::ScanFileDetail(const std::string& file, std::string& out) {
   std::string bytes;
-  if (!ReadFileBytes(file, bytes)) return Fail("cannot read " + file);
+  int err = 0;
+  if (!ReadFileBytes(file, bytes, &err)) return Fail(CannotRead(file, err));
   return ScanDetail(bytes, out);
 }
 

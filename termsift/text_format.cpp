@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <system_error>
 
 #include "output_file.h"
 #include "platform.h"
@@ -211,6 +212,11 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, int* error) {
   }
   bytes = std::move(out);
   return true;
+}
+
+std::string CannotRead(const std::string& path, int error) {
+  return "cannot read " + path + " (" + std::error_code(error != 0 ? error : EIO, std::generic_category()).message() +
+         ")";
 }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {

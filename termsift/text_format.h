@@ -41,6 +41,9 @@ std::vector<std::string> SplitLines(const std::string& bytes, bool bomSkip);
 // errno value of the failure in `error` when it is given.
 bool ReadFileBytes(const std::string& path, std::string& bytes, int* error = nullptr);
 
+// "cannot read PATH (reason)" for a ReadFileBytes failure with `error`.
+std::string CannotRead(const std::string& path, int error);
+
 // For tests: `fault`, when set, is asked after each whole read of
 // ReadFileBytes; an errno value it returns fails that read as if the
 // device had reported it (0 lets the read through). Any thread may read.

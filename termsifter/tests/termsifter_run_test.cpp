@@ -112,17 +112,17 @@ TEST(TermSifterRun, FailedOperationsSayWhy) {
   std::filesystem::create_directory(dir / "dict");
   testutil::WriteFile(dir / "terms.txt", "abc\n");
   const std::pair<const char*, const char*> cases[] = {
-      {"i dict 0 nofile", "TS_ImportUserDict failed: cannot read nofile\n"},
-      {"d dict 0 nofile", "TS_DeleteUserDict failed: cannot read nofile\n"},
+      {"i dict 0 nofile", "TS_ImportUserDict failed: cannot read nofile (No such file or directory)\n"},
+      {"d dict 0 nofile", "TS_DeleteUserDict failed: cannot read nofile (No such file or directory)\n"},
       {"o dict 0 no/out.txt", "TS_ExportDict failed: cannot write no/out.txt\n"},
-      {"l dict 0 nofile r.txt s.txt", "TS_ScanLine failed: cannot read nofile\n"},
+      {"l dict 0 nofile r.txt s.txt", "TS_ScanLine failed: cannot read nofile (No such file or directory)\n"},
       {"l dict 0 terms.txt r.txt no/s.txt", "TS_ScanStat failed: cannot write no/s.txt\n"},
       {"p dict 0 nodir r.txt", "TS_ScanDir failed: directory nodir does not exist\n"},
-      {"r dict 0 nofile out.txt", "TS_ScanResultFilter failed: cannot read nofile\n"},
+      {"r dict 0 nofile out.txt", "TS_ScanResultFilter failed: cannot read nofile (No such file or directory)\n"},
       {"s dict 0 terms.txt out.txt",
        "TS_StatResultFilter failed: terms.txt is not a stat file (its first line is not \"#termsift stat\")\n"},
       {"e dict 0 terms.txt out.txt", "TS_Decrypt failed: terms.txt is damaged or not a user dictionary\n"},
-      {"t dict 0 nofile", "TS_ScanFile failed: cannot read nofile\n"},
+      {"t dict 0 nofile", "TS_ScanFile failed: cannot read nofile (No such file or directory)\n"},
   };
   for (const auto& [args, err] : cases) {
     auto r = testutil::RunSplit(testutil::InDir(dir.path()) + Quote(testutil::BinPath("termsifter")) + " " + args);
