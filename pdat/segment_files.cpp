@@ -54,6 +54,9 @@ void SegmentInto(const CPDAT& dict, const std::string& input, const std::string&
   how.separator = options.separator;
   how.openWhenEmpty = true;
   OutputFile staged;
+  // A link someone left in the output directory is replaced, never followed
+  // out of it.
+  staged.ReplaceLinks();
   int openErrno = 0;
   bool openFailed = false;
   SegmentCounts counts;
