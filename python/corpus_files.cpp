@@ -4,6 +4,7 @@
 #include <pybind11/stl.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -116,7 +117,13 @@ void WriteWhole(const py::object& path, const std::string& data) {
   {
     py::gil_scoped_release release;
     errno = 0;
-    ok = WriteWholeOutput(p, data.data(), data.size());
+    // As for segmentation results: a link at the name is replaced, never
+    // followed out of the output directory.
+    OutputFile out;
+    out.ReplaceLinks();
+    ok = out.Open(p);
+    if (ok && !data.empty()) std::fwrite(data.data(), 1, data.size(), out.Stream());
+    ok = ok && out.Commit();
   }
   if (!ok) NotWritten(p);
 }
@@ -129,8 +136,8 @@ void RegisterCorpusFiles(py::module_& m) {
         "A scan result file (bytes): '#termsift result', then unit TAB line for each\n"
         "line of TermSift.scan_file_text, the unit escaped as result files escape it.");
   m.def("_write_whole", &WriteWhole, py::arg("path"), py::arg("data"),
-        "Writes data (bytes) as the whole of path, replacing it only once complete;\n"
-        "OSError when it cannot.");
+        "Writes data (bytes) as the whole of path, replacing it (a link at path\n"
+        "itself, not what it points at) only once complete; OSError when it cannot.");
   m.def("segment_file", &SegmentFile, py::arg("dictionary"), py::arg("path"), py::arg("output"), py::kw_only(),
         py::arg("format") = "lines", py::arg("separator") = " ", py::arg("encoding") = py::none(),
         "Segments the file `path` with a Dictionary into the file `output`, which is\n"

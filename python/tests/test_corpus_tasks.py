@@ -76,3 +76,16 @@ def test_result_lines_escape_the_unit_in_the_encoding():
             b"#termsift result\n" + (escaped + b"\t" + line) * 2
     with pytest.raises(ValueError):
         lexforge._lexforge._result_file(b"u", line, 7)
+
+
+def test_whole_output_replaces_a_link_instead_of_following_it(tmp_path):
+    outside = tmp_path / "outside.txt"
+    outside.write_bytes(b"keep")
+    (tmp_path / "out").mkdir()
+    link = tmp_path / "out" / "a.scan"
+    link.symlink_to(outside)
+    lexforge._lexforge._write_whole(link, b"new")
+    assert not link.is_symlink() and link.read_bytes() == b"new"
+    assert outside.read_bytes() == b"keep"
+    with pytest.raises(OSError):
+        lexforge._lexforge._write_whole(tmp_path / "missing" / "a.scan", b"x")
