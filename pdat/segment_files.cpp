@@ -90,12 +90,8 @@ void SegmentInto(const CPDAT& dict, const std::string& input, const std::string&
 
 }  // namespace
 
-std::string SegmentOutputName(const std::string& input) {
-  return fs::path(input).filename().string() + ".seg";
-}
-
-bool PlanSegmentOutputs(const std::vector<std::string>& inputs, const std::string& outDir,
-                        std::vector<std::string>& outputs, std::string& error) {
+bool PlanOutputs(const std::vector<std::string>& inputs, const std::string& outDir, const std::string& suffix,
+                 const std::string& verb, std::vector<std::string>& outputs, std::string& error) {
   outputs.clear();
   std::unordered_map<std::string, size_t> byName;
   std::set<fs::path> inputPaths;
@@ -105,14 +101,14 @@ bool PlanSegmentOutputs(const std::vector<std::string>& inputs, const std::strin
     inputPaths.insert(ec ? fs::absolute(in, ec) : p);
   }
   for (size_t i = 0; i < inputs.size(); ++i) {
-    const std::string name = SegmentOutputName(inputs[i]);
+    const std::string name = fs::path(inputs[i]).filename().string() + suffix;
     if (fs::path(inputs[i]).filename().empty()) {
       error = inputs[i] + " names no file";
       return false;
     }
     auto seen = byName.emplace(name, i);
     if (!seen.second) {
-      error = inputs[seen.first->second] + " and " + inputs[i] + " would both be segmented into " + name;
+      error = inputs[seen.first->second] + " and " + inputs[i] + " would both be " + verb + " " + name;
       return false;
     }
     outputs.push_back((fs::path(outDir) / name).string());
@@ -123,6 +119,11 @@ bool PlanSegmentOutputs(const std::vector<std::string>& inputs, const std::strin
     }
   }
   return true;
+}
+
+bool PlanSegmentOutputs(const std::vector<std::string>& inputs, const std::string& outDir,
+                        std::vector<std::string>& outputs, std::string& error) {
+  return PlanOutputs(inputs, outDir, ".seg", "segmented into", outputs, error);
 }
 
 FileOutcome SegmentOneFile(const CPDAT& dict, const std::string& input, const std::string& output,

@@ -29,11 +29,14 @@ struct FileOutcome {
   std::string error;     // why it failed ("" when ok)
 };
 
-// The result file name of an input: its last path component + ".seg".
-std::string SegmentOutputName(const std::string& input);
+// The output path of every input in `outDir`: the input's last path
+// component + suffix. False with `error` set when an input names no file,
+// two inputs would share one output ("A and B would both be " + verb + " NAME"),
+// or an output would be one of the inputs.
+bool PlanOutputs(const std::vector<std::string>& inputs, const std::string& outDir, const std::string& suffix,
+                 const std::string& verb, std::vector<std::string>& outputs, std::string& error);
 
-// The result path of every input in `outDir`. False with `error` set when
-// two inputs would share one result, or a result would be one of the inputs.
+// PlanOutputs of segmentation results: NAME.seg.
 bool PlanSegmentOutputs(const std::vector<std::string>& inputs, const std::string& outDir,
                         std::vector<std::string>& outputs, std::string& error);
 

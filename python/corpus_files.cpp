@@ -128,9 +128,24 @@ void WriteWhole(const py::object& path, const std::string& data) {
   if (!ok) NotWritten(p);
 }
 
+py::list OutputPaths(const py::iterable& paths, const py::object& outDir, const std::string& suffix) {
+  std::vector<std::string> inputs, outputs;
+  for (const py::handle& p : paths) inputs.push_back(PathBytes(p));
+  std::string error;
+  if (!PlanOutputs(inputs, PathBytes(outDir), suffix, "written to", outputs, error)) throw py::value_error(error);
+  py::object fsdecode = py::module_::import("os").attr("fsdecode");
+  py::list out;
+  for (const std::string& o : outputs) out.append(fsdecode(py::bytes(o)));
+  return out;
+}
+
 }  // namespace
 
 void RegisterCorpusFiles(py::module_& m) {
+  m.def("_output_paths", &OutputPaths, py::arg("paths"), py::arg("out_dir"), py::arg("suffix"),
+        "out_dir/NAME + suffix for each path (NAME: its last component), as segment_files\n"
+        "plans its results. ValueError when a path names no file, two paths share a\n"
+        "name or an output would be one of the inputs.");
   // lexforge.corpus's workers write through these.
   m.def("_result_file", &ResultFile, py::arg("unit"), py::arg("lines"), py::arg("encoding"),
         "A scan result file (bytes): '#termsift result', then unit TAB line for each\n"

@@ -47,18 +47,9 @@ _sifts = {}         # (absolute dict_dir, encoding) -> TermSift; one at a time
 def output_paths(paths, out_dir, suffix):
     """out_dir/NAME + suffix for each path (NAME: its last component).
 
-    ValueError when a path names no file or two paths share a name."""
-    seen = {}
-    outputs = []
-    for p in paths:
-        name = os.path.basename(os.fspath(p))
-        if not name:
-            raise ValueError(f"{p!r} names no file")
-        if name in seen:
-            raise ValueError(f"{seen[name]!r} and {p!r} would both be written to {name + suffix}")
-        seen[name] = p
-        outputs.append(os.path.join(os.fspath(out_dir), name + suffix))
-    return outputs
+    ValueError when a path names no file, two paths share a name or an
+    output would be one of the inputs."""
+    return _lexforge._output_paths(paths, out_dir, suffix)
 
 
 # ---------------------------------------------------------------- on workers

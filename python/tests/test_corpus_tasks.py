@@ -89,3 +89,16 @@ def test_whole_output_replaces_a_link_instead_of_following_it(tmp_path):
     assert outside.read_bytes() == b"keep"
     with pytest.raises(OSError):
         lexforge._lexforge._write_whole(tmp_path / "missing" / "a.scan", b"x")
+
+
+def test_output_paths_refuse_shared_names_and_inputs(tmp_path):
+    (tmp_path / "sub").mkdir()
+    a, b = tmp_path / "a.txt", tmp_path / "sub" / "a.txt"
+    assert corpus.output_paths([a, tmp_path / "b.txt"], tmp_path / "out", ".scan") == \
+        [os.path.join(tmp_path, "out", "a.txt.scan"), os.path.join(tmp_path, "out", "b.txt.scan")]
+    with pytest.raises(ValueError, match="would both be written to a.txt.seg"):
+        corpus.output_paths([a, b], tmp_path / "out", ".seg")
+    with pytest.raises(ValueError, match="is also an input"):
+        corpus.output_paths([a, tmp_path / "a.txt.seg"], tmp_path, ".seg")
+    with pytest.raises(ValueError, match="names no file"):
+        corpus.output_paths([str(tmp_path) + "/"], tmp_path / "out", ".seg")
