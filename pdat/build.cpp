@@ -178,7 +178,6 @@ void CPDAT::LayOut(PDATFlatTree tree) {
   PDATLayoutResult r = LayOutTree(std::move(tree));
   m_pCells.swap(r.cells);
   m_nSize = r.size;
-  m_nCapacity = r.capacity;
   m_pLinks->Assign(m_pCells.data(), m_nSize, m_CodeIndex.data(), m_nMode);
   m_bBuilt = true;
 }
