@@ -35,3 +35,5 @@ void CPDAT::VisitTokens(const char* text, size_t n, TokenVisitor& visitor) const
   segwalk::VisitorSink sink{visitor};
   segwalk::SegmentText(*this, text, n, TextEncoding::kBytes, sink);
 }
+
+bool CPDAT::WalkMissesAreSearchMisses() const { return m_pLinks->Ready() && !m_pLinks->HasZeroBase(); }
