@@ -132,20 +132,15 @@ class Dictionary {
     if (IsStr(text)) throw py::type_error("segment_offsets takes bytes: its offsets count bytes");
     const TextEncoding walk = WalkEncoding(characters, kDefaultEncoding);
     const std::string t = TextBytes(text, kDefaultEncoding);
-    std::vector<size_t> ends;
+    std::vector<uint64_t> ends;
     {
       py::gil_scoped_release release;
-      std::vector<char> out;
-      MaxMatchSegmentEncoded(*dict_, walk, t.data(), t.size(), out, &ends);
+      SegmentEndsEncoded(*dict_, walk, t.data(), t.size(), ends);
     }
     auto buf = py::reinterpret_steal<py::bytes>(
         PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(ends.size() * sizeof(uint64_t))));
     if (!buf) throw py::error_already_set();
-    char* at = PyBytes_AS_STRING(buf.ptr());
-    for (size_t k = 0; k < ends.size(); ++k) {
-      const uint64_t e = ends[k];
-      std::memcpy(at + k * sizeof e, &e, sizeof e);
-    }
+    if (!ends.empty()) std::memcpy(PyBytes_AS_STRING(buf.ptr()), ends.data(), ends.size() * sizeof(uint64_t));
     return py::memoryview(buf).attr("cast")("Q");
   }
 
