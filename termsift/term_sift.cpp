@@ -216,6 +216,7 @@ const CTermAutomaton& CTermSift::Automaton() {
     counts_.clear();
     automaton_ = CTermAutomaton();
     // The automaton sees the dictionary's own terms, not copies of them.
+    // Ids follow the dictionary's order, which is the terms' order.
     std::vector<std::string_view> keys;
     keys.reserve(dict_.Size());
     terms_.reserve(dict_.Size());
@@ -225,6 +226,7 @@ const CTermAutomaton& CTermSift::Automaton() {
     }
     automaton_.Build(keys, scheme_);
     counts_.assign(terms_.size(), 0);
+    statOf_.assign(terms_.size(), nullptr);
     automatonStale_ = false;
   }
   return automaton_;
@@ -285,7 +287,9 @@ CTermSift::UnitCounts CTermSift::CountUnit(const char* data, std::size_t size, H
 void CTermSift::AddToStats(const UnitCounts& unit) {
   for (const auto& [id, count] : unit) {
     const Entry& e = TermOf(id);
-    Stat& s = stats_[e.first];
+    Stat*& cached = statOf_[static_cast<std::size_t>(id)];
+    if (cached == nullptr) cached = &stats_[e.first];
+    Stat& s = *cached;
     s.cls = e.second.cls;
     s.weight = e.second.weight;
     s.count += count;
@@ -297,12 +301,17 @@ double CTermSift::Score(const std::pair<std::int32_t, long long>& c) const {
 }
 
 CTermSift::UnitCounts CTermSift::ByScore(UnitCounts unit) const {
-  std::sort(unit.begin(), unit.end(), [&](const auto& a, const auto& b) {
-    double sa = Score(a), sb = Score(b);
-    if (sa != sb) return sa > sb;
-    return TermOf(a.first).first < TermOf(b.first).first;
+  // Equal scores go by term, and ids are in the terms' order.
+  std::vector<std::pair<double, std::size_t>> keys(unit.size());
+  for (std::size_t i = 0; i < unit.size(); ++i) keys[i] = {Score(unit[i]), i};
+  std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first > b.first;
+    return unit[a.second].first < unit[b.second].first;
   });
-  return unit;
+  UnitCounts ranked;
+  ranked.reserve(unit.size());
+  for (const auto& k : keys) ranked.push_back(unit[k.second]);
+  return ranked;
 }
 
 int CTermSift::ScanLine(const std::string& textFile, const std::string& resultFile) {

@@ -114,6 +114,7 @@ class CTermSift {
   CTermAutomaton automaton_;
   std::vector<const Entry*> terms_;  // by automaton term id, into dict_
   Scratch counts_;                   // per term id
+  std::vector<Stat*> statOf_;        // per term id, its entry in stats_ once it has one
   std::map<std::string, Stat> stats_;
   unsigned scanThreads_ = 0;
   std::size_t readBlock_ = std::size_t{256} << 10;

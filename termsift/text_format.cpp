@@ -120,6 +120,8 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 std::string FormatNumber(double value) {
   char buf[64];
   if (value == std::floor(value) && std::fabs(value) < 1e15) {
+    // Whole numbers (counts and scores mostly are) without printf; -0 as %.0f writes it.
+    if (value != 0 || !std::signbit(value)) return std::to_string(static_cast<long long>(value));
     std::snprintf(buf, sizeof buf, "%.0f", value);
     return buf;
   }
