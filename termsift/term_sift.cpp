@@ -397,16 +397,14 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
   std::vector<std::string> lines(files.size());
   std::vector<int> fileEntries(files.size(), 0);
   std::vector<int> readError(files.size(), 0);
-  std::vector<Scratch> totals(threads);  // per thread, per term id
+  std::vector<UnitCounts> units(files.size());  // by score
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
   std::exception_ptr failure;
   std::mutex failureLock;
-  auto work = [&](unsigned t) {
+  auto work = [&] {
     try {
       Scratch counts(terms_.size(), 0);
-      Scratch& total = totals[t];
-      total.assign(terms_.size(), 0);
       std::vector<char> window;
       UnitCounts unit;
       for (std::size_t k = next++; k < files.size() && !stop; k = next++) {
@@ -416,15 +414,16 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
           readError[i] = err != 0 ? err : EIO;
           continue;
         }
-        for (const auto& c : unit) total[static_cast<std::size_t>(c.first)] += c.second;
-        UnitCounts ranked = ByScore(std::move(unit));
-        if (top >= 1 && ranked.size() > static_cast<std::size_t>(top)) ranked.resize(static_cast<std::size_t>(top));
+        units[i] = ByScore(std::move(unit));
+        std::size_t shown = units[i].size();
+        if (top >= 1 && shown > static_cast<std::size_t>(top)) shown = static_cast<std::size_t>(top);
         const std::string path = files[i].string();
-        for (const auto& c : ranked) {
+        for (std::size_t k = 0; k < shown; ++k) {
+          const auto& c = units[i][k];
           const Entry& e = TermOf(c.first);
           lines[i] += ReportEntry(ReportKind::kResult, scheme_, path, e.first, e.second.cls, c.second, Score(c));
         }
-        fileEntries[i] = static_cast<int>(ranked.size());
+        fileEntries[i] = static_cast<int>(shown);
       }
     } catch (...) {
       std::lock_guard<std::mutex> hold(failureLock);
@@ -433,8 +432,8 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
     }
   };
   std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, t);
-  work(0);
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
   for (std::thread& t : pool) t.join();
   if (failure) std::rethrow_exception(failure);
 
@@ -446,13 +445,7 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
   // caller who asked for it gets them.
   if (!unread.empty() && !skipUnread) return FailCount(UnreadMessage(dir, unread) + "; nothing written");
 
-  UnitCounts all;
-  for (std::size_t id = 0; id < terms_.size(); ++id) {
-    long long sum = 0;
-    for (const Scratch& total : totals) sum += total[id];
-    if (sum > 0) all.emplace_back(static_cast<std::int32_t>(id), sum);
-  }
-  AddToStats(all);
+  for (const UnitCounts& unit : units) AddToStats(unit);
   std::string out = ReportHeader(ReportKind::kResult);
   std::size_t bytes = out.size();
   for (const std::string& l : lines) bytes += l.size();

@@ -44,6 +44,8 @@ const EncodingCase kEncodings[] = {
      {"\x81", " ", "\xFE"}},
 };
 
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
+
 class ScanFileTest : public ::testing::TestWithParam<EncodingCase> {
  protected:
   void SetUp() override {
