@@ -77,7 +77,11 @@ class CTermAutomaton {
   };
 
   // Code of the character data[j, j + len); 0 when no term holds it.
-  std::uint32_t CodeOf(const std::uint8_t* p, std::size_t len) const;
+  std::uint32_t CodeOf(const std::uint8_t* p, std::size_t len) const {
+    return scheme_ == CharScheme::kUtf8 ? CodeIn<true>(p, len) : CodeIn<false>(p, len);
+  }
+  template <bool kUtf8>
+  std::uint32_t CodeIn(const std::uint8_t* p, std::size_t len) const;
   std::uint32_t RareCode(const std::uint8_t* p, std::size_t len) const;
   std::uint32_t AddCode(const std::uint8_t* p, std::size_t len);
   void RenumberByUse(const std::vector<std::uint32_t>& uses);
@@ -118,13 +122,14 @@ class CTermAutomaton {
   std::vector<std::size_t> termLength_;
 };
 
-inline std::uint32_t CTermAutomaton::CodeOf(const std::uint8_t* p, std::size_t len) const {
-  if (len == 1) return code1_[p[0]];
-  if (scheme_ != CharScheme::kUtf8) return len == 2 ? code2_[static_cast<std::size_t>(p[0]) << 8 | p[1]] : 0;
-  if (len == 2 && (p[0] & 0xE0) == 0xC0) return code2_[static_cast<std::size_t>(p[0] & 0x1F) << 6 | (p[1] & 0x3F)];
-  if (len == 3 && (p[0] & 0xF0) == 0xE0)
+template <bool kUtf8>
+inline std::uint32_t CTermAutomaton::CodeIn(const std::uint8_t* p, std::size_t len) const {
+  if (kUtf8 && len == 3 && (p[0] & 0xF0) == 0xE0)  // most characters of Chinese text
     return code3_[static_cast<std::size_t>(p[0] & 0x0F) << 12 | static_cast<std::size_t>(p[1] & 0x3F) << 6 |
                   (p[2] & 0x3F)];
+  if (len == 1) return code1_[p[0]];
+  if (!kUtf8) return len == 2 ? code2_[static_cast<std::size_t>(p[0]) << 8 | p[1]] : 0;
+  if (len == 2 && (p[0] & 0xE0) == 0xC0) return code2_[static_cast<std::size_t>(p[0] & 0x1F) << 6 | (p[1] & 0x3F)];
   return RareCode(p, len);
 }
 
@@ -181,7 +186,7 @@ std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool
         }
       }
       std::size_t len = chars_.Length<kUtf8>(d, size, j);
-      s = Next(s, CodeOf(d + j, len));
+      s = Next(s, CodeIn<kUtf8>(d + j, len));
       j += len;
       // Once the path starts after the best start, nothing later can beat it.
       if (best >= 0 && j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]) > bestStart) {
