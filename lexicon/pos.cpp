@@ -1,3 +1,4 @@
+#include "input_file.h"
 #include "pos.h"
 
 #include <algorithm>
@@ -10,8 +11,8 @@
 
 int32_t CPOS::ImportText(const char* path, const CPDAT* pPDAT) {
   if (!pPDAT) return 0;
-  std::FILE* fp = std::fopen(path, "rb");
-  if (!fp) return 0;
+  InputFile in;
+  if (!in.Open(path)) return 0;
   std::vector<POSRecord> records;
   // The word carries over to a line that has none.
   char word[1024] = {};
@@ -19,9 +20,9 @@ int32_t CPOS::ImportText(const char* path, const CPDAT* pPDAT) {
   char line[1024];
   long long lineNo = 0;
   m_ImportSummary = ImportSummary();
-  while (std::fgets(line, sizeof line, fp)) {
+  while (in.Gets(line, sizeof line)) {
     ++lineNo;
-    const int64_t physical = m_ImportSummary.Piece(line, sizeof line);
+    const int64_t physical = m_ImportSummary.Piece(in.PieceEndsLine(), sizeof line);
     int32_t tag = 0, freq = 0;
     const char* p = line;
     if (!text_fields::NextWord(p, word)) {
@@ -45,7 +46,10 @@ int32_t CPOS::ImportText(const char* path, const CPDAT* pPDAT) {
     ++m_ImportSummary.stored;
     records.push_back(POSRecord{tagByte, freq, id});
   }
-  std::fclose(fp);
+  if (in.Failed()) {
+    m_ImportSummary.readError = in.Reason();
+    return 0;
+  }
   return BuildTable(std::move(records), pPDAT->GetSize());
 }
 

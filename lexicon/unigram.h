@@ -54,6 +54,9 @@ class CUnigram {
   // What the last ImportText read: lines, words stored, words the trie did
   // not know, lines without a word or a frequency, over-long lines.
   const ImportSummary& GetImportSummary() const { return m_ImportSummary; }
+  // True when the last ImportText failed because its report (path + ".log")
+  // could not be created or written; errno then told why.
+  bool ReportFailed() const { return m_bReportFailed; }
 
  private:
   int32_t m_nCount = 0;
@@ -61,4 +64,5 @@ class CUnigram {
   uint32_t m_nTotalFreq = 0;     // wraps like the 32 bits the file keeps
   std::vector<int32_t> m_pFreq;  // m_nMaxID + 1 entries after an import
   ImportSummary m_ImportSummary;
+  bool m_bReportFailed = false;
 };

@@ -1,3 +1,4 @@
+#include "input_file.h"
 #include "hanzi2pinyin.h"
 
 #include <cstdio>
@@ -40,8 +41,8 @@ void CHanzi2Pinyin::Release() {
 int32_t CHanzi2Pinyin::Import(const char* path) {
   // Binary mode and whole lines, as the map's own import reads the file, so
   // both see the same pairs.
-  std::FILE* fp = std::fopen(path, "rb");
-  if (!fp) {
+  InputFile in;
+  if (!in.Open(path)) {
     WriteErrorLog(std::string("Fail open file ") + path);
     return -1;
   }
@@ -49,7 +50,7 @@ int32_t CHanzi2Pinyin::Import(const char* path) {
     std::vector<StringPair> pairs;  // hanzi, pinyin
     std::string line, hanzi, pinyin;
     m_ImportSummary = ImportSummary();
-    while (text_fields::ReadLine(fp, line)) {
+    while (text_fields::ReadLine(in, line)) {
       const int64_t lineNo = ++m_ImportSummary.lines;
       size_t pos = 0;
       if (!text_fields::NextWord(line, pos, hanzi)) m_ImportSummary.Note("blank: skipped", lineNo);
@@ -57,13 +58,16 @@ int32_t CHanzi2Pinyin::Import(const char* path) {
       else pairs.push_back(StringPair{hanzi, pinyin});
     }
     m_ImportSummary.stored = static_cast<int64_t>(pairs.size());
-    std::fclose(fp);
-    fp = nullptr;
+    if (in.Failed()) {
+      m_ImportSummary.readError = in.Reason();
+      Release();
+      return 0;
+    }
+    in.Close();
 
     Release();
     BuildPairSides(pairs, m_pHanziDict, m_pHanziList, m_pPinyinDict, m_pPinyinList);
   } catch (const std::bad_alloc&) {
-    if (fp) std::fclose(fp);
     WriteErrorLog("Out of memory: hanzi/pinyin resources cannot be built!");
     Release();
     return 0;

@@ -1,3 +1,4 @@
+#include "input_file.h"
 #include "id_maps.h"
 
 #include <algorithm>
@@ -150,12 +151,13 @@ int32_t CIDMaps::ImportLine(const std::string& sourceWord, const std::string& ta
 
 int32_t CIDMaps::ImportPairs(const char* path, const CPDAT* source, const CPDAT* target) {
   if (!source || !target) return 0;
-  std::FILE* fp = std::fopen(path, "rb");
-  if (!fp) return 0;
+  InputFile in;
+  if (!in.Open(path)) return 0;
   ResetPairs();
+  m_ImportSummary = ImportSummary();
   std::string line, first, second;
   int32_t lineNo = 0;
-  while (text_fields::ReadLine(fp, line)) {
+  while (text_fields::ReadLine(in, line)) {
     ++lineNo;
     size_t pos = 0;
     first.clear();
@@ -171,7 +173,11 @@ int32_t CIDMaps::ImportPairs(const char* path, const CPDAT* source, const CPDAT*
       WriteErrorLog("Line " + std::to_string(lineNo) + ": " + first + " has no pair!");
     }
   }
-  std::fclose(fp);
+  if (in.Failed()) {
+    m_ImportSummary.readError = in.Reason();
+    ResetPairs();
+    return 0;
+  }
   BuildMap();
   return m_nDataSize;
 }
@@ -179,13 +185,8 @@ int32_t CIDMaps::ImportPairs(const char* path, const CPDAT* source, const CPDAT*
 int32_t CIDMaps::ImportParallel(const char* sourcePath, const char* targetPath, const CPDAT* source,
                                 const CPDAT* target) {
   if (!source || !target) return 0;
-  std::FILE* fs = std::fopen(sourcePath, "rb");
-  if (!fs) return 0;
-  std::FILE* ft = std::fopen(targetPath, "rb");
-  if (!ft) {
-    std::fclose(fs);
-    return 0;
-  }
+  InputFile fs, ft;
+  if (!fs.Open(sourcePath) || !ft.Open(targetPath)) return 0;
   ResetPairs();
   m_ImportSummary = ImportSummary();
   std::string sourceLine, targetLine, sourceWord, targetWord;
@@ -210,8 +211,12 @@ int32_t CIDMaps::ImportParallel(const char* sourcePath, const char* targetPath, 
                     " has no pair!");
     }
   }
-  std::fclose(fs);
-  std::fclose(ft);
+  for (InputFile* in : {&fs, &ft}) {
+    if (!in->Failed()) continue;
+    m_ImportSummary.readError = std::string(in == &fs ? sourcePath : targetPath) + ": " + in->Reason();
+    ResetPairs();
+    return 0;
+  }
   BuildMap();
   return m_nDataSize;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "input_file.h"
 #include "import_summary.h"
 #include "string_pair.h"
 
@@ -88,7 +89,7 @@ class CStrTran {
   std::string MapPath() const { return PathOf(m_strSrcName + "2" + m_strTgtName + ".map"); }
 
  private:
-  static bool ReadPairs(std::FILE* fp, std::vector<StringPair>& pairs, ImportSummary* summary = nullptr);
+  static bool ReadPairs(InputFile& in, std::vector<StringPair>& pairs, ImportSummary* summary = nullptr);
   // The five parts in their order of saving and loading.
   std::vector<SetPart> Parts();
   void ConvertSegment(const char* seg, size_t n, std::string& out, std::vector<char>& buf, const CPDAT* dict,

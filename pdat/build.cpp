@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "input_file.h"
 #include "build_tree.h"
 #include "char_tables.h"
 #include "layout.h"
@@ -75,8 +76,9 @@ void PrintProgress(uint64_t count, const char* word, size_t length) {
 }  // namespace
 
 int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
-  std::FILE* fp = std::fopen(path, "rb");
-  if (!fp) return 0;
+  InputFile in;
+  if (!in.Open(path)) return 0;
+  std::FILE* fp = in.Stream();
   ResetBuild();
   // In byte mode the whole list is kept and sorted into the tree at once;
   // the progress lines then come out once it is read, the same lines.
@@ -89,8 +91,8 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
   // (batch index, line number): enough to name the first line of a repeat.
   std::vector<std::pair<size_t, int64_t>> lineJumps;
   char line[3072];
-  while (std::fgets(line, sizeof line, fp)) {
-    const int64_t lineNo = m_ImportSummary.Piece(line, sizeof line);
+  while (in.Gets(line, sizeof line)) {
+    const int64_t lineNo = m_ImportSummary.Piece(in.PieceEndsLine(), sizeof line);
     // The first token, as "%s" would take it.
     const char* rest = line;
     std::string_view token;
@@ -129,7 +131,13 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
     if (lineNo != expected) lineJumps.emplace_back(index, lineNo);
     words.Add(p, skipped, n);
   }
-  std::fclose(fp);
+  if (in.Failed()) {
+    // A text read in part builds no dictionary.
+    m_ImportSummary.readError = in.Reason();
+    ResetBuild();
+    return 0;
+  }
+  in.Close();
   if (batch) {
     // Repeats are known only once the tree is built: a line whose distinct
     // count did not grow repeats an earlier word (or had no character).

@@ -1,3 +1,4 @@
+#include "input_file.h"
 #include "word_list.h"
 
 #include <cstdint>
@@ -27,21 +28,18 @@ CWordList::CWordList(bool bScramble, const CPDAT* pPDAT)
 CWordList::~CWordList() = default;
 
 uint32_t CWordList::ImportText(const char* path, const CPDAT* pPDAT) {
-  std::FILE* fp = std::fopen(path, "rb");
-  if (!fp) return 0;
+  InputFile in;
+  if (!in.Open(path)) return 0;
   if (pPDAT) m_pPDAT = pPDAT;
-  if (!m_pPDAT) {
-    std::fclose(fp);
-    return 0;
-  }
+  if (!m_pPDAT) return 0;
   // The word stays from line to line: a line without a token repeats it.
   char word[1024] = {};
   char line[1024];
   Reset();
   m_ImportSummary = ImportSummary();
   int32_t lineNo = 1;
-  while (std::fgets(line, sizeof line, fp)) {
-    const int64_t physical = m_ImportSummary.Piece(line, sizeof line);
+  while (in.Gets(line, sizeof line)) {
+    const int64_t physical = m_ImportSummary.Piece(in.PieceEndsLine(), sizeof line);
     const char* p = line;
     if (!text_fields::NextWord(p, word)) m_ImportSummary.Note("blank: the word before stored again", physical);
     ++lineNo;
@@ -52,7 +50,11 @@ uint32_t CWordList::ImportText(const char* path, const CPDAT* pPDAT) {
     if (!AddItem(w, id)) m_ImportSummary.Note("not stored: the list is full", physical);
     else if (id >= 0) ++m_ImportSummary.stored;
   }
-  std::fclose(fp);
+  if (in.Failed()) {
+    m_ImportSummary.readError = in.Reason();
+    Reset();
+    return 0;
+  }
   BuildIndex();
   return m_nItemCount;
 }
