@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "import_report.h"
 #include "io_guard.h"
+#include "output_file.h"
 #include "hanzi2pinyin.h"
 
 bool CmdBuildHanziPinyin(const char* textFile, const char* outputDir) {
@@ -16,8 +17,10 @@ bool CmdBuildHanziPinyin(const char* textFile, const char* outputDir) {
                                 outputs[4].c_str(), CHanzi2Pinyin::kSingleReport, CHanzi2Pinyin::kMultiReport}))
     return false;
   if (!AcceptTextEncoding(textFile)) return false;
+  // The five resources and the two reports replace their files together.
+  OutputSet set;
   const int32_t imported = LooksLikeText(textFile) ? builder->Import(textFile) : 0;
-  if (builder->GetImportSummary().lines > 0)
+  if (builder->GetImportSummary().Reportable())
     ReportImport(textFile, builder->GetImportSummary(), nullptr, nullptr, ImportNouns{"lines", "pairs", "words"});
   if (imported != 1) {
     std::printf("Import %s Failed!\n", textFile);
@@ -27,5 +30,10 @@ bool CmdBuildHanziPinyin(const char* textFile, const char* outputDir) {
     std::printf("Save %s Failed!\n", textFile);
     return false;
   }
-  return builder->WriteReports() == 1;
+  if (builder->WriteReports() != 1) return false;
+  if (!set.Commit()) {
+    std::printf("Save %s Failed!\n", textFile);
+    return false;
+  }
+  return true;
 }

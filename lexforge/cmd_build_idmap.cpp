@@ -16,6 +16,8 @@ bool CmdBuildIDMap(const char* srcPdat, const char* srcWordList, const char* src
   if (OutputsClash({srcPdat, srcWordList, srcText, tgtPdat, tgtWordList, tgtText}, {mapFile, "Export.txt"}))
     return false;
   if (!AcceptTextEncoding(srcText) || !AcceptTextEncoding(tgtText)) return false;
+  // The map and its report replace their files together or not at all.
+  OutputSet outputs;
   auto source = std::make_unique<CPDAT>(CPDAT::kByte);
   if (!source->Load(srcPdat)) {
     std::printf("Open dictionary %s failed!\n", srcPdat);
@@ -30,7 +32,7 @@ bool CmdBuildIDMap(const char* srcPdat, const char* srcWordList, const char* src
   const int32_t pairs = LooksLikeText(srcText) && LooksLikeText(tgtText)
                             ? map->ImportParallel(srcText, tgtText, source.get(), target.get())
                             : 0;
-  if (map->GetImportSummary().lines > 0) {
+  if (map->GetImportSummary().Reportable()) {
     const std::string files = std::string(srcText) + " and " + tgtText;
     ReportImport(files.c_str(), map->GetImportSummary(), srcPdat, "the day's .err",
                  ImportNouns{"line pairs", "pairs", "source words"});
@@ -62,6 +64,10 @@ bool CmdBuildIDMap(const char* srcPdat, const char* srcWordList, const char* src
   }
   if (!(map->Export(sourceList.get(), targetList.get(), report.Stream()) && report.Commit())) {
     std::printf("Save %s failed!\n", "Export.txt");
+    return false;
+  }
+  if (!outputs.Commit()) {
+    std::printf("Save %s failed!\n", outputs.FailedTarget().c_str());
     return false;
   }
   std::printf("Process OK!\n");

@@ -20,7 +20,7 @@ bool CmdBuildPDAT(const char* wordListFile, const char* pdatFile, const char* fl
   if (!AcceptTextEncoding(wordListFile)) return false;
   auto dict = std::make_unique<CPDAT>(CPDAT::kByte);
   const int32_t words = LooksLikeText(wordListFile) ? dict->ImportWordList(wordListFile, nullptr) : 0;
-  if (dict->GetImportSummary().lines > 0)
+  if (dict->GetImportSummary().Reportable())
     ReportImport(wordListFile, dict->GetImportSummary(), nullptr, nullptr, ImportNouns{"lines", "distinct words", "words"});
   if (words == 0) {
     std::printf("Open word list file %s failed!\n", wordListFile);

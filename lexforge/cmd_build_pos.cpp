@@ -18,7 +18,7 @@ bool CmdBuildPOS(const char* sourceText, const char* posFile, const char* pdatFi
   auto pos = std::make_unique<CPOS>();
   const int32_t entries = LooksLikeText(sourceText) ? pos->ImportText(sourceText, dict.get()) : 0;
   const ImportSummary& summary = pos->GetImportSummary();
-  if (summary.lines > 0) ReportImport(sourceText, summary, pdatFile, "the day's .log");
+  if (summary.Reportable()) ReportImport(sourceText, summary, pdatFile, "the day's .log");
   if (const ImportSummary::Remark* r = summary.Find(CPOS::kTagNotNumber)) {
     std::fprintf(stderr,
                  "lexforge: warning: %lld lines of %s have a tag that is no number (first: line %lld); command 5 "

@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "import_report.h"
 #include "io_guard.h"
+#include "output_file.h"
 #include "str_tran.h"
 
 bool CmdBuildStrTran(const char* pairFile, const char* locationPrefix) {
@@ -15,14 +16,17 @@ bool CmdBuildStrTran(const char* pairFile, const char* locationPrefix) {
                                 outputs[4].c_str()}))
     return false;
   if (!AcceptTextEncoding(pairFile)) return false;
+  // The Xing and Zi files (the import saves them too) replace their
+  // predecessors together, before they are loaded for the test.
+  OutputSet set;
   const uint32_t imported = LooksLikeText(pairFile) ? tran->Import(pairFile) : 0;
-  if (tran->GetImportSummary().lines > 0)
+  if (tran->GetImportSummary().Reportable())
     ReportImport(pairFile, tran->GetImportSummary(), nullptr, nullptr, ImportNouns{"lines", "pairs", "words"});
   if (imported == 0) {
     std::printf("Import %s Failed!\n", pairFile);
     return false;
   }
-  if (!tran->Save()) {
+  if (!tran->Save() || !set.Commit()) {
     std::printf("Save %s Failed!\n", pairFile);
     return false;
   }

@@ -43,7 +43,7 @@ bool CmdBuildWordList(const char* wordListFile, const char* wordListDataFile, co
   }
   auto list = std::make_unique<CWordList>(scramble, nullptr);
   const uint32_t items = LooksLikeText(wordListFile) ? list->ImportText(wordListFile, dict.get()) : 0;
-  if (list->GetImportSummary().lines > 0)
+  if (list->GetImportSummary().Reportable())
     ReportImport(wordListFile, list->GetImportSummary(), pdatFile, "the day's .log");
   if (items == 0) {
     std::printf("Open Word List %s failed!\n", wordListFile);

@@ -27,6 +27,8 @@ bool CmdSegment(const char* pdatFile, const char* inputFile, const char* resultF
   }
   if (speed == 0) {
     std::printf("Open Txt file %s failed!\n", inputFile);
+    if (!dict->GetSegmentError().empty())
+      std::fprintf(stderr, "lexforge: cannot read %s: %s\n", inputFile, dict->GetSegmentError().c_str());
     return false;
   }
   std::printf("Segment %s completed!\n", inputFile);

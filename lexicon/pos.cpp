@@ -1,10 +1,10 @@
-#include "input_file.h"
 #include "pos.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "daily_log.h"
+#include "input_file.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "text_fields.h"

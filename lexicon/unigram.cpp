@@ -1,9 +1,11 @@
-#include "input_file.h"
 #include "unigram.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "input_file.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "text_fields.h"
@@ -20,13 +22,13 @@ const char kChosen[] = "\xD1\xA1\xD4\xF1";
 
 int32_t CUnigram::ImportText(const char* path, const CPDAT* pPDAT) {
   if (!pPDAT) return 0;
-  m_bReportFailed = false;
+  m_strReportError.clear();
   InputFile in;
   if (!in.Open(path)) return 0;
   std::string reportName = std::string(path) + ".log";
   OutputFile reportFile;
   if (!reportFile.Open(reportName, true)) {
-    m_bReportFailed = true;
+    m_strReportError = std::strerror(errno);
     return 0;
   }
   std::FILE* report = reportFile.Stream();
@@ -76,7 +78,7 @@ int32_t CUnigram::ImportText(const char* path, const CPDAT* pPDAT) {
   // A report that cannot be written fails the import, as one that cannot be
   // created does.
   if (!reportFile.Commit()) {
-    m_bReportFailed = true;
+    m_strReportError = std::strerror(errno);
     return 0;
   }
   m_nCount = static_cast<int32_t>(count);

@@ -1,4 +1,3 @@
-#include "input_file.h"
 #include "hanzi2pinyin.h"
 
 #include <cstdio>
@@ -7,6 +6,7 @@
 
 #include "daily_log.h"
 #include "id_maps.h"
+#include "input_file.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "platform.h"

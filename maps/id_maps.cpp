@@ -1,4 +1,3 @@
-#include "input_file.h"
 #include "id_maps.h"
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 #include <string>
 
 #include "daily_log.h"
+#include "input_file.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "platform.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "input_file.h"
 #include "import_summary.h"
+#include "input_file.h"
 #include "string_pair.h"
 
 class CPDAT;

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "input_file.h"
 #include "build_tree.h"
 #include "char_tables.h"
+#include "input_file.h"
 #include "layout.h"
 #include "links.h"
 #include "pdat.h"

@@ -56,8 +56,10 @@ bool CPDAT::Load(const char* path) {
         ok = std::fread(cells.data(), sizeof(PDATCell), cells.size(), fp) == cells.size() &&
              std::fread(&mode, 4, 1, fp) == 1 && IsMode(mode);
       } catch (const std::bad_alloc&) {
+        // Memory, not the file, is at fault: the caller must not blame it.
         WriteErrorLog(std::string("Out of memory: ") + path + " cannot be loaded!");
-        ok = false;
+        std::fclose(fp);
+        throw;
       }
       // Word ids are -1 (no word) or 0 .. count - 1.
       for (size_t i = 0; ok && i < cells.size(); ++i) ok = cells[i].value >= -1 && cells[i].value < count;

@@ -11,6 +11,7 @@
 #include "segment_stream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -230,8 +231,10 @@ int64_t SegmentStream(const CPDAT& dict, std::FILE* in, const std::function<std:
 }
 
 float CPDAT::SegmentFile(const char* input, const char* output) {
+  m_strSegmentError.clear();
   std::FILE* in = std::fopen(input, "rb");
   if (!in) {
+    m_strSegmentError = std::strerror(errno);
     WriteLog(std::string("Failed open file  ") + input);
     return 0;
   }
@@ -246,7 +249,13 @@ float CPDAT::SegmentFile(const char* input, const char* output) {
     return nullptr;
   });
   const double end = platform::MonotonicMillis();
+  const int readError = std::ferror(in) ? (errno != 0 ? errno : EIO) : 0;
   std::fclose(in);
+  if (readError != 0) {
+    // The input's fault, not the result's: the previous result stays.
+    m_strSegmentError = std::strerror(readError);
+    return 0;
+  }
   if (openFailed || n < 0) return -1;
   if (out.Stream() && !out.Commit()) return -1;
   if (n <= 0) return 0;

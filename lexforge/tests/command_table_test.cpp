@@ -78,7 +78,7 @@ TEST(CommandTableTest, StatusAndMessages) {
       {"3 words.txt w.uni none.pdat", 1, "", "Load none.pdat Error!\n"},
       {"5 words.txt w.pos none.pdat", 1, "", "Load none.pdat Error!\n"},
       {"6 text.txt seg.txt none.pdat", 1, "", nullptr},
-      {"6 none.txt seg.txt d.pdat", 1, "", nullptr},
+      {"6 none.txt seg.txt d.pdat", 1, "lexforge: cannot read none.txt: No such file or directory\n", nullptr},
       {"7 pairs.txt none.map a.wordlist b.wordlist", 1, "", "Load a.wordlist failed!\n"},
       {"8 none.txt out", 1, "", nullptr},
       {"9 none.txt out/", 1, "", "Import none.txt Failed!\n"},

@@ -72,9 +72,9 @@ TEST_F(Command4Test, FailureMessages) {
       {"map not creatable", "s.pdat s.wordlist s.txt t.pdat t.wordlist t.txt no/o.map",
        "Build map success!\nSave no/o.map failed!\n", false},
       {"source word list", "s.pdat none.wordlist s.txt t.pdat t.wordlist t.txt o.map",
-       "Build map success!\nOpen word list data none.wordlist failed!\n", true},
+       "Build map success!\nOpen word list data none.wordlist failed!\n", false},
       {"target word list", "s.pdat s.wordlist s.txt t.pdat none.wordlist t.txt o.map",
-       "Build map success!\nOpen word list data none.wordlist failed!\n", true},
+       "Build map success!\nOpen word list data none.wordlist failed!\n", false},
   };
   for (auto& c : cases) {
     std::filesystem::remove(dir_ / "o.map");
@@ -90,13 +90,14 @@ TEST_F(Command4Test, FailureMessages) {
                    "s.pdat\nlexforge: warning: 2 of 2 source words of unknown.txt and t.txt are not in s.pdat: the "
                    "text and the dictionary are probably in different encodings (such as UTF-8 and GBK); they are "
                    "listed in the day's .err\n");
-  // A report that cannot be created fails the command; the map is kept.
+  // A report that cannot be created fails the command; the map, one set
+  // with it, is not written either.
   std::filesystem::create_directory(dir_ / "Export.txt");
   r = Run("4 s.pdat s.wordlist s.txt t.pdat t.wordlist t.txt o.map");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("lexforge: cannot create Export.txt in the working directory\n"), std::string::npos);
   EXPECT_EQ(r.output.find("Process OK!"), std::string::npos);
-  EXPECT_TRUE(FileExists(dir_ / "o.map"));
+  EXPECT_FALSE(FileExists(dir_ / "o.map"));
 }
 
 class Command7Test : public testing::Test {
