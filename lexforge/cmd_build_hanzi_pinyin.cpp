@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "failure_reason.h"
 #include "import_report.h"
 #include "io_guard.h"
 #include "output_file.h"
@@ -20,19 +21,25 @@ bool CmdBuildHanziPinyin(const char* textFile, const char* outputDir) {
   // The five resources and the two reports replace their files together.
   OutputSet set;
   const int32_t imported = LooksLikeText(textFile) ? builder->Import(textFile) : 0;
-  if (builder->GetImportSummary().Reportable())
+  if (builder->GetImportSummary().lines > 0)
     ReportImport(textFile, builder->GetImportSummary(), nullptr, nullptr, ImportNouns{"lines", "pairs", "words"});
   if (imported != 1) {
     std::printf("Import %s Failed!\n", textFile);
+    SayWhy(textFile);
     return false;
   }
   if (builder->Save() != 1) {
     std::printf("Save %s Failed!\n", textFile);
+    SayWhy(textFile);
     return false;
   }
-  if (builder->WriteReports() != 1) return false;
+  if (builder->WriteReports() != 1) {
+    SayWhy(CHanzi2Pinyin::kSingleReport);
+    return false;
+  }
   if (!set.Commit()) {
     std::printf("Save %s Failed!\n", textFile);
+    SayWhy(set.FailedTarget().c_str());
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "failure_reason.h"
 #include "import_report.h"
 #include "io_guard.h"
 #include "output_file.h"
@@ -20,14 +21,16 @@ bool CmdBuildStrTran(const char* pairFile, const char* locationPrefix) {
   // predecessors together, before they are loaded for the test.
   OutputSet set;
   const uint32_t imported = LooksLikeText(pairFile) ? tran->Import(pairFile) : 0;
-  if (tran->GetImportSummary().Reportable())
+  if (tran->GetImportSummary().lines > 0)
     ReportImport(pairFile, tran->GetImportSummary(), nullptr, nullptr, ImportNouns{"lines", "pairs", "words"});
   if (imported == 0) {
     std::printf("Import %s Failed!\n", pairFile);
+    SayWhy(pairFile);
     return false;
   }
   if (!tran->Save() || !set.Commit()) {
     std::printf("Save %s Failed!\n", pairFile);
+    SayWhy(pairFile);
     return false;
   }
   std::printf("Save to %s Success!\nStart to testing, Please Input:\n", locationPrefix);
@@ -35,6 +38,7 @@ bool CmdBuildStrTran(const char* pairFile, const char* locationPrefix) {
   if (!tran->Load()) {
     // Without the loaded tables there is nothing to test with.
     std::printf("Load %s Failed!\n", locationPrefix);
+    SayWhy(locationPrefix);
     return false;
   }
   char word[1024] = "";

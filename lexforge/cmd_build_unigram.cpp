@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "failure_reason.h"
 #include "import_report.h"
 #include "io_guard.h"
 #include "output_file.h"
@@ -19,23 +20,25 @@ bool CmdBuildUnigram(const char* sourceText, const char* unigramFile, const char
   auto dict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
   if (!dict->Load(pdatFile)) {
     std::printf("Load %s Error!\n", pdatFile);
+    SayWhy(pdatFile);
     return false;
   }
   auto unigram = std::make_unique<CUnigram>();
   const int32_t words = LooksLikeText(sourceText) ? unigram->ImportText(sourceText, dict.get()) : 0;
-  if (unigram->GetImportSummary().Reportable()) ReportImport(sourceText, unigram->GetImportSummary(), pdatFile, nullptr);
+  if (unigram->GetImportSummary().lines > 0) ReportImport(sourceText, unigram->GetImportSummary(), pdatFile, nullptr);
   if (!unigram->GetReportError().empty()) {
     std::printf("Error Save %s\n", report.c_str());
-    std::fprintf(stderr, "lexforge: cannot write the report %s: %s\n", report.c_str(),
-                 unigram->GetReportError().c_str());
+    SayWhy(report.c_str());
     return false;
   }
   if (words == 0) {
     std::printf("Error Load %s\n", sourceText);
+    SayWhy(sourceText);
     return false;
   }
   if (!unigram->Save(unigramFile) || !outputs.Commit()) {
     std::printf("Error Save %s\n", unigramFile);
+    SayWhy(unigramFile);
     return false;
   }
   return true;

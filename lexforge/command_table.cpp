@@ -8,6 +8,7 @@
 
 #include "commands.h"
 #include "output_file.h"
+#include "file_problem.h"
 #include "platform.h"
 
 #ifndef LEXFORGE_VERSION
@@ -140,6 +141,7 @@ int RunLexforge(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 #endif
   RemoveTemporaryFilesOnInterrupt();
+  file_problem::Clear();
   bool done = Run(argv[1][0], argc, argv);
   if (!StdoutWritten()) done = false;
   platform::Pause();

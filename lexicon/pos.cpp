@@ -5,6 +5,7 @@
 
 #include "daily_log.h"
 #include "input_file.h"
+#include "file_problem.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "text_fields.h"
@@ -50,6 +51,7 @@ int32_t CPOS::ImportText(const char* path, const CPDAT* pPDAT) {
     m_ImportSummary.readError = in.Reason();
     return 0;
   }
+  if (records.empty()) file_problem::NothingRead(path, nullptr, m_ImportSummary.lines, "no word of the dictionary");
   return BuildTable(std::move(records), pPDAT->GetSize());
 }
 

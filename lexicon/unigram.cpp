@@ -6,6 +6,7 @@
 #include <string>
 
 #include "input_file.h"
+#include "file_problem.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "text_fields.h"
@@ -75,6 +76,7 @@ int32_t CUnigram::ImportText(const char* path, const CPDAT* pPDAT) {
     m_pFreq.assign(m_pFreq.size(), 0);
     return 0;
   }
+  if (count == 0) file_problem::NothingRead(path, nullptr, m_ImportSummary.lines, "no word of the dictionary");
   // A report that cannot be written fails the import, as one that cannot be
   // created does.
   if (!reportFile.Commit()) {

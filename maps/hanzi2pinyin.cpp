@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "daily_log.h"
+#include "file_problem.h"
 #include "id_maps.h"
 #include "input_file.h"
 #include "output_file.h"
@@ -69,6 +70,7 @@ int32_t CHanzi2Pinyin::Import(const char* path) {
     BuildPairSides(pairs, m_pHanziDict, m_pHanziList, m_pPinyinDict, m_pPinyinList);
   } catch (const std::bad_alloc&) {
     WriteErrorLog("Out of memory: hanzi/pinyin resources cannot be built!");
+    file_problem::OutOfMemory("building from " + std::string(path));
     Release();
     return 0;
   }

@@ -1,12 +1,14 @@
 #include "id_maps.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "daily_log.h"
 #include "input_file.h"
+#include "file_problem.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "platform.h"
@@ -27,27 +29,43 @@ CIDMaps::CIDMaps() = default;
 CIDMaps::~CIDMaps() = default;
 
 bool CIDMaps::Load(const char* path) {
-  std::FILE* fp = std::fopen(path, "rb");
+  std::FILE* fp = file_problem::OpenInput(path);
   if (!fp) return false;
   // Everything is read aside and checked first, so a refused file leaves the
-  // map as it was; the length check comes before any allocation.
+  // map as it was; the length check comes before any allocation. Each
+  // refusal notes what does not hold together.
   bool ok = false;
   long long length = -1;
   if (!platform::FileSize(fp, length)) length = -1;
   int32_t header[2] = {0, 0};
   std::vector<int32_t> data;
   std::vector<IDRange> index;
-  if (length >= ExpectedFileBytes(0, 0) && std::fread(header, 4, 2, fp) == 2) {
+  auto damaged = [path](const std::string& why) { file_problem::Damaged(path, why); };
+  if (length < 0) {
+    file_problem::Unusable(path, "no regular file: its size cannot be told");
+  } else if (length < ExpectedFileBytes(0, 0)) {
+    damaged("its size (" + std::to_string(length) + " bytes) is below the " + std::to_string(ExpectedFileBytes(0, 0)) +
+            " bytes of an empty map");
+  } else if (std::fread(header, 4, 2, fp) != 2) {
+    file_problem::ReadFailed(path, errno);
+  } else {
     const long long n = header[0], m = header[1];
-    if (n >= 0 && m >= 0 && length == ExpectedFileBytes(n, m)) {
+    if (n < 0 || m < 0 || length != ExpectedFileBytes(n, m)) {
+      damaged("its size (" + std::to_string(length) + " bytes) does not hold the " + std::to_string(n) +
+              " target ids and " + std::to_string(m) + " source entries its header declares");
+    } else {
       data.assign(static_cast<size_t>(n), -1);
       index.assign(static_cast<size_t>(m), IDRange{-1, -1});
       ok = (data.empty() || std::fread(data.data(), 4, data.size(), fp) == data.size()) &&
            (index.empty() || std::fread(index.data(), sizeof(IDRange), index.size(), fp) == index.size());
+      if (!ok) file_problem::ReadFailed(path, errno);
       for (size_t i = 0; ok && i < index.size(); ++i) {
         const IDRange& r = index[i];
         bool empty = r.first == -1 && r.last == -1;
         ok = empty || (r.first >= 0 && r.first <= r.last && r.last < n);
+        if (!ok)
+          damaged("the targets of source id " + std::to_string(i) + " (" + std::to_string(r.first) + " to " +
+                  std::to_string(r.last) + ") lie outside its " + std::to_string(n) + " target ids");
       }
     }
   }
@@ -178,6 +196,7 @@ int32_t CIDMaps::ImportPairs(const char* path, const CPDAT* source, const CPDAT*
     ResetPairs();
     return 0;
   }
+  if (m_nDataSize == 0) file_problem::NothingRead(path, nullptr, lineNo, "no pair of two known words");
   BuildMap();
   return m_nDataSize;
 }
@@ -216,6 +235,11 @@ int32_t CIDMaps::ImportParallel(const char* sourcePath, const char* targetPath, 
     m_ImportSummary.readError = std::string(in == &fs ? sourcePath : targetPath) + ": " + in->Reason();
     ResetPairs();
     return 0;
+  }
+  if (m_nDataSize == 0) {
+    // The target file is read only behind a source line.
+    if (lineNo == 0 && std::feof(ft.Stream())) file_problem::NothingRead(targetPath, nullptr, lineNo, "");
+    else file_problem::NothingRead(sourcePath, nullptr, lineNo, "no line whose words both dictionaries know");
   }
   BuildMap();
   return m_nDataSize;

@@ -2,12 +2,14 @@
 // or a whole byte-mode list at once through ImportWordList), then Build
 // gives the codes their dense indices and lays the tree out (layout.h).
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "build_tree.h"
 #include "char_tables.h"
+#include "file_problem.h"
 #include "input_file.h"
 #include "layout.h"
 #include "links.h"
@@ -162,6 +164,9 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
     Build();
   }
   m_ImportSummary.stored = GetWordCount();
+  if (GetWordCount() == 0) {
+    file_problem::NothingRead(path, nullptr, m_ImportSummary.lines, filter ? "no word outside the filter" : "no word");
+  }
   return GetWordCount();
 }
 

@@ -139,10 +139,8 @@ class CPDAT {
   // tokens). Returns the speed in thousands of input bytes per second, 0
   // when the input is unreadable or empty, or -1 when the output cannot be
   // created or written (the previous output file is then left as it was).
-  // An input that fails part-way is unreadable: 0, with the reason in
-  // GetSegmentError().
+  // An input that fails part-way is unreadable: 0.
   float SegmentFile(const char* input, const char* output);
-  const std::string& GetSegmentError() const { return m_strSegmentError; }
 
   // Read-only views for tools and tests.
   const PDATCell* Cells() const { return m_pCells.data(); }
@@ -169,5 +167,4 @@ class CPDAT {
   int32_t m_nMode;
   bool m_bBuilt = false;
   ImportSummary m_ImportSummary;
-  std::string m_strSegmentError;
 };

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "daily_log.h"
+#include "file_problem.h"
 #include "output_file.h"
 #include "platform.h"
 #include "segment_walk.h"
@@ -231,10 +232,8 @@ int64_t SegmentStream(const CPDAT& dict, std::FILE* in, const std::function<std:
 }
 
 float CPDAT::SegmentFile(const char* input, const char* output) {
-  m_strSegmentError.clear();
-  std::FILE* in = std::fopen(input, "rb");
+  std::FILE* in = file_problem::OpenInput(input);
   if (!in) {
-    m_strSegmentError = std::strerror(errno);
     WriteLog(std::string("Failed open file  ") + input);
     return 0;
   }
@@ -248,16 +247,20 @@ float CPDAT::SegmentFile(const char* input, const char* output) {
     openFailed = true;
     return nullptr;
   });
-  const double end = platform::MonotonicMillis();
-  const int readError = std::ferror(in) ? (errno != 0 ? errno : EIO) : 0;
-  std::fclose(in);
-  if (readError != 0) {
-    // The input's fault, not the result's: the previous result stays.
-    m_strSegmentError = std::strerror(readError);
-    return 0;
+  // The reason of a failure: creating the output notes its own.
+  if (!openFailed && n < 0) {
+    const int error = errno ? errno : EIO;
+    if (std::ferror(in)) file_problem::ReadFailed(input, error);
+    else file_problem::WriteFailed(output, error);
   }
+  const double end = platform::MonotonicMillis();
+  const bool readFailed = std::ferror(in) != 0;
+  std::fclose(in);
+  // The input's fault, not the result's: the previous result stays.
+  if (readFailed) return 0;
   if (openFailed || n < 0) return -1;
   if (out.Stream() && !out.Commit()) return -1;
+  if (n == 0) file_problem::Unusable(input, "is empty");
   if (n <= 0) return 0;
   return static_cast<float>(n) / (static_cast<float>(end - begin) / 1000.0f) / 1000.0f;
 }

@@ -24,9 +24,6 @@ struct ImportSummary {
   // empty when it was. An import that sets it stores nothing.
   std::string readError;
 
-  // Something worth a summary: lines were read, or the reading failed.
-  bool Reportable() const { return lines > 0 || !readError.empty(); }
-
   // Counts line `lineNo` under `reason` (a fixed text).
   void Note(const char* reason, int64_t lineNo) {
     for (Remark& r : remarks) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "file_problem.h"
 #include "platform.h"
 
 namespace {
@@ -18,7 +19,8 @@ bool InputFile::Open(const char* path, const char* mode) {
   noText_ = false;
   head_.clear();
   headPos_ = 0;
-  fp_ = std::fopen(path, mode);
+  path_ = path;
+  fp_ = file_problem::OpenInput(path, mode);
   if (!fp_) return false;
   if (platform::KindOfStream(fp_) == platform::FileKind::kPipe) PeekPipe();
   return true;
@@ -34,11 +36,17 @@ void InputFile::PeekPipe() {
   size_t got = std::fread(&head_[0], 1, kPeek, fp_);
   head_.resize(got);
   Check(got < kPeek);
-  if (std::memchr(head_.data(), '\0', head_.size())) noText_ = true;
+  if (std::memchr(head_.data(), '\0', head_.size())) {
+    noText_ = true;
+    file_problem::Unusable(path_, "is no text (a zero byte in its first " + std::to_string(head_.size()) + " bytes)");
+  }
 }
 
 void InputFile::Check(bool gotNothing) {
-  if (gotNothing && error_ == 0 && std::ferror(fp_)) error_ = errno != 0 ? errno : EIO;
+  if (gotNothing && error_ == 0 && std::ferror(fp_)) {
+    error_ = errno != 0 ? errno : EIO;
+    file_problem::ReadFailed(path_, error_);
+  }
 }
 
 char* InputFile::Gets(char* buf, int size) {

@@ -2,7 +2,7 @@
 // failed read (EIO, a vanished network file) is never taken for the end of
 // the file. A pipe is looked into as it is read: a zero byte among its first
 // 4096 bytes marks it as no text, without a second open that would eat its
-// input.
+// input. Every failure is noted for the command (file_problem).
 #pragma once
 
 #include <cstddef>
@@ -17,7 +17,7 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   // Opens `path` ("rb" unless `mode` says otherwise). False when it cannot
-  // be opened; errno tells why.
+  // be opened or is a directory; errno tells why.
   bool Open(const char* path, const char* mode = "rb");
   bool IsOpen() const { return fp_ != nullptr; }
   std::FILE* Stream() const { return fp_; }
@@ -46,6 +46,7 @@ class InputFile {
   void PeekPipe();
 
   std::FILE* fp_ = nullptr;
+  std::string path_;
   int error_ = 0;
   bool endsLine_ = true;
   bool noText_ = false;

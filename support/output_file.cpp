@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "file_problem.h"
 #include "platform.h"
 
 #if defined(_WIN32)
@@ -176,7 +177,16 @@ int ReplacedOutputs(std::string* last) {
 OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::Open(const std::string& target, bool text) {
+  if (OpenStream(target, text)) return true;
+  const int error = errno;
+  file_problem::CannotCreate(target, error);
+  errno = error;
+  return false;
+}
+
+bool OutputFile::OpenStream(const std::string& target, bool text) {
   Discard();
+  name_ = target;
   target_ = target;
   temp_.clear();
 #if defined(_WIN32)
@@ -236,26 +246,33 @@ bool OutputFile::Open(const std::string& target, bool text) {
 
 bool OutputFile::Commit() {
   if (!fp_) return false;
-  bool ok = !std::ferror(fp_);
-  ok = std::fflush(fp_) == 0 && ok;
+  // The first failing step's errno is the reason; an error flag set by an
+  // earlier write leaves errno as that write set it.
+  int error = 0;
+  auto step = [&error](bool good) {
+    if (!good && error == 0) error = errno ? errno : EIO;
+    return good;
+  };
+  bool ok = step(!std::ferror(fp_));
+  ok = step(std::fflush(fp_) == 0) && ok;
   // Synced before the rename: the name must never reach the disk first.
-  if (ok && !temp_.empty()) ok = platform::SyncFile(fp_);
-  int saved = errno;
-  ok = std::fclose(fp_) == 0 && ok;
-  if (ok) errno = saved;
+  if (ok && !temp_.empty()) ok = step(platform::SyncFile(fp_));
+  ok = step(std::fclose(fp_) == 0) && ok;
   fp_ = nullptr;
-  if (temp_.empty()) return ok;
+  if (ok && !temp_.empty()) {
+    if (OutputSet* set = OutputSet::Active()) {
+      set->waiting_.push_back(OutputSet::Waiting{temp_, target_, name_, slot_});
+      slot_ = -1;
+      temp_.clear();
+      return true;
+    }
+    ok = step(ReplaceWith(temp_, target_));
+  }
   if (!ok) {
     Discard();
-    return false;
+    file_problem::WriteFailed(name_, error);
+    errno = error;
   }
-  if (OutputSet* set = OutputSet::Active()) {
-    set->waiting_.push_back(OutputSet::Waiting{temp_, target_, slot_});
-    slot_ = -1;
-    temp_.clear();
-    return true;
-  }
-  ok = ReplaceWith(temp_, target_);
   UnregisterTemp(slot_);
   temp_.clear();
   return ok;
@@ -302,7 +319,12 @@ bool OutputSet::Commit() {
   for (; ok && done < waiting_.size(); ++done) {
     Waiting& w = waiting_[done];
     ok = ReplaceWith(w.temp, w.target);
-    if (!ok) failed_ = w.target;
+    if (!ok) {
+      const int error = errno;
+      failed_ = w.name;
+      file_problem::WriteFailed(w.name, error);
+      errno = error;
+    }
     UnregisterTemp(w.slot);
   }
   waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(done));

@@ -28,7 +28,8 @@ class OutputFile {
 
   // Opens a stream for `target`, binary or (text = true) in the platform's
   // text mode. False when nothing can be created (missing or read-only
-  // directory, a target that may not be written); errno tells why.
+  // directory, a target that may not be written); errno tells why, and the
+  // reason is noted for the command (file_problem).
   bool Open(const std::string& target, bool text = false);
 
   // The stream to write to; null unless Open succeeded.
@@ -38,7 +39,7 @@ class OutputFile {
   // rename over the target (deferred to the active OutputSet, if there is
   // one). False when any write since Open, the flush, the sync, the close or
   // the rename failed; then the temporary file is gone, the target
-  // untouched and errno tells why.
+  // untouched, errno tells why and the reason is noted (file_problem).
   bool Commit();
 
   // Closes the stream and removes the temporary file; the target stays as
@@ -46,7 +47,10 @@ class OutputFile {
   void Discard();
 
  private:
+  bool OpenStream(const std::string& target, bool text);
+
   std::FILE* fp_ = nullptr;
+  std::string name_;    // the target as given, for messages
   std::string target_;  // the file to replace (a symbolic link resolved)
   std::string temp_;    // empty when the target is written directly
   int slot_ = -1;       // in the list of temporary files removed on a signal
@@ -66,8 +70,8 @@ class OutputSet {
   OutputSet& operator=(const OutputSet&) = delete;
 
   // Renames every waiting output over its target and ends the set (later
-  // outputs are replaced at once). False when a rename failed: errno and
-  // FailedTarget() tell which and why; that output and those after it stay
+  // outputs are replaced at once). False when a rename failed: errno,
+  // FailedTarget() and file_problem tell which and why; that output and those after it stay
   // as they were, those before it were replaced.
   bool Commit();
   const std::string& FailedTarget() const { return failed_; }
@@ -75,7 +79,7 @@ class OutputSet {
  private:
   friend class OutputFile;
   struct Waiting {
-    std::string temp, target;
+    std::string temp, target, name;
     int slot;
   };
   static OutputSet*& Active();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "file_read.h"
@@ -61,24 +63,25 @@ TEST(InputFileTest, AZeroByteLineIsOneShortLine) {
 }
 
 TEST(InputFileTest, AFailedReadIsNoEndOfFile) {
-  if (testutil::kWindows) GTEST_SKIP() << "a directory cannot be opened as a stream there";
-  // Reading a directory fails (EISDIR) as a failing disk would.
-  TempDir dir;
+  if (testutil::kWindows) GTEST_SKIP() << "needs /proc/self/mem";
+  // Reading /proc/self/mem at offset 0 (unmapped) fails with EIO, as a
+  // failing disk would.
+  const char* eio = "/proc/self/mem";
   InputFile in;
-  ASSERT_TRUE(in.Open(dir.path().c_str()));
+  ASSERT_TRUE(in.Open(eio));
   char line[64];
   EXPECT_EQ(in.Gets(line, sizeof line), nullptr);
   EXPECT_TRUE(in.Failed());
   EXPECT_FALSE(in.NoText());
-  EXPECT_FALSE(in.Reason().empty());
+  EXPECT_EQ(in.Reason(), std::strerror(EIO));
   std::string whole;
   InputFile again;
-  ASSERT_TRUE(again.Open(dir.path().c_str()));
+  ASSERT_TRUE(again.Open(eio));
   EXPECT_FALSE(text_fields::ReadLine(again, whole));
   EXPECT_TRUE(again.Failed());
 
   char* buf = reinterpret_cast<char*>(1);
-  EXPECT_EQ(ReadWholeFile(dir.path().c_str(), &buf), 0);
+  EXPECT_EQ(ReadWholeFile(eio, &buf), 0);
   EXPECT_EQ(buf, nullptr) << "a failed read handed out a buffer";
 }
 
