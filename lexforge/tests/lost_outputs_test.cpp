@@ -7,12 +7,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "test_util.h"
+#include "usage_lines.h"
 
 namespace {
 
@@ -68,9 +70,10 @@ class LostOutputs : public ::testing::Test {
     std::string what;
     std::string setup;  // shell commands run first (may be empty)
     std::string run;    // the command line, run in the directory
-    std::string out;    // how standard output ends
+    std::string out;    // how standard output ends (all of it, if `whole`)
     std::string err;    // standard error, whole
     int status = 1;
+    bool whole = false;
   };
 
   void Check(const std::vector<Row>& rows) {
@@ -80,7 +83,7 @@ class LostOutputs : public ::testing::Test {
       auto r = testutil::RunSplit(testutil::InDir(dir.path()) + row.run);
       EXPECT_EQ(r.status, row.status) << row.what << "\n" << r.output << r.err;
       const size_t at = r.output.size() >= row.out.size() ? r.output.size() - row.out.size() : 0;
-      EXPECT_EQ(r.output.substr(at), row.out) << row.what << "\n" << r.output;
+      EXPECT_EQ(row.whole ? r.output : r.output.substr(at), row.out) << row.what << "\n" << r.output;
       EXPECT_EQ(r.err, row.err) << row.what;
       EXPECT_EQ(Changes(before, Take()), "") << row.what;
     }
@@ -182,6 +185,31 @@ TEST_F(LostOutputs, AnInterruptRemovesTheTemporaryFileAndKeepsTheTarget) {
     Snapshot after = Take();
     EXPECT_EQ(Changes(before, after), "") << signal << ": the result or a temporary file changed";
   }
+}
+
+TEST_F(LostOutputs, RunningOutOfMemoryIsSaidAsSuchAndReplacesNothing) {
+  if (testutil::kWindows) GTEST_SKIP() << "limits memory with ulimit -v";
+  // A dictionary of ten million cells (a sparse file) that the loader
+  // cannot take under a 60 MB address space: memory, not the file, fails.
+  const int32_t cells = 10000000;
+  testutil::TempDir aside;  // out of the snapshots
+  const std::string huge = Quote(aside / "huge.pdat");
+  {
+    std::string head(65536 * 4, '\xFF');
+    head += testutil::Le32({cells, 1});
+    testutil::WriteFile(aside / "huge.pdat", head);
+    fs::resize_file(aside / "huge.pdat", head.size() + (static_cast<uintmax_t>(cells) + 1) * 12 + 4);
+  }
+  const std::string limit = "ulimit -v 60000; ";
+  auto oom = [](const char* command) {
+    return "lexforge: out of memory while running command " + std::string(command) + "; no output was replaced\n";
+  };
+  Check({
+      {"2", "", limit + lex + " 2 words.txt o.wordlist " + huge, "sEncriptMode=F\n" + std::string(testutil::kUsage2),
+       oom("2")},
+      {"3", "", limit + lex + " 3 words.txt o.uni " + huge, "", oom("3"), 1, true},
+      {"5", "", limit + lex + " 5 words.txt o.pos " + huge, "", oom("5"), 1, true},
+  });
 }
 
 TEST_F(LostOutputs, StandardOutputThatCannotBeWrittenFailsTheCommand) {
