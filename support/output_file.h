@@ -26,6 +26,12 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
+  // For outputs in a directory the program fills: a symbolic link at the
+  // target is replaced itself instead of the file it points at, so that no
+  // link left there can lead the output out of the directory. Call before
+  // Open.
+  void ReplaceLinks() { replaceLinks_ = true; }
+
   // Opens a stream for `target`, binary or (text = true) in the platform's
   // text mode. False when nothing can be created (missing or read-only
   // directory, a target that may not be written); errno tells why, and the
@@ -54,6 +60,7 @@ class OutputFile {
   std::string target_;  // the file to replace (a symbolic link resolved)
   std::string temp_;    // empty when the target is written directly
   int slot_ = -1;       // in the list of temporary files removed on a signal
+  bool replaceLinks_ = false;
 };
 
 // The outputs of one command as one set: while a set is alive, a committed
@@ -71,8 +78,8 @@ class OutputSet {
 
   // Renames every waiting output over its target and ends the set (later
   // outputs are replaced at once). False when a rename failed: errno,
-  // FailedTarget() and file_problem tell which and why; that output and those after it stay
-  // as they were, those before it were replaced.
+  // FailedTarget() and file_problem tell which and why; that output and
+  // those after it stay as they were, those before it were replaced.
   bool Commit();
   const std::string& FailedTarget() const { return failed_; }
 

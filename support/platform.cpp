@@ -178,7 +178,10 @@ bool SyncFile(std::FILE* fp) {
   return h != INVALID_HANDLE_VALUE && FlushFileBuffers(h) != 0;
 #else
   int fd = fileno(fp);
-  if (fsync(fd) == 0) return true;
+  int rc;
+  do rc = fsync(fd);
+  while (rc != 0 && errno == EINTR);
+  if (rc == 0) return true;
   // Pipes and some devices cannot be synced; that is no write error.
   return errno == EINVAL || errno == EROFS || errno == ENOTSUP;
 #endif
@@ -191,7 +194,10 @@ bool SyncDirectory(const std::string& dir) {
 #else
   int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = fsync(fd) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+  int rc;
+  do rc = fsync(fd);
+  while (rc != 0 && errno == EINTR);
+  bool ok = rc == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP;
   close(fd);
   return ok;
 #endif

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "TermSiftAPI.h"
+#include "output_file.h"
 #include "term_sift.h"
 
 namespace {
@@ -66,6 +67,8 @@ int TS_Init(const char* dict_dir, int encoding, int /*reserved*/) {
   std::lock_guard<std::mutex> lock(g_lock);
   g_pSift.reset();
   g_strText.clear();
+  // The library's temporary files carry its name.
+  SetTemporaryFileTag("termsift");
   if (dict_dir == nullptr) {
     g_strError = "the dictionary directory is missing (null)";
     return 0;
@@ -119,6 +122,19 @@ int TS_ScanStat(const char* stat_file, int /*reserved*/) {
 int TS_ScanDir(const char* dir, const char* result_file, int top, int recursive) {
   return Guarded<int>(-1, {dir, result_file},
                       [&](termsift::CTermSift& s) { return s.ScanDir(dir, result_file, top, recursive != 0); });
+}
+
+int TS_ScanDirEx(const char* dir, const char* result_file, int top, int flags, int* unread_files) {
+  if (unread_files) *unread_files = 0;
+  const int known = TS_SCAN_RECURSIVE | TS_SCAN_SKIP_UNREADABLE;
+  if (flags & ~known) {
+    g_strError = "unknown flags " + std::to_string(flags & ~known) + " of TS_ScanDirEx";
+    return -1;
+  }
+  return Guarded<int>(-1, {dir, result_file}, [&](termsift::CTermSift& s) {
+    return s.ScanDir(dir, result_file, top, (flags & TS_SCAN_RECURSIVE) != 0, (flags & TS_SCAN_SKIP_UNREADABLE) != 0,
+                     unread_files);
+  });
 }
 
 int TS_ScanResultFilter(const char* result_file, const char* output_file, float threshold) {
