@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "daily_log.h"
-#include "input_file.h"
 #include "file_problem.h"
+#include "input_file.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "text_fields.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "input_file.h"
 #include "file_problem.h"
+#include "input_file.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "text_fields.h"

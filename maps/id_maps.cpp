@@ -7,8 +7,8 @@
 #include <string>
 
 #include "daily_log.h"
-#include "input_file.h"
 #include "file_problem.h"
+#include "input_file.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "platform.h"
