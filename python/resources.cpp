@@ -36,9 +36,11 @@ std::unique_ptr<T> LoadFile(const py::object& path, std::unique_ptr<T> object, c
 }
 
 // The id of `word` in `dictionary`, -1 when it has none.
-int32_t IdOf(const py::handle& word, const py::handle& dictionary, const char* encoding) {
+// encoding None or "auto": the dictionary's.
+int32_t IdOf(const py::handle& word, const py::handle& dictionary, const py::object& encoding) {
   const CPDAT& dict = DictionaryOf(dictionary);
-  const std::string w = TextBytes(word, encoding);
+  const bool automatic = encoding.is_none() || encoding.cast<std::string>() == "auto";
+  const std::string w = TextBytes(word, automatic ? DictionaryEncoding(dictionary).c_str() : encoding.cast<std::string>().c_str());
   return dict.SearchN(w.data(), static_cast<uint32_t>(w.size()));
 }
 
@@ -116,13 +118,14 @@ void RegisterResources(py::module_& m) {
            })
       .def(
           "frequency",
-          [](const CUnigram& u, const py::handle& word, const py::handle& dictionary, const char* encoding) -> py::object {
+          [](const CUnigram& u, const py::handle& word, const py::handle& dictionary, const py::object& encoding) -> py::object {
             const int32_t id = IdOf(word, dictionary, encoding);
             if (id < 0 || id >= static_cast<int32_t>(u.GetTable().size())) return py::none();
             return py::int_(u.GetTable()[static_cast<size_t>(id)]);
           },
-          py::arg("word"), py::arg("dictionary"), py::arg("encoding") = enc,
-          "The frequency of a word, looked up in the dictionary; None when unknown.")
+          py::arg("word"), py::arg("dictionary"), py::arg("encoding") = "auto",
+          "The frequency of a word, looked up in the dictionary (a str word in the\n"
+          "dictionary's encoding unless one is given); None when unknown.")
       .def("__len__", [](const CUnigram& u) { return u.GetTable().size(); })
       .def_property_readonly("count", &CUnigram::GetCount)
       .def_property_readonly("total", &CUnigram::GetTotalFreq);
@@ -142,11 +145,12 @@ void RegisterResources(py::module_& m) {
            })
       .def(
           "tags",
-          [](const CPOS& pos, const py::handle& word, const py::handle& dictionary, const char* encoding) {
+          [](const CPOS& pos, const py::handle& word, const py::handle& dictionary, const py::object& encoding) {
             return Tags(pos, IdOf(word, dictionary, encoding));
           },
-          py::arg("word"), py::arg("dictionary"), py::arg("encoding") = enc,
-          "[(tag, frequency), ...] of a word, looked up in the dictionary; [] when unknown.")
+          py::arg("word"), py::arg("dictionary"), py::arg("encoding") = "auto",
+          "[(tag, frequency), ...] of a word, looked up in the dictionary (a str word\n"
+          "in the dictionary's encoding unless one is given); [] when unknown.")
       .def("__len__", [](const CPOS& pos) { return pos.GetIndexSize(); })
       .def_property_readonly("entry_count", &CPOS::GetEntryCount);
 
