@@ -50,6 +50,7 @@ Options ParseOptions(int argc, const char* const* argv) {
       } else {
         *value = argv[++i];
       }
+      if (value == &encodingName) o.encodingGiven = true;
       if (value == &encodingName && !ParseTextEncoding(encodingName, o.encoding)) {
         o.error = "unknown encoding " + encodingName + " (gbk, utf-8 or bytes)";
         return o;

@@ -14,6 +14,7 @@ struct Options {
   bool scrambled = false;             // --scrambled: .wordlist string blocks are scrambled
   std::string separator = " ";        // --separator SEP / -s SEP (segment)
   TextEncoding encoding = TextEncoding::kBytes;  // --encoding: the dictionary's text
+  bool encodingGiven = false;         // --encoding was given (else see ForDictionary)
   std::string terminalEncoding;       // --terminal-encoding; empty: from the locale
   std::string wordList, unigram, pos; // --wordlist, --unigram, --pos (show, verify)
   std::string outputDir;              // --output-dir DIR / -o DIR (segment of files)
