@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "failure_reason.h"
 #include "import_report.h"
 #include "io_guard.h"
 #include "hanzi2pinyin.h"
@@ -21,11 +22,17 @@ bool CmdBuildHanziPinyin(const char* textFile, const char* outputDir) {
     ReportImport(textFile, builder->GetImportSummary(), nullptr, nullptr, ImportNouns{"lines", "pairs", "words"});
   if (imported != 1) {
     std::printf("Import %s Failed!\n", textFile);
+    SayWhy(textFile);
     return false;
   }
   if (builder->Save() != 1) {
     std::printf("Save %s Failed!\n", textFile);
+    SayWhy(textFile);
     return false;
   }
-  return builder->WriteReports() == 1;
+  if (builder->WriteReports() != 1) {
+    SayWhy(CHanzi2Pinyin::kSingleReport);
+    return false;
+  }
+  return true;
 }

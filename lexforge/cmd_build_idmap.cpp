@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands.h"
+#include "failure_reason.h"
 #include "import_report.h"
 #include "io_guard.h"
 #include "output_file.h"
@@ -19,11 +20,13 @@ bool CmdBuildIDMap(const char* srcPdat, const char* srcWordList, const char* src
   auto source = std::make_unique<CPDAT>(CPDAT::kByte);
   if (!source->Load(srcPdat)) {
     std::printf("Open dictionary %s failed!\n", srcPdat);
+    SayWhy(srcPdat);
     return false;
   }
   auto target = std::make_unique<CPDAT>(CPDAT::kByte);
   if (!target->Load(tgtPdat)) {
     std::printf("Open dictionary %s failed!\n", tgtPdat);
+    SayWhy(tgtPdat);
     return false;
   }
   auto map = std::make_unique<CIDMaps>();
@@ -37,31 +40,36 @@ bool CmdBuildIDMap(const char* srcPdat, const char* srcWordList, const char* src
   }
   if (pairs == 0) {
     std::printf("Pinyin2WordTxtfile %s ---> sPinyin2WordDatafile %s failed!\n", srcText, tgtText);
+    SayWhy(srcText);
     return false;
   }
   if (!map->Save(mapFile)) {
     std::printf("Save %s failed!\n", mapFile);
+    SayWhy(mapFile);
     return false;
   }
   auto sourceList = std::make_unique<CWordList>(false, nullptr);
   if (!sourceList->Load(srcWordList)) {
     std::printf("Open word list data %s failed!\n", srcWordList);
+    SayWhy(srcWordList);
     return false;
   }
   auto targetList = std::make_unique<CWordList>(false, nullptr);
   if (!targetList->Load(tgtWordList)) {
     std::printf("Open word list data %s failed!\n", tgtWordList);
+    SayWhy(tgtWordList);
     return false;
   }
   // One that cannot be created fails the command; one cut short by a write
   // error is not passed off as done either.
   OutputFile report;
   if (!report.Open("Export.txt", true)) {
-    std::fprintf(stderr, "lexforge: cannot create Export.txt in the working directory\n");
+    SayWhy("Export.txt");
     return false;
   }
   if (!(map->Export(sourceList.get(), targetList.get(), report.Stream()) && report.Commit())) {
     std::printf("Save %s failed!\n", "Export.txt");
+    SayWhy("Export.txt");
     return false;
   }
   std::printf("Process OK!\n");

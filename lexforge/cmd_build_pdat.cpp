@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "commands.h"
+#include "failure_reason.h"
 #include "import_report.h"
 #include "io_guard.h"
 #include "pdat.h"
@@ -24,10 +25,12 @@ bool CmdBuildPDAT(const char* wordListFile, const char* pdatFile, const char* fl
     ReportImport(wordListFile, dict->GetImportSummary(), nullptr, nullptr, ImportNouns{"lines", "distinct words", "words"});
   if (words == 0) {
     std::printf("Open word list file %s failed!\n", wordListFile);
+    SayWhy(wordListFile);
     return false;
   }
   if (!dict->Save(pdatFile)) {
     std::printf("Open PDAT dictionary %s failed!\n", pdatFile);
+    SayWhy(pdatFile);
     return false;
   }
   return true;

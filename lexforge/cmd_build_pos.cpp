@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "commands.h"
+#include "failure_reason.h"
 #include "import_report.h"
 #include "io_guard.h"
 #include "pdat.h"
@@ -13,6 +14,7 @@ bool CmdBuildPOS(const char* sourceText, const char* posFile, const char* pdatFi
   auto dict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
   if (!dict->Load(pdatFile)) {
     std::printf("Load %s Error!\n", pdatFile);
+    SayWhy(pdatFile);
     return false;
   }
   auto pos = std::make_unique<CPOS>();
@@ -28,10 +30,12 @@ bool CmdBuildPOS(const char* sourceText, const char* posFile, const char* pdatFi
   }
   if (entries == 0) {
     std::printf("Error Load %s\n", sourceText);
+    SayWhy(sourceText);
     return false;
   }
   if (!pos->Save(posFile)) {
     std::printf("Error Save %s\n", posFile);
+    SayWhy(posFile);
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "failure_reason.h"
 #include "import_report.h"
 #include "io_guard.h"
 #include "str_tran.h"
@@ -20,10 +21,12 @@ bool CmdBuildStrTran(const char* pairFile, const char* locationPrefix) {
     ReportImport(pairFile, tran->GetImportSummary(), nullptr, nullptr, ImportNouns{"lines", "pairs", "words"});
   if (imported == 0) {
     std::printf("Import %s Failed!\n", pairFile);
+    SayWhy(pairFile);
     return false;
   }
   if (!tran->Save()) {
     std::printf("Save %s Failed!\n", pairFile);
+    SayWhy(pairFile);
     return false;
   }
   std::printf("Save to %s Success!\nStart to testing, Please Input:\n", locationPrefix);
@@ -31,6 +34,7 @@ bool CmdBuildStrTran(const char* pairFile, const char* locationPrefix) {
   if (!tran->Load()) {
     // Without the loaded tables there is nothing to test with.
     std::printf("Load %s Failed!\n", locationPrefix);
+    SayWhy(locationPrefix);
     return false;
   }
   char word[1024] = "";

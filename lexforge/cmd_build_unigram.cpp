@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "failure_reason.h"
 #include "import_report.h"
 #include "io_guard.h"
 #include "pdat.h"
@@ -16,6 +17,7 @@ bool CmdBuildUnigram(const char* sourceText, const char* unigramFile, const char
   auto dict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
   if (!dict->Load(pdatFile)) {
     std::printf("Load %s Error!\n", pdatFile);
+    SayWhy(pdatFile);
     return false;
   }
   auto unigram = std::make_unique<CUnigram>();
@@ -23,10 +25,12 @@ bool CmdBuildUnigram(const char* sourceText, const char* unigramFile, const char
   if (unigram->GetImportSummary().lines > 0) ReportImport(sourceText, unigram->GetImportSummary(), pdatFile, nullptr);
   if (words == 0) {
     std::printf("Error Load %s\n", sourceText);
+    SayWhy(sourceText);
     return false;
   }
   if (!unigram->Save(unigramFile)) {
     std::printf("Error Save %s\n", unigramFile);
+    SayWhy(unigramFile);
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "failure_reason.h"
 #include "import_report.h"
 #include "io_guard.h"
 #include "pdat.h"
@@ -39,6 +40,7 @@ bool CmdBuildWordList(const char* wordListFile, const char* wordListDataFile, co
   auto dict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
   if (!dict->Load(pdatFile)) {
     std::printf("Open PDAT file %s failed!\n", pdatFile);
+    SayWhy(pdatFile);
     return false;
   }
   auto list = std::make_unique<CWordList>(scramble, nullptr);
@@ -47,10 +49,12 @@ bool CmdBuildWordList(const char* wordListFile, const char* wordListDataFile, co
     ReportImport(wordListFile, list->GetImportSummary(), pdatFile, "the day's .log");
   if (items == 0) {
     std::printf("Open Word List %s failed!\n", wordListFile);
+    SayWhy(wordListFile);
     return false;
   }
   if (!list->Save(wordListDataFile)) {
     std::printf("Open Word List data file %s failed!\n", wordListDataFile);
+    SayWhy(wordListDataFile);
     return false;
   }
   std::printf("Success save %s\n", wordListDataFile);

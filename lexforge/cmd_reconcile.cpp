@@ -1,10 +1,13 @@
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "code_tran.h"
+#include "file_problem.h"
 #include "commands.h"
+#include "failure_reason.h"
 #include "io_guard.h"
 #include "id_maps.h"
 #include "output_file.h"
@@ -28,16 +31,19 @@ bool CmdReconcile(const char* outputFile, const char* mapFile, const char* srcWo
   auto source = std::make_unique<CWordList>(false, nullptr);
   if (!source->Load(srcWordList)) {
     std::printf("Load %s failed!\n", srcWordList);
+    SayWhy(srcWordList);
     return false;
   }
   auto target = std::make_unique<CWordList>(false, nullptr);
   if (!target->Load(tgtWordList)) {
     std::printf("Load %s failed!\n", tgtWordList);
+    SayWhy(tgtWordList);
     return false;
   }
   auto map = std::make_unique<CIDMaps>();
   if (!map->Load(mapFile)) {
     std::printf("Load %s failed!\n", mapFile);
+    SayWhy(mapFile);
     return false;
   }
   std::vector<StringPair> pairs;
@@ -54,6 +60,7 @@ bool CmdReconcile(const char* outputFile, const char* mapFile, const char* srcWo
   for (int i = 0; i < 3; ++i) {
     if (!files[i].Open(names[i], i == 0)) {
       std::printf("Open %s Failed!\n", names[i]);
+      SayWhy(names[i]);
       return false;
     }
   }
@@ -73,13 +80,16 @@ bool CmdReconcile(const char* outputFile, const char* mapFile, const char* srcWo
   // can still leave the earlier ones new.
   for (int i = 0; i < 3; ++i) {
     if (std::ferror(files[i].Stream()) || std::fflush(files[i].Stream()) != 0) {
+      file_problem::WriteFailed(names[i], errno);
       std::printf("Write %s Failed!\n", names[i]);
+      SayWhy(names[i]);
       return false;
     }
   }
   for (int i = 0; i < 3; ++i) {
     if (!files[i].Commit()) {
       std::printf("Write %s Failed!\n", names[i]);
+      SayWhy(names[i]);
       return false;
     }
   }

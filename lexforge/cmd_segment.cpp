@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "commands.h"
+#include "failure_reason.h"
 #include "import_report.h"
 #include "io_guard.h"
 #include "pdat.h"
@@ -17,16 +18,16 @@ bool CmdSegment(const char* pdatFile, const char* inputFile, const char* resultF
   auto dict = std::make_unique<CPDAT>(CPDAT::kDoubleByte);
   if (!dict->Load(pdatFile)) {
     std::printf("Open PDAT file %s failed!\n", pdatFile);
+    SayWhy(pdatFile);
     return false;
   }
   // Only a device is looked into: a zero byte merely ends a regular text.
   const float speed = LooksLikeText(inputFile, true) ? dict->SegmentFile(inputFile, resultFile) : 0;
-  if (speed < 0) {
-    std::printf("Write result file %s failed!\n", resultFile);
-    return false;
-  }
-  if (speed == 0) {
+  // An input that cannot be read and a result that cannot be written get
+  // the same line; the reason on standard error tells them apart.
+  if (speed <= 0) {
     std::printf("Open Txt file %s failed!\n", inputFile);
+    SayWhy(inputFile);
     return false;
   }
   std::printf("Segment %s completed!\n", inputFile);

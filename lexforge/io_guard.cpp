@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "file_problem.h"
 #include "output_file.h"
 #include "platform.h"
 
@@ -36,6 +38,6 @@ bool LooksLikeText(const char* path, bool devicesOnly) {
   size_t n = std::fread(head, 1, sizeof head, fp);
   std::fclose(fp);
   if (std::memchr(head, '\0', n) == nullptr) return true;
-  std::fprintf(stderr, "%s is no text file (a zero byte in its first %zu bytes)!\n", path, n);
+  file_problem::Unusable(path, "no text file (a zero byte in its first " + std::to_string(n) + " bytes)");
   return false;
 }

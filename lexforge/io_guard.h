@@ -8,7 +8,7 @@
 // would destroy what the command reads, or one output would replace another.
 bool OutputsClash(std::initializer_list<const char*> inputs, std::initializer_list<const char*> outputs);
 
-// False (after naming the file on standard error) when the first bytes of a
+// False (after noting why, file_problem) when the first bytes of a
 // regular file or device already show it is no text: a zero byte in its
 // first 4096 bytes. Pipes are not looked into, since that would eat their
 // input; a file that cannot be opened passes, for the import to report.

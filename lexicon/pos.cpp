@@ -4,13 +4,14 @@
 #include <cstdio>
 
 #include "daily_log.h"
+#include "file_problem.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "text_fields.h"
 
 int32_t CPOS::ImportText(const char* path, const CPDAT* pPDAT) {
   if (!pPDAT) return 0;
-  std::FILE* fp = std::fopen(path, "rb");
+  std::FILE* fp = file_problem::OpenInput(path);
   if (!fp) return 0;
   std::vector<POSRecord> records;
   // The word carries over to a line that has none.
@@ -45,6 +46,7 @@ int32_t CPOS::ImportText(const char* path, const CPDAT* pPDAT) {
     ++m_ImportSummary.stored;
     records.push_back(POSRecord{tagByte, freq, id});
   }
+  if (records.empty()) file_problem::NothingRead(path, fp, m_ImportSummary.lines, "no word of the dictionary");
   std::fclose(fp);
   return BuildTable(std::move(records), pPDAT->GetSize());
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "file_problem.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "text_fields.h"
@@ -19,7 +20,7 @@ const char kChosen[] = "\xD1\xA1\xD4\xF1";
 
 int32_t CUnigram::ImportText(const char* path, const CPDAT* pPDAT) {
   if (!pPDAT) return 0;
-  std::FILE* fp = std::fopen(path, "rb");
+  std::FILE* fp = file_problem::OpenInput(path);
   if (!fp) return 0;
   std::string reportName = std::string(path) + ".log";
   OutputFile reportFile;
@@ -65,6 +66,7 @@ int32_t CUnigram::ImportText(const char* path, const CPDAT* pPDAT) {
     if (lineNo % 100 == 0) std::printf("Line %lld completed!\n", lineNo);
     ++lineNo;
   }
+  if (count == 0) file_problem::NothingRead(path, fp, m_ImportSummary.lines, "no word of the dictionary");
   std::fclose(fp);
   // A report that cannot be written fails the import, as one that cannot be
   // created does.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "daily_log.h"
+#include "file_problem.h"
 #include "id_maps.h"
 #include "output_file.h"
 #include "pdat.h"
@@ -40,7 +41,7 @@ void CHanzi2Pinyin::Release() {
 int32_t CHanzi2Pinyin::Import(const char* path) {
   // Binary mode and whole lines, as the map's own import reads the file, so
   // both see the same pairs.
-  std::FILE* fp = std::fopen(path, "rb");
+  std::FILE* fp = file_problem::OpenInput(path);
   if (!fp) {
     WriteErrorLog(std::string("Fail open file ") + path);
     return -1;

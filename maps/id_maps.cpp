@@ -1,11 +1,13 @@
 #include "id_maps.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "daily_log.h"
+#include "file_problem.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "platform.h"
@@ -26,27 +28,43 @@ CIDMaps::CIDMaps() = default;
 CIDMaps::~CIDMaps() = default;
 
 bool CIDMaps::Load(const char* path) {
-  std::FILE* fp = std::fopen(path, "rb");
+  std::FILE* fp = file_problem::OpenInput(path);
   if (!fp) return false;
   // Everything is read aside and checked first, so a refused file leaves the
-  // map as it was; the length check comes before any allocation.
+  // map as it was; the length check comes before any allocation. Each
+  // refusal notes what does not hold together.
   bool ok = false;
   long long length = -1;
   if (!platform::FileSize(fp, length)) length = -1;
   int32_t header[2] = {0, 0};
   std::vector<int32_t> data;
   std::vector<IDRange> index;
-  if (length >= ExpectedFileBytes(0, 0) && std::fread(header, 4, 2, fp) == 2) {
+  auto damaged = [path](const std::string& why) { file_problem::Damaged(path, why); };
+  if (length < 0) {
+    file_problem::Unusable(path, "no regular file: its size cannot be told");
+  } else if (length < ExpectedFileBytes(0, 0)) {
+    damaged("its size (" + std::to_string(length) + " bytes) is below the " + std::to_string(ExpectedFileBytes(0, 0)) +
+            " bytes of an empty map");
+  } else if (std::fread(header, 4, 2, fp) != 2) {
+    file_problem::ReadFailed(path, errno);
+  } else {
     const long long n = header[0], m = header[1];
-    if (n >= 0 && m >= 0 && length == ExpectedFileBytes(n, m)) {
+    if (n < 0 || m < 0 || length != ExpectedFileBytes(n, m)) {
+      damaged("its size (" + std::to_string(length) + " bytes) does not hold the " + std::to_string(n) +
+              " target ids and " + std::to_string(m) + " source entries its header declares");
+    } else {
       data.assign(static_cast<size_t>(n), -1);
       index.assign(static_cast<size_t>(m), IDRange{-1, -1});
       ok = (data.empty() || std::fread(data.data(), 4, data.size(), fp) == data.size()) &&
            (index.empty() || std::fread(index.data(), sizeof(IDRange), index.size(), fp) == index.size());
+      if (!ok) file_problem::ReadFailed(path, errno);
       for (size_t i = 0; ok && i < index.size(); ++i) {
         const IDRange& r = index[i];
         bool empty = r.first == -1 && r.last == -1;
         ok = empty || (r.first >= 0 && r.first <= r.last && r.last < n);
+        if (!ok)
+          damaged("the targets of source id " + std::to_string(i) + " (" + std::to_string(r.first) + " to " +
+                  std::to_string(r.last) + ") lie outside its " + std::to_string(n) + " target ids");
       }
     }
   }
@@ -150,7 +168,7 @@ int32_t CIDMaps::ImportLine(const std::string& sourceWord, const std::string& ta
 
 int32_t CIDMaps::ImportPairs(const char* path, const CPDAT* source, const CPDAT* target) {
   if (!source || !target) return 0;
-  std::FILE* fp = std::fopen(path, "rb");
+  std::FILE* fp = file_problem::OpenInput(path);
   if (!fp) return 0;
   ResetPairs();
   std::string line, first, second;
@@ -171,6 +189,7 @@ int32_t CIDMaps::ImportPairs(const char* path, const CPDAT* source, const CPDAT*
       WriteErrorLog("Line " + std::to_string(lineNo) + ": " + first + " has no pair!");
     }
   }
+  if (m_nDataSize == 0) file_problem::NothingRead(path, fp, lineNo, "no pair of two known words");
   std::fclose(fp);
   BuildMap();
   return m_nDataSize;
@@ -179,9 +198,9 @@ int32_t CIDMaps::ImportPairs(const char* path, const CPDAT* source, const CPDAT*
 int32_t CIDMaps::ImportParallel(const char* sourcePath, const char* targetPath, const CPDAT* source,
                                 const CPDAT* target) {
   if (!source || !target) return 0;
-  std::FILE* fs = std::fopen(sourcePath, "rb");
+  std::FILE* fs = file_problem::OpenInput(sourcePath);
   if (!fs) return 0;
-  std::FILE* ft = std::fopen(targetPath, "rb");
+  std::FILE* ft = file_problem::OpenInput(targetPath);
   if (!ft) {
     std::fclose(fs);
     return 0;
@@ -209,6 +228,11 @@ int32_t CIDMaps::ImportParallel(const char* sourcePath, const char* targetPath, 
       WriteErrorLog("Line " + std::to_string(lineNo) + ": " + (hasSource ? sourceWord : targetWord) +
                     " has no pair!");
     }
+  }
+  if (m_nDataSize == 0) {
+    // The target file is read only behind a source line.
+    if (std::ferror(ft) || (lineNo == 0 && std::feof(ft))) file_problem::NothingRead(targetPath, ft, lineNo, "");
+    else file_problem::NothingRead(sourcePath, fs, lineNo, "no line whose words both dictionaries know");
   }
   std::fclose(fs);
   std::fclose(ft);

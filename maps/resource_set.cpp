@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "file_problem.h"
 #include "id_maps.h"
 #include "pdat.h"
 #include "text_fields.h"
@@ -22,7 +23,11 @@ bool SetPart::Present() const {
 }
 
 bool SetPart::Save() const {
-  return std::visit([&](auto* slot) { return *slot && (*slot)->Save(path_.c_str()); }, slot_);
+  if (!Present()) {
+    file_problem::Unusable(path_, "not written: its part was never built");
+    return false;
+  }
+  return std::visit([&](auto* slot) { return (*slot)->Save(path_.c_str()); }, slot_);
 }
 
 bool SetPart::Load() {

@@ -1,11 +1,13 @@
 #include "str_tran.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string_view>
 
 #include "daily_log.h"
+#include "file_problem.h"
 #include "id_maps.h"
 #include "pdat.h"
 #include "protected_spans.h"
@@ -66,7 +68,7 @@ bool CStrTran::ReadPairFile(const char* path, std::vector<StringPair>& pairs) {
 }
 
 uint32_t CStrTran::Import(const char* path) {
-  std::FILE* fp = std::fopen(path, "r");
+  std::FILE* fp = file_problem::OpenInput(path, "r");
   if (!fp) {
     WriteErrorLog(std::string("Failed Open file ") + path);
     return 0;
@@ -74,15 +76,26 @@ uint32_t CStrTran::Import(const char* path) {
   std::vector<StringPair> pairs;
   m_ImportSummary = ImportSummary();
   const bool ok = ReadPairs(fp, pairs, &m_ImportSummary);
+  const int readError = std::ferror(fp) ? (errno ? errno : EIO) : 0;
   std::fclose(fp);
-  if (!ok) return 0;
+  if (!ok) {
+    file_problem::Unusable(path, "too large for the memory available");
+    return 0;
+  }
   m_ImportSummary.stored = static_cast<int64_t>(pairs.size());
-  return BuildFromPairs(pairs);
+  const uint32_t built = BuildFromPairs(pairs);
+  // Noted after the build, whose own save may have noted a file of its own.
+  if (built == 0) {
+    if (readError) file_problem::ReadFailed(path, readError);
+    else if (pairs.empty()) file_problem::NothingRead(path, nullptr, m_ImportSummary.lines, "no pair");
+    else file_problem::Unusable(path, "too large for the memory available");
+  }
+  return built;
 }
 
 uint32_t CStrTran::BuildFromPairs(const std::vector<StringPair>& pairs) {
   Release();
-  m_bSaveFailed = false;
+  m_strUnsaved.clear();
   try {
     BuildPairSides(pairs, m_pSrcDict, m_pSrcList, m_pTgtDict, m_pTgtList);
     m_pMap = std::make_unique<CIDMaps>();
@@ -111,23 +124,31 @@ std::vector<SetPart> CStrTran::Parts() {
 }
 
 bool CStrTran::Save() {
-  if (m_bSaveFailed) return false;
   // Per part: the message of its failure. The part and the ones written
-  // before it are then destroyed.
+  // before it are then destroyed, so a later save skips them and goes on
+  // to the next part.
   static const char* const kMessages[] = {" cannot Save!\n", " cannot save!\n", " cannot save!\n", " cannot Save!\n",
                                           " cannot Save!\n"};
   std::vector<SetPart> parts = Parts();
   const size_t failed = SaveParts(parts, false);
-  if (failed == parts.size()) return true;
-  WriteErrorLog(parts[failed].Path() + kMessages[failed]);
-  m_bSaveFailed = true;
-  DropParts(parts, failed + 1);
-  return false;
+  if (failed < parts.size()) {
+    WriteErrorLog(parts[failed].Path() + kMessages[failed]);
+    if (m_strUnsaved.empty()) m_strUnsaved = parts[failed].Path();
+    DropParts(parts, failed + 1);
+    return false;
+  }
+  // The parts an earlier failed save destroyed were never written: the
+  // files on disk are no complete set.
+  if (!m_strUnsaved.empty()) {
+    file_problem::Unusable(m_strUnsaved, "not written: an earlier save failed and its part was dropped");
+    return false;
+  }
+  return true;
 }
 
 bool CStrTran::Load() {
   Release();
-  m_bSaveFailed = false;
+  m_strUnsaved.clear();
   std::vector<SetPart> parts = Parts();
   const size_t failed = LoadParts(parts);
   if (failed == parts.size()) return true;

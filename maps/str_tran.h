@@ -51,9 +51,10 @@ class CStrTran {
   // Writes the present parts in the order source dict, source list, target
   // dict, target list, map. On the first failure the path and message go to
   // the error log, that part and the ones written before it are destroyed,
-  // and the result is false. Absent parts count as written, except after a
-  // failed save since the last build or load: then the parts it destroyed
-  // were never written, and Save stays false.
+  // and the result is false; the next save skips them and so fails (and
+  // logs) at a later part, or writes the rest. Absent parts count as
+  // written, except those a failed save destroyed since the last build or
+  // load: they were never written, so Save stays false (nothing logged).
   bool Save();
 
   // Replaces all parts by ones read from the five files. On a failure the
@@ -104,5 +105,5 @@ class CStrTran {
   std::unique_ptr<CWordList> m_pTgtList;
   std::unique_ptr<CIDMaps> m_pMap;
   ImportSummary m_ImportSummary;
-  bool m_bSaveFailed = false;  // a save failed since the last build or load
+  std::string m_strUnsaved;  // the first part a save failed on since the last build or load
 };

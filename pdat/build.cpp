@@ -2,12 +2,14 @@
 // or a whole byte-mode list at once through ImportWordList), then Build
 // gives the codes their dense indices and lays the tree out (layout.h).
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "build_tree.h"
 #include "char_tables.h"
+#include "file_problem.h"
 #include "layout.h"
 #include "links.h"
 #include "pdat.h"
@@ -76,7 +78,7 @@ void PrintProgress(const CPDAT::ImportProgress& progress, uint64_t count, const 
 }  // namespace
 
 int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
-  std::FILE* fp = std::fopen(path, "rb");
+  std::FILE* fp = file_problem::OpenInput(path);
   if (!fp) return 0;
   ResetBuild();
   // In byte mode the whole list is kept and sorted into the tree at once;
@@ -130,6 +132,7 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
     if (lineNo != expected) lineJumps.emplace_back(index, lineNo);
     words.Add(p, skipped, n);
   }
+  const int readError = std::ferror(fp) ? (errno ? errno : EIO) : 0;
   std::fclose(fp);
   if (batch) {
     // Repeats are known only once the tree is built: a line whose distinct
@@ -155,6 +158,10 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
     Build();
   }
   m_ImportSummary.stored = GetWordCount();
+  if (GetWordCount() == 0) {
+    if (readError) file_problem::ReadFailed(path, readError);
+    else file_problem::NothingRead(path, nullptr, m_ImportSummary.lines, filter ? "no word outside the filter" : "no word");
+  }
   return GetWordCount();
 }
 

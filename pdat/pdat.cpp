@@ -1,4 +1,5 @@
 // Object lifetime and the .pdat file.
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "build_tree.h"
 #include "daily_log.h"
+#include "file_problem.h"
 #include "links.h"
 #include "output_file.h"
 #include "pdat.h"
@@ -33,34 +35,60 @@ bool CPDAT::Save(const char* path) const {
 }
 
 bool CPDAT::Load(const char* path) {
-  std::FILE* fp = std::fopen(path, "rb");
+  std::FILE* fp = file_problem::OpenInput(path);
   if (!fp) return false;
   // The file is untrusted: its length must be exactly what its N says, and
   // everything is read aside first so that a refused file changes nothing.
+  // Each refusal notes what does not hold together.
   bool ok = false;
   long long length = -1;
   if (!platform::FileSize(fp, length)) length = -1;
   std::vector<int32_t> codeIndex(65536);
-  int32_t header[2];
+  int32_t header[2] = {0, 0};
   int32_t mode = -1;
   std::vector<PDATCell, UninitAllocator<PDATCell>> cells;
-  if (length >= ExpectedFileBytes(0) && std::fseek(fp, 0, SEEK_SET) == 0 &&
-      std::fread(codeIndex.data(), 4, 65536, fp) == 65536 && std::fread(header, 4, 2, fp) == 2) {
+  auto damaged = [path](const std::string& why) { file_problem::Damaged(path, why); };
+  if (length < 0) {
+    file_problem::Unusable(path, "no regular file: its size cannot be told");
+  } else if (length < ExpectedFileBytes(0)) {
+    damaged("its " + std::to_string(length) + " bytes are fewer than the " + std::to_string(ExpectedFileBytes(0)) +
+            " of an empty dictionary");
+  } else if (std::fseek(fp, 0, SEEK_SET) != 0 || std::fread(codeIndex.data(), 4, 65536, fp) != 65536 ||
+             std::fread(header, 4, 2, fp) != 2) {
+    file_problem::ReadFailed(path, errno);
+  } else {
     long long n = header[0];
     // Every word ends in a cell of its own, so a word count beyond the
     // cells is a lie; readers size their tables from the ids.
     const long long count = header[1];
-    if (n >= 0 && n < INT32_MAX && length == ExpectedFileBytes(n) && count >= 0 && count <= n + 1) {
+    if (n < 0 || n >= INT32_MAX || length != ExpectedFileBytes(n)) {
+      damaged("its size (" + std::to_string(length) + " bytes) does not hold the " + std::to_string(n) +
+              " cells its header declares" +
+              (n >= 0 && n < INT32_MAX ? " (" + std::to_string(ExpectedFileBytes(n)) + " bytes)" : std::string()));
+    } else if (count < 0 || count > n + 1) {
+      damaged("its header declares " + std::to_string(count) + " words for " + std::to_string(n) + " cells");
+    } else {
       try {
         cells.resize(static_cast<size_t>(n) + 1);
         ok = std::fread(cells.data(), sizeof(PDATCell), cells.size(), fp) == cells.size() &&
-             std::fread(&mode, 4, 1, fp) == 1 && IsMode(mode);
+             std::fread(&mode, 4, 1, fp) == 1;
+        if (!ok) file_problem::ReadFailed(path, errno);
+        if (ok && !IsMode(mode)) {
+          damaged("its character mode " + std::to_string(mode) + " is none of 0, 1 and 2");
+          ok = false;
+        }
       } catch (const std::bad_alloc&) {
         WriteErrorLog(std::string("Out of memory: ") + path + " cannot be loaded!");
+        file_problem::Unusable(path, "too large for the memory available");
         ok = false;
       }
       // Word ids are -1 (no word) or 0 .. count - 1.
-      for (size_t i = 0; ok && i < cells.size(); ++i) ok = cells[i].value >= -1 && cells[i].value < count;
+      for (size_t i = 0; ok && i < cells.size(); ++i) {
+        ok = cells[i].value >= -1 && cells[i].value < count;
+        if (!ok)
+          damaged("cell " + std::to_string(i) + " holds word id " + std::to_string(cells[i].value) + " of " +
+                  std::to_string(count) + " words");
+      }
     }
   }
   std::fclose(fp);

@@ -11,6 +11,7 @@
 #include "segment_stream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "daily_log.h"
+#include "file_problem.h"
 #include "output_file.h"
 #include "platform.h"
 #include "segment_walk.h"
@@ -230,7 +232,7 @@ int64_t SegmentStream(const CPDAT& dict, std::FILE* in, const std::function<std:
 }
 
 float CPDAT::SegmentFile(const char* input, const char* output) {
-  std::FILE* in = std::fopen(input, "rb");
+  std::FILE* in = file_problem::OpenInput(input);
   if (!in) {
     WriteLog(std::string("Failed open file  ") + input);
     return 0;
@@ -245,10 +247,17 @@ float CPDAT::SegmentFile(const char* input, const char* output) {
     openFailed = true;
     return nullptr;
   });
+  // The reason of a failure: creating the output notes its own.
+  if (!openFailed && n < 0) {
+    const int error = errno ? errno : EIO;
+    if (std::ferror(in)) file_problem::ReadFailed(input, error);
+    else file_problem::WriteFailed(output, error);
+  }
   const double end = platform::MonotonicMillis();
   std::fclose(in);
   if (openFailed || n < 0) return -1;
   if (out.Stream() && !out.Commit()) return -1;
+  if (n == 0) file_problem::Unusable(input, "is empty");
   if (n <= 0) return 0;
   return static_cast<float>(n) / (static_cast<float>(end - begin) / 1000.0f) / 1000.0f;
 }

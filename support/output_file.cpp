@@ -1,5 +1,7 @@
 #include "output_file.h"
 
+#include "file_problem.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -92,7 +94,16 @@ int CreateUniqueTemp(const std::string& target, std::string& temp, mode_t mode) 
 OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::Open(const std::string& target, bool text) {
+  if (OpenStream(target, text)) return true;
+  const int error = errno;
+  file_problem::CannotCreate(target, error);
+  errno = error;
+  return false;
+}
+
+bool OutputFile::OpenStream(const std::string& target, bool text) {
   Discard();
+  name_ = target;
   target_ = target;
   temp_.clear();
 #if defined(_WIN32)
@@ -149,18 +160,27 @@ bool OutputFile::Open(const std::string& target, bool text) {
 
 bool OutputFile::Commit() {
   if (!fp_) return false;
-  bool ok = !std::ferror(fp_);
-  ok = std::fflush(fp_) == 0 && ok;
-  ok = std::fclose(fp_) == 0 && ok;
+  // The first failing step's errno is the reason; an error flag set by an
+  // earlier write leaves errno as that write set it.
+  int error = 0;
+  auto step = [&error](bool good) {
+    if (!good && error == 0) error = errno ? errno : EIO;
+    return good;
+  };
+  bool ok = step(!std::ferror(fp_));
+  ok = step(std::fflush(fp_) == 0) && ok;
+  ok = step(std::fclose(fp_) == 0) && ok;
   fp_ = nullptr;
-  if (temp_.empty()) return ok;
+  if (!temp_.empty()) {
 #if defined(_WIN32)
-  ok = ok && ReplaceTarget(temp_, target_);
+    ok = ok && step(ReplaceTarget(temp_, target_));
 #else
-  ok = ok && std::rename(temp_.c_str(), target_.c_str()) == 0;
+    ok = ok && step(std::rename(temp_.c_str(), target_.c_str()) == 0);
 #endif
-  if (!ok) std::remove(temp_.c_str());
-  temp_.clear();
+    if (!ok) std::remove(temp_.c_str());
+    temp_.clear();
+  }
+  if (!ok) file_problem::WriteFailed(name_, error);
   return ok;
 }
 

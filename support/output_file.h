@@ -20,7 +20,8 @@ class OutputFile {
 
   // Opens a stream for `target`, binary or (text = true) in the platform's
   // text mode. False when nothing can be created (missing or read-only
-  // directory, a target that may not be written); errno tells why.
+  // directory, a target that may not be written); errno tells why, and the
+  // reason is noted for the command (file_problem).
   bool Open(const std::string& target, bool text = false);
 
   // The stream to write to; null unless Open succeeded.
@@ -28,7 +29,8 @@ class OutputFile {
 
   // Ends the output: flush, close and, for a temporary file, the rename over
   // the target. False when any write since Open, the flush, the close or the
-  // rename failed; then the temporary file is gone and the target untouched.
+  // rename failed; then the temporary file is gone, the target untouched
+  // and the reason noted (file_problem).
   bool Commit();
 
   // Closes the stream and removes the temporary file; the target stays as
@@ -36,7 +38,10 @@ class OutputFile {
   void Discard();
 
  private:
+  bool OpenStream(const std::string& target, bool text);
+
   std::FILE* fp_ = nullptr;
+  std::string name_;    // the target as given, for messages
   std::string target_;  // the file to replace (a symbolic link resolved)
   std::string temp_;    // empty when the target is written directly
 };

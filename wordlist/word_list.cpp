@@ -1,11 +1,13 @@
 #include "word_list.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "daily_log.h"
+#include "file_problem.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "platform.h"
@@ -27,7 +29,7 @@ CWordList::CWordList(bool bScramble, const CPDAT* pPDAT)
 CWordList::~CWordList() = default;
 
 uint32_t CWordList::ImportText(const char* path, const CPDAT* pPDAT) {
-  std::FILE* fp = std::fopen(path, "rb");
+  std::FILE* fp = file_problem::OpenInput(path);
   if (!fp) return 0;
   if (pPDAT) m_pPDAT = pPDAT;
   if (!m_pPDAT) {
@@ -52,6 +54,7 @@ uint32_t CWordList::ImportText(const char* path, const CPDAT* pPDAT) {
     if (!AddItem(w, id)) m_ImportSummary.Note("not stored: the list is full", physical);
     else if (id >= 0) ++m_ImportSummary.stored;
   }
+  if (m_nItemCount == 0) file_problem::NothingRead(path, fp, m_ImportSummary.lines, "no word of the dictionary");
   std::fclose(fp);
   BuildIndex();
   return m_nItemCount;
@@ -153,12 +156,14 @@ bool CWordList::Save(const char* path) {
 bool CWordList::Load(const char* path) {
   if (m_bScramble && m_strScrambleText.size() != kScrambleTextSize) {
     WriteErrorLog(m_strScrambleError);
+    file_problem::Unusable(path, "cannot be unscrambled: " + m_strScrambleError);
     return false;
   }
-  std::FILE* fp = std::fopen(path, "rb");
+  std::FILE* fp = file_problem::OpenInput(path);
   if (!fp) return false;
   // The file is untrusted: every count is checked against the length and
-  // everything is read aside, so a refused file changes nothing.
+  // everything is read aside, so a refused file changes nothing. Each
+  // refusal notes what does not hold together.
   long long length = -1;
   if (!platform::FileSize(fp, length)) length = -1;
   int32_t head[2] = {0, 0};
@@ -166,24 +171,50 @@ bool CWordList::Load(const char* path) {
   std::vector<int32_t> index;
   std::vector<char> data;
   bool ok = false;
-  if (length >= ExpectedFileBytes(0, 0) && std::fread(head, 4, 2, fp) == 2) {
+  auto damaged = [path](const std::string& why) { file_problem::Damaged(path, why); };
+  const std::string size = "its size (" + std::to_string(length) + " bytes)";
+  if (length < 0) {
+    file_problem::Unusable(path, "no regular file: its size cannot be told");
+  } else if (length < ExpectedFileBytes(0, 0)) {
+    damaged(size + " is below the " + std::to_string(ExpectedFileBytes(0, 0)) + " bytes of an empty list");
+  } else if (std::fread(head, 4, 2, fp) != 2) {
+    file_problem::ReadFailed(path, errno);
+  } else {
     long long n = head[1];
-    if (n >= 0 && length >= ExpectedFileBytes(n, 0)) {
+    if (n < 0 || length < ExpectedFileBytes(n, 0)) {
+      damaged(size + " does not hold the index of " + std::to_string(n) + " ids its header declares");
+    } else {
       index.resize(static_cast<size_t>(n) + 1);
-      if (std::fread(index.data(), 4, index.size(), fp) == index.size() && std::fread(&dataSize, 4, 1, fp) == 1 &&
-          dataSize >= 0 && length == ExpectedFileBytes(n, dataSize) &&
-          static_cast<uint32_t>(head[0]) <= static_cast<uint32_t>(dataSize)) {
+      if (std::fread(index.data(), 4, index.size(), fp) != index.size() || std::fread(&dataSize, 4, 1, fp) != 1) {
+        file_problem::ReadFailed(path, errno);
+      } else if (dataSize < 0 || length != ExpectedFileBytes(n, dataSize)) {
+        damaged(size + " does not hold the " + std::to_string(n) + " ids and " + std::to_string(dataSize) +
+                " bytes of words it declares");
+      } else if (static_cast<uint32_t>(head[0]) > static_cast<uint32_t>(dataSize)) {
+        damaged("it declares " + std::to_string(static_cast<uint32_t>(head[0])) + " items in " +
+                std::to_string(dataSize) + " bytes of words");
+      } else {
         data.resize(static_cast<size_t>(dataSize));
         ok = std::fread(data.data(), 1, data.size(), fp) == data.size();
+        if (!ok) file_problem::ReadFailed(path, errno);
       }
     }
   }
   std::fclose(fp);
   if (!ok) return false;
   if (m_bScramble) ScrambleBytes(data.data(), data.size(), 0, m_strScrambleText);
-  if (dataSize > 0 && data.back() != '\0') return false;
-  for (size_t i = 0; i + 1 < index.size(); ++i)
-    if (index[i] < 0 || index[i] >= dataSize) return false;
+  if (dataSize > 0 && data.back() != '\0') {
+    damaged(m_bScramble ? "its words do not end in a zero byte (not scrambled, or with another scramble text?)"
+                        : "its words do not end in a zero byte (scrambled?)");
+    return false;
+  }
+  for (size_t i = 0; i + 1 < index.size(); ++i) {
+    if (index[i] < 0 || index[i] >= dataSize) {
+      damaged("the word of id " + std::to_string(i) + " lies outside its " + std::to_string(dataSize) +
+              " bytes of words");
+      return false;
+    }
+  }
   m_nItemCount = static_cast<uint32_t>(head[0]);
   m_nIndexSize = head[1];
   m_pIndex.swap(index);

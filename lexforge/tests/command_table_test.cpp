@@ -2,6 +2,8 @@
 // and standard error line of every way a run can end.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "pdat.h"
@@ -15,6 +17,11 @@ namespace {
 
 testutil::RunResult Lexforge(const testutil::TempDir& dir, const std::string& args) {
   return RunSplit(testutil::InDir(dir.path()) + Quote(BinPath("lexforge")) + " " + args);
+}
+
+// The reason line of a file that does not exist.
+std::string Missing(const std::string& name) {
+  return "lexforge: " + name + ": missing (" + std::strerror(ENOENT) + ")\n";
 }
 
 // (arguments, files present) -> status, standard error (a prefix; "" checks
@@ -32,7 +39,7 @@ TEST(CommandTableTest, StatusAndMessages) {
   struct Case {
     const char* args;
     int status;
-    const char* err;
+    std::string err;
     const char* out;
   } cases[] = {
       {"", 1, "", "Usage error!\n"},
@@ -70,24 +77,24 @@ TEST(CommandTableTest, StatusAndMessages) {
       {"9 u16le.txt out/", 1, "lexforge: u16le.txt begins with a UTF-16", ""},
       {"4 a b u16le.txt c d words.txt e", 1, "lexforge: u16le.txt begins with a UTF-16", ""},
       // a command that printed a failure
-      {"1 none.txt x.pdat", 1, "", "WordList=none.txt\n"},
+      {"1 none.txt x.pdat", 1, Missing("none.txt"), "WordList=none.txt\n"},
       {"1 blank.txt x.pdat", 1, "lexforge: blank.txt: 1 lines read, 0 distinct words stored; 1 line blank: skipped (first: line 1)\n",
        "WordList=blank.txt\n"},
       {"1 words.txt no/x.pdat", 1, "lexforge: words.txt: 2 lines read", "WordList=words.txt\n"},
-      {"2 words.txt w.wordlist none.pdat", 1, "", "WordList="},
-      {"3 words.txt w.uni none.pdat", 1, "", "Load none.pdat Error!\n"},
-      {"5 words.txt w.pos none.pdat", 1, "", "Load none.pdat Error!\n"},
-      {"6 text.txt seg.txt none.pdat", 1, "", nullptr},
-      {"6 none.txt seg.txt d.pdat", 1, "", nullptr},
-      {"7 pairs.txt none.map a.wordlist b.wordlist", 1, "", "Load a.wordlist failed!\n"},
-      {"8 none.txt out", 1, "", nullptr},
-      {"9 none.txt out/", 1, "", "Import none.txt Failed!\n"},
+      {"2 words.txt w.wordlist none.pdat", 1, Missing("none.pdat"), "WordList="},
+      {"3 words.txt w.uni none.pdat", 1, Missing("none.pdat"), "Load none.pdat Error!\n"},
+      {"5 words.txt w.pos none.pdat", 1, Missing("none.pdat"), "Load none.pdat Error!\n"},
+      {"6 text.txt seg.txt none.pdat", 1, Missing("none.pdat"), nullptr},
+      {"6 none.txt seg.txt d.pdat", 1, Missing("none.txt"), nullptr},
+      {"7 pairs.txt none.map a.wordlist b.wordlist", 1, Missing("a.wordlist"), "Load a.wordlist failed!\n"},
+      {"8 none.txt out", 1, Missing("none.txt"), nullptr},
+      {"9 none.txt out/", 1, Missing("none.txt"), "Import none.txt Failed!\n"},
   };
   for (const Case& c : cases) {
     auto r = Lexforge(dir, c.args);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output << r.err;
-    EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err) << c.args;
-    if (!*c.err) {
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args;
+    if (c.err.empty()) {
       EXPECT_EQ(r.err, "") << c.args;
     }
     if (c.out) {

@@ -43,7 +43,7 @@ class FailureCases : public ::testing::Test {
                   In("d.wordlist") + " " + In("words.txt") + " out.map",
          "Save out.map failed!"},
         {"5", lex + " 5 " + In("words.txt") + " out.pos " + In("d.pdat"), "Error Save out.pos"},
-        {"6", lex + " 6 " + In("text.txt") + " out.txt " + In("d.pdat"), "Write result file out.txt failed!"},
+        {"6", lex + " 6 " + In("text.txt") + " out.txt " + In("d.pdat"), "Open Txt file " + dir / "text.txt" + " failed!"},
         {"7", lex + " 7 out.pairs " + In("d.map") + " " + In("d.wordlist") + " " + In("d.wordlist"), "Failed!"},
         {"8", lex + " 8 " + In("hp.txt") + " ./", "Save " + dir / "hp.txt" + " Failed!"},
         {"9", "echo alpha | " + lex + " 9 " + In("pairs.txt") + " ./", "Save " + dir / "pairs.txt" + " Failed!"},

@@ -5,6 +5,7 @@
 #include "platform.h"
 #include "scramble_text.h"
 #include "test_util.h"
+#include "usage_lines.h"
 #include "word_list.h"
 
 using testutil::BinPath;
@@ -17,11 +18,7 @@ using testutil::WriteFile;
 
 namespace {
 
-const char kUsage2[] = NATIVE_TEXT(
-    "Usage:命令行格式：2 [词表文本文件名称] [对应的PDAT文件名称]  [生成的WordList格式文件名称]\n",
-    "Usage:\xC3\xFC\xC1\xEE\xD0\xD0\xB8\xF1\xCA\xBD\xA3\xBA" "2 [\xB4\xCA\xB1\xED\xCE\xC4\xB1\xBE\xCE\xC4\xBC\xFE"
-    "\xC3\xFB\xB3\xC6] [\xB6\xD4\xD3\xA6\xB5\xC4PDAT\xCE\xC4\xBC\xFE\xC3\xFB\xB3\xC6]  [\xC9\xFA\xB3\xC9\xB5\xC4"
-    "WordList\xB8\xF1\xCA\xBD\xCE\xC4\xBC\xFE\xC3\xFB\xB3\xC6]\n");
+using testutil::kUsage2;
 
 class LexCommandsTest : public ::testing::Test {
  protected:

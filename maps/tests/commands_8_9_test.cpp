@@ -97,7 +97,8 @@ TEST(Command9Test, Failures) {
 
   WriteFile(dir / "empty.txt", "\n \n");
   EXPECT_EQ(testutil::RunSplit(Lex() + " 9 " + Quote(dir / "empty.txt") + " " + Quote(prefix)).err,
-            "lexforge: " + (dir / "empty.txt") + ": 2 lines read, 0 pairs stored; 2 lines blank: skipped (first: line 1)\n");
+            "lexforge: " + (dir / "empty.txt") + ": 2 lines read, 0 pairs stored; 2 lines blank: skipped (first: line 1)\n"
+            "lexforge: " + (dir / "empty.txt") + ": holds no pair\n");
   EXPECT_EQ(run(dir / "empty.txt", prefix), "Build map success!\nImport " + (dir / "empty.txt") + " Failed!\n");
   for (const char* f : kStrTranFiles) EXPECT_TRUE(FileExists(dir / f)) << f;
 
@@ -141,7 +142,7 @@ TEST(Command8Test, Failures) {
   WriteFile(dir / "odd.txt", kZhong + "\n\n");
   EXPECT_EQ(testutil::RunSplit(testutil::InDir(dir.path()) + Lex() + " 8 odd.txt .").err,
             "lexforge: odd.txt: 2 lines read, 0 pairs stored; 1 line with one word only: skipped (first: line 1); 1 "
-            "line blank: skipped (first: line 2)\n");
+            "line blank: skipped (first: line 2)\nlexforge: odd.txt: holds no pair of two known words\n");
   WriteFile(dir / "hp.txt", kZhong + " a\n");
   EXPECT_EQ(run("hp.txt", "no/such/dir"), "Build map success!\nSave hp.txt Failed!\n");
   for (const char* f : {"pinyin.pdat", "单音字.txt", "多音字.txt"}) EXPECT_FALSE(FileExists(dir / f)) << f;

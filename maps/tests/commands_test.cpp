@@ -89,12 +89,13 @@ TEST_F(Command4Test, FailureMessages) {
   EXPECT_EQ(r.err, "lexforge: unknown.txt and t.txt: 2 line pairs read, 0 pairs stored, 2 source words not in "
                    "s.pdat\nlexforge: warning: 2 of 2 source words of unknown.txt and t.txt are not in s.pdat: the "
                    "text and the dictionary are probably in different encodings (such as UTF-8 and GBK); they are "
-                   "listed in the day's .err\n");
+                   "listed in the day's .err\nlexforge: unknown.txt: holds no line whose words both dictionaries "
+                   "know\n");
   // A report that cannot be created fails the command; the map is kept.
   std::filesystem::create_directory(dir_ / "Export.txt");
   r = Run("4 s.pdat s.wordlist s.txt t.pdat t.wordlist t.txt o.map");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("lexforge: cannot create Export.txt in the working directory\n"), std::string::npos);
+  EXPECT_NE(r.err.find("lexforge: Export.txt: cannot be created ("), std::string::npos) << r.err;
   EXPECT_EQ(r.output.find("Process OK!"), std::string::npos);
   EXPECT_TRUE(FileExists(dir_ / "o.map"));
 }
@@ -117,7 +118,7 @@ class Command7Test : public testing::Test {
     testing::internal::GetCapturedStdout();
   }
   testutil::RunResult Run(const std::string& args, const std::string& dataDir) {
-    return RunCommand(testutil::InDir(dir_.path()) + testutil::WithEnv("LEXFORGE_DATA_DIR=" + dataDir) +
+    return testutil::RunSplit(testutil::InDir(dir_.path()) + testutil::WithEnv("LEXFORGE_DATA_DIR=" + dataDir) +
                       Quote(BinPath("lexforge")) + " 7 " + args);
   }
   TempDir dir_, data_;

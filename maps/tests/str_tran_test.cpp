@@ -245,6 +245,50 @@ TEST_F(StrTranTest, SaveFailureDestroysThePartsOfItsStep) {
   }
 }
 
+// A part a failed save destroyed is absent, so the next save skips it and
+// fails (and logs) at the next part; once every part is gone, a save still
+// does not report the never written files as saved.
+TEST_F(StrTranTest, EachSaveAfterAFailedOneLogsTheNextPart) {
+  TempDir logDir;
+  fixtures::ErrorLog log(logDir.path());
+  CStrTran tran((dir_ / "missing/").c_str());
+  testing::internal::CaptureStdout();
+  tran.BuildFromPairs({{"a", "b"}});
+  testing::internal::GetCapturedStdout();
+  std::string expected = tran.SrcDictPath() + " cannot Save!\n\n";
+  EXPECT_EQ(log.Messages(), expected);
+  const std::string next[] = {tran.SrcListPath() + " cannot save!\n\n", tran.TgtDictPath() + " cannot save!\n\n",
+                              tran.TgtListPath() + " cannot Save!\n\n", tran.MapPath() + " cannot Save!\n\n"};
+  for (const std::string& entry : next) {
+    EXPECT_FALSE(tran.Save()) << entry;
+    expected += entry;
+    EXPECT_EQ(log.Messages(), expected);
+  }
+  EXPECT_EQ(tran.SrcDict(), nullptr);
+  EXPECT_EQ(tran.Map(), nullptr);
+  EXPECT_FALSE(tran.Save());
+  EXPECT_EQ(log.Messages(), expected);
+}
+
+// Absent parts count as written: a new set and one whose load failed save
+// nothing, log nothing and succeed.
+TEST_F(StrTranTest, SaveOfAbsentPartsSucceedsSilently) {
+  TempDir logDir;
+  fixtures::ErrorLog log(logDir.path());
+  for (bool afterFailedLoad : {false, true}) {
+    CStrTran tran((dir_ / "missing/").c_str());
+    if (afterFailedLoad) {
+      EXPECT_FALSE(tran.Load());
+      EXPECT_EQ(log.Messages(), tran.SrcDictPath() + " cannot load!\n\n");
+      std::filesystem::remove_all(logDir.path());
+      std::filesystem::create_directory(logDir.path());
+    }
+    EXPECT_TRUE(tran.Save()) << afterFailedLoad;
+    EXPECT_EQ(log.Messages(), "") << afterFailedLoad;
+    EXPECT_FALSE(FileExists(dir_ / "missing")) << afterFailedLoad;
+  }
+}
+
 TEST_F(StrTranTest, LoadRefusesEveryBrokenFile) {
   Import(kZhong + " Z\n" + kGuo + " G\n");
   std::map<std::string, std::string> files;
