@@ -28,8 +28,9 @@ inline bool IsMarker(const char* t, size_t len) { return len == 2 && t[0] == '^'
 template <class Target>
 class SegmentConverter final : public CPDAT::TokenVisitor {
  public:
-  SegmentConverter(std::string& out, const CPDAT* dict, const Target& target)
-      : out_(out), dict_(dict), target_(target) {}
+  SegmentConverter(std::string& out, const CPDAT* dict, const Target& target,
+                   std::vector<CCodeTran::SourceSpan>* spans)
+      : out_(out), dict_(dict), target_(target), spans_(spans) {}
 
   void Token(const char* t, size_t len, int32_t walkId) override {
     if (!std::memchr(t, '\t', len)) {
@@ -72,6 +73,10 @@ class SegmentConverter final : public CPDAT::TokenVisitor {
         out_.resize(out_.size() >= 2 ? out_.size() - 2 : 0);
       else
         out_ += "^^";
+      if (spans_ && !spans_->empty() && spans_->back().marked && spans_->back().to == out_.size())
+        spans_->back().to += len;
+      else if (spans_)
+        spans_->push_back({out_.size(), out_.size() + len, true});
       out_.append(t, len);
       out_ += "^^";
       prevMarker_ = true;
@@ -84,27 +89,31 @@ class SegmentConverter final : public CPDAT::TokenVisitor {
   std::string& out_;
   const CPDAT* dict_;
   const Target& target_;
+  std::vector<CCodeTran::SourceSpan>* spans_;
   bool prevMarker_ = false;  // the previous token P is exactly "^^"
 };
 
 template <class Target>
-void ConvertSegment(const char* seg, size_t n, std::string& out, const CPDAT* dict, const Target& target) {
-  SegmentConverter<Target> converter(out, dict, target);
+void ConvertSegment(const char* seg, size_t n, std::string& out, const CPDAT* dict, const Target& target,
+                    std::vector<CCodeTran::SourceSpan>* spans) {
+  SegmentConverter<Target> converter(out, dict, target, spans);
   dict->VisitTokens(seg, n, converter);
 }
 
 // Splits the text into segments (line ends, "^^" spans) and converts each.
 template <class Target>
-void ConvertText(const char* text, std::string& out, const CPDAT* dict, const Target& target) {
+void ConvertText(const char* text, std::string& out, const CPDAT* dict, const Target& target,
+                 std::vector<CCodeTran::SourceSpan>* kept = nullptr) {
   text = text_fields::SkipBom(text);
   ProtectedSpans spans(text, std::strlen(text));
   TextPiece piece;
   while (spans.Next(piece)) {
     if (piece.isProtected) {
+      if (kept && piece.size > 0) kept->push_back({out.size(), out.size() + piece.size, false});
       out.append(piece.data, piece.size);
       continue;
     }
-    ConvertSegment(piece.data, piece.size, out, dict, target);
+    ConvertSegment(piece.data, piece.size, out, dict, target, kept);
     if (piece.lineEnd) out += piece.lineEnd;
   }
 }
@@ -180,8 +189,9 @@ const char* CCodeTran::Convert(const char* text, std::string& out, const CPDAT* 
 }
 
 const char* CCodeTran::ConvertWith(const char* text, std::string& out, const CPDAT* dict,
-                                   const std::vector<TargetWord>& targets) {
+                                   const std::vector<TargetWord>& targets, std::vector<SourceSpan>* spans) {
   out.clear();
+  if (spans) spans->clear();
   if (!text || !dict) return out.c_str();
   const TargetWord* table = targets.data();
   const size_t count = targets.size();
@@ -190,24 +200,26 @@ const char* CCodeTran::ConvertWith(const char* text, std::string& out, const CPD
     word = table[id].word;
     len = table[id].length;
     return true;
-  });
+  }, spans);
   return out.c_str();
 }
 
-const char* CCodeTran::Utf8ToGbk(const char* text, std::string& out) const {
+const char* CCodeTran::Utf8ToGbk(const char* text, std::string& out, std::vector<SourceSpan>* spans) const {
+  if (spans) spans->clear();
   if (!text || !*text) {
     out.clear();
     return out.c_str();
   }
   if (!CanUtf8ToGbk()) return Convert(text, out, m_pUTF8Dict.get(), m_pUTF2GBK.get(), m_pGBKList.get());
-  return ConvertWith(text, out, m_pUTF8Dict.get(), m_Utf8ToGbkTargets);
+  return ConvertWith(text, out, m_pUTF8Dict.get(), m_Utf8ToGbkTargets, spans);
 }
 
-const char* CCodeTran::GbkToUtf8(const char* text, std::string& out) const {
+const char* CCodeTran::GbkToUtf8(const char* text, std::string& out, std::vector<SourceSpan>* spans) const {
+  if (spans) spans->clear();
   if (!text || !*text) {
     out.clear();
     return out.c_str();
   }
   if (!CanGbkToUtf8()) return Convert(text, out, m_pGBKDict.get(), m_pGBK2UTF.get(), m_pUTF8List.get());
-  return ConvertWith(text, out, m_pGBKDict.get(), m_GbkToUtf8Targets);
+  return ConvertWith(text, out, m_pGBKDict.get(), m_GbkToUtf8Targets, spans);
 }
