@@ -112,7 +112,10 @@ void RegisterConverters(py::module_& m) {
                        "The GBK/UTF-8 word translator over a data directory holding GBK.pdat,\n"
                        "GBK.wordlist, UTF8.pdat, UTF8.wordlist, UTF2GBK.map and GBK2UTF.map\n"
                        "(default: $LEXFORGE_DATA_DIR, else the platform's data directory).")
-      .def(py::init<const py::object&>(), py::arg("data_dir") = py::none())
+      .def(py::init<const py::object&>(), py::arg("data_dir") = py::none(),
+           "Loads the six resources from data_dir (None: $LEXFORGE_DATA_DIR, else the\n"
+           "platform's data directory). FileNotFoundError when the directory lacks\n"
+           "them, ValueError when neither direction can be loaded.")
       .def(
           "utf8_to_gbk", [](const CodeTran& t, const py::handle& text) { return t.Convert(text, true); },
           py::arg("text"),
@@ -124,15 +127,25 @@ void RegisterConverters(py::module_& m) {
           py::arg("text"),
           "GBK bytes to UTF-8 bytes, or a str to a str (text that cannot be converted\n"
           "is marked with '^^' in bytes, and comes back as it was in a str).")
-      .def_property_readonly("data_dir", [](const CodeTran& t) { return py::bytes(t.dir()).attr("decode")("utf-8", "surrogateescape"); });
+      .def_property_readonly(
+          "data_dir", [](const CodeTran& t) { return py::module_::import("os").attr("fsdecode")(py::bytes(t.dir())); },
+          "The data directory the resources were loaded from.")
+      .def("__repr__", [](const CodeTran& t) {
+        return "<lexforge.CodeTran: " + py::repr(py::module_::import("os").attr("fsdecode")(py::bytes(t.dir()))).cast<std::string>() + ">";
+      });
 
   py::class_<StrTran>(m, "StrTran",
                       "A string transformation dictionary, as lexforge command 9 builds it under a\n"
                       "location prefix (prefix + 'Xing.pdat', ...).")
-      .def(py::init<const py::object&>(), py::arg("prefix"))
+      .def(py::init<const py::object&>(), py::arg("prefix"),
+           "Loads the resources under the location prefix. FileNotFoundError when\n"
+           "they are missing, ValueError when they cannot be loaded.")
       .def("convert", &StrTran::Convert, py::arg("text"), py::arg("encoding") = static_cast<const char*>(kDefaultEncoding),
            "Replaces each longest source string by its target; text between '^^'\n"
-           "markers is copied without them.");
+           "markers is copied without them.")
+      .def("__repr__", [](const StrTran& t) {
+        return "<lexforge.StrTran: " + py::repr(py::module_::import("os").attr("fsdecode")(py::bytes(t.prefix()))).cast<std::string>() + ">";
+      });
 }
 
 }  // namespace pylex

@@ -293,6 +293,15 @@ class Dictionary {
 
 const CPDAT& DictionaryOf(const py::handle& dictionary) { return dictionary.cast<const Dictionary&>().dict(); }
 
+py::object AsDictionary(const py::handle& dictionary) {
+  if (py::isinstance<Dictionary>(dictionary)) return py::reinterpret_borrow<py::object>(dictionary);
+  if (py::isinstance<py::str>(dictionary) || py::isinstance<py::bytes>(dictionary) ||
+      py::hasattr(dictionary, "__fspath__"))
+    return py::cast(Dictionary::Load(py::reinterpret_borrow<py::object>(dictionary), py::str("auto")));
+  throw py::type_error("expected a Dictionary or the path of a .pdat file, not " +
+                       std::string(Py_TYPE(dictionary.ptr())->tp_name));
+}
+
 void RegisterDictionary(py::module_& m) {
   m.attr("DOUBLE_BYTE") = static_cast<int>(CPDAT::kDoubleByte);
   m.attr("BYTE") = static_cast<int>(CPDAT::kByte);
@@ -354,15 +363,18 @@ void RegisterDictionary(py::module_& m) {
            "[(id, word), ...] by id; words as bytes when encoding is None.")
       .def("__iter__", [](const Dictionary& d) { return py::iter(d.Words(py::str("auto"))); },
            "(id, word) by id, words as str in the dictionary's encoding.")
-      .def("__contains__", [](const Dictionary& d, const py::handle& w) {
-        try {
-          return !d.Lookup(w, py::none(), "strict").is_none();
-        } catch (py::error_already_set& e) {
-          // A str the encoding cannot hold is no word of the dictionary.
-          if (e.matches(PyExc_UnicodeEncodeError)) return false;
-          throw;
-        }
-      })
+      .def(
+          "__contains__",
+          [](const Dictionary& d, const py::handle& w) {
+            try {
+              return !d.Lookup(w, py::none(), "strict").is_none();
+            } catch (py::error_already_set& e) {
+              // A str the encoding cannot hold is no word of the dictionary.
+              if (e.matches(PyExc_UnicodeEncodeError)) return false;
+              throw;
+            }
+          },
+          py::arg("word"), "Whether the word (str in the dictionary's encoding, or bytes) is a word.")
       .def("__len__", [](const Dictionary& d) { return d.dict().GetWordCount(); }, "The number of words.")
       .def("__repr__",
            [](const Dictionary& d) {
