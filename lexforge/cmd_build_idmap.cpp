@@ -67,7 +67,9 @@ bool CmdBuildIDMap(const char* srcPdat, const char* srcWordList, const char* src
     SayWhy("Export.txt");
     return false;
   }
-  if (!(map->Export(sourceList.get(), targetList.get(), report.Stream()) && report.Commit())) {
+  // Committed even after a failed write, which it then reports and notes.
+  const bool exported = map->Export(sourceList.get(), targetList.get(), report.Stream());
+  if (!report.Commit() || !exported) {
     std::printf("Save %s failed!\n", "Export.txt");
     SayWhy("Export.txt");
     return false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands.h"
+#include "file_problem.h"
 #include "platform.h"
 
 #ifndef LEXFORGE_VERSION
@@ -124,6 +125,7 @@ int RunLexforge(int argc, char** argv) {
   // not the build: writes to the closed pipe just fail.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+  file_problem::Clear();
   bool done = Run(argv[1][0], argc, argv);
   std::fflush(stdout);
   platform::Pause();

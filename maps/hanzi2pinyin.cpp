@@ -66,6 +66,7 @@ int32_t CHanzi2Pinyin::Import(const char* path) {
   } catch (const std::bad_alloc&) {
     if (fp) std::fclose(fp);
     WriteErrorLog("Out of memory: hanzi/pinyin resources cannot be built!");
+    file_problem::Unusable(path, "too large for the memory available");
     Release();
     return 0;
   }

@@ -122,6 +122,7 @@ bool CWordList::BuildIndex() {
 bool CWordList::Save(const char* path) {
   if (m_bScramble && m_strScrambleText.size() != kScrambleTextSize) {
     WriteErrorLog(m_strScrambleError);
+    file_problem::Unusable(path, "not written: the words cannot be scrambled: " + m_strScrambleError);
     return false;
   }
   if (m_pIndex.size() != static_cast<size_t>(m_nIndexSize) + 1) {

@@ -8,6 +8,7 @@
 
 #include "fixtures.h"
 #include "literal_model.h"
+#include "file_problem.h"
 #include "test_util.h"
 
 using testutil::Le32;
@@ -155,7 +156,11 @@ TEST(IDMapsFileTest, LoadRefusesFilesThatDoNotHoldTogether) {
   const std::string before = SavedBytes(m);
   for (auto& c : cases) {
     WriteFile(dir / "bad.map", c.bytes);
+    file_problem::Clear();
     EXPECT_FALSE(m.Load((dir / "bad.map").c_str())) << c.what;
+    // Told apart from a missing or unreadable file.
+    EXPECT_EQ(file_problem::Last().rfind(dir / "bad.map" + ": damaged: ", 0), 0u) << c.what << ": "
+                                                                                  << file_problem::Last();
     EXPECT_EQ(SavedBytes(m), before) << c.what;
     EXPECT_EQ(TargetsOf(m, 1), std::vector<int32_t>{9}) << c.what;
   }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <random>
 
 #include "dict_builder.h"
+#include "file_problem.h"
 #include "garbage_pdat.h"
 #include "pdat.h"
 #include "test_util.h"
@@ -53,24 +56,43 @@ TEST(PdatFileTest, RefusedFilesLeaveTheDictionaryAsItWas) {
     if (d.Cells()[k].value == 0) idAt = 262152 + 12 * static_cast<size_t>(k) + 8;
   ASSERT_NE(idAt, 0u);
   auto patched = [&](size_t at, int32_t v) { std::string b = good; b.replace(at, 4, Le32(v)); return b; };
-  struct Case { const char* name; std::string bytes; } cases[] = {
-      {"mode", badMode}, {"negative", negative}, {"n too big", tooBig},
-      {"short", good.substr(0, good.size() - 1)}, {"long", good + "x"}, {"empty", ""},
-      {"tiny", good.substr(0, 100)},
-      {"id 1.5e9", patched(idAt, 1500000000)}, {"id INT32_MAX", patched(idAt, INT32_MAX)},
-      {"id -2", patched(idAt, -2)}, {"id at the count", patched(idAt, 1)},
-      {"count 0 under id 0", patched(262148, 0)}, {"count -1", patched(262148, -1)},
-      {"count beyond the cells", patched(262148, n + 2)},
+  const int idCell = static_cast<int>((idAt - 262152) / 12);
+  const std::string size = std::to_string(good.size());
+  auto cells = [&](long long bytes, long long declared, const std::string& expected) {
+    return "damaged: its size (" + std::to_string(bytes) + " bytes) does not hold the " + std::to_string(declared) +
+           " cells its header declares" + expected;
+  };
+  auto id = [&](int64_t v, int words) {
+    return "damaged: cell " + std::to_string(idCell) + " holds word id " + std::to_string(v) + " of " +
+           std::to_string(words) + " words";
+  };
+  // Each refusal says what does not hold together, for the command's reason line.
+  struct Case { const char* name; std::string bytes, reason; } cases[] = {
+      {"mode", badMode, "damaged: its character mode 3 is none of 0, 1 and 2"},
+      {"negative", negative, cells(good.size(), -1, "")},
+      {"n too big", tooBig, cells(good.size(), 1000, " (" + std::to_string(CPDAT::ExpectedFileBytes(1000)) + " bytes)")},
+      {"short", good.substr(0, good.size() - 1), cells(good.size() - 1, n, " (" + size + " bytes)")},
+      {"long", good + "x", cells(good.size() + 1, n, " (" + size + " bytes)")},
+      {"empty", "", "damaged: its 0 bytes are fewer than the 262168 of an empty dictionary"},
+      {"tiny", good.substr(0, 100), "damaged: its 100 bytes are fewer than the 262168 of an empty dictionary"},
+      {"id 1.5e9", patched(idAt, 1500000000), id(1500000000, 1)}, {"id INT32_MAX", patched(idAt, INT32_MAX), id(INT32_MAX, 1)},
+      {"id -2", patched(idAt, -2), id(-2, 1)}, {"id at the count", patched(idAt, 1), id(1, 1)},
+      {"count 0 under id 0", patched(262148, 0), id(0, 0)},
+      {"count -1", patched(262148, -1), "damaged: its header declares -1 words for " + std::to_string(n) + " cells"},
+      {"count beyond the cells", patched(262148, n + 2),
+       "damaged: its header declares " + std::to_string(n + 2) + " words for " + std::to_string(n) + " cells"},
   };
   CPDAT e(CPDAT::kDoubleByte);
   ASSERT_TRUE(e.Load((dir / "good.pdat").c_str()));
   for (const Case& c : cases) {
     WriteFile(dir / "bad.pdat", c.bytes);
     EXPECT_FALSE(e.Load((dir / "bad.pdat").c_str())) << c.name;
+    EXPECT_EQ(file_problem::Last(), dir / "bad.pdat" + ": " + c.reason) << c.name;
     EXPECT_EQ(e.Search("ab"), 0) << c.name;
     EXPECT_EQ(e.GetMode(), 1) << c.name;
   }
   EXPECT_FALSE(e.Load((dir / "missing.pdat").c_str()));
+  EXPECT_EQ(file_problem::Last(), dir / "missing.pdat" + ": missing (" + std::strerror(ENOENT) + ")");
   EXPECT_EQ(e.Search("ab"), 0);
 }
 

@@ -8,6 +8,7 @@
 
 #include "dict_fixture.h"
 #include "scramble_text.h"
+#include "file_problem.h"
 #include "test_util.h"
 
 using testutil::Le32;
@@ -170,7 +171,11 @@ TEST_F(WordListTest, HostileFilesAreRefused) {
   ASSERT_TRUE(list.Load(Path("good.wordlist").c_str()));
   for (const Case& c : cases) {
     WriteFile(Path("bad.wordlist"), c.bytes);
+    file_problem::Clear();
     EXPECT_FALSE(list.Load(Path("bad.wordlist").c_str())) << c.name;
+    // Told apart from a missing or unreadable file.
+    EXPECT_EQ(file_problem::Last().rfind(Path("bad.wordlist") + ": damaged: ", 0), 0u) << c.name << ": "
+                                                                                       << file_problem::Last();
     EXPECT_EQ(list.GetIndexSize(), 4) << c.name;
     EXPECT_EQ(list.GetDataSize(), 15) << c.name;
     EXPECT_STREQ(list.GetWord(3), "zz") << c.name;
