@@ -122,8 +122,12 @@ text = open("text.gbk.txt", "rb").read()
 tokens = d.segment(text)
 want = open("text.seg", "rb").read()
 assert b"".join(t + b"\t" for t in tokens) + b"\n" == want, "segment differs from lexforge 6"
-words = d.segment(text.decode("gbk"))
-print(len(tokens), "tokens, as lexforge 6 gives them:", " | ".join(words[:6]))
+words = d.segment(text.decode("gbk"))  # a str: whole characters of the detected encoding
+assert d.encoding == "gbk" and "".join(words) == text.decode("gbk")
+print(len(tokens), "tokens, as lexforge 6 gives them; by characters:", " | ".join(words[:6]))
+import os
+here = os.path.dirname(lexforge.__file__)
+assert os.path.exists(os.path.join(here, "py.typed")) and os.path.exists(os.path.join(here, "_lexforge.pyi")), "no stubs"
 import lexforge.corpus
 assert lexforge.corpus.__file__.startswith(sys.argv[1]), lexforge.corpus.__file__
 r = lexforge.segment_files(d, ["text.gbk.txt"], "corpus.out", format="lexforge6")[0]
