@@ -120,3 +120,20 @@ def test_word_lists_build_quietly_unless_asked(capfd, tmp_path):
 def test_unknown_encodings_are_lookup_errors(built, call, error):
     with pytest.raises(error):
         call(built)
+
+
+def test_threads_meet_the_first_detection_alike(built):
+    # The encoding is detected once, on first use, whichever thread gets there.
+    import threading
+    d = lexforge.Dictionary.load(built / "UTF8.pdat")
+    results = [None] * 4
+
+    def work(k):
+        results[k] = (d.encoding, d.segment(TEXT))
+
+    threads = [threading.Thread(target=work, args=(k,)) for k in range(4)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert results == [("utf-8", gbk_walk(lexforge.Dictionary.load(built / "GBK.pdat"), TEXT))] * 4
