@@ -56,6 +56,28 @@ int main(int argc, char** argv) {
   return 0;
 }
 CPP
+cat > chars.cpp <<'CPP'
+// Segmentation by whole characters of an encoding, against the byte walk.
+#include <lexforge/char_walks.h>
+
+#include <cstdio>
+#include <vector>
+
+int main() {
+  CPDAT dict(CPDAT::kByte);
+  dict.ResetBuild();
+  dict.AddWord("\xE4\xB8\xAD\xE5\x9B\xBD", 0);  // 中国 in UTF-8
+  dict.Build();
+  const char text[] = "\xE6\x88\x91\xE4\xB8\xAD\xE5\x9B\xBD";  // 我中国
+  std::vector<char> out;
+  std::vector<size_t> ends;
+  MaxMatchSegmentEncoded(dict, TextEncoding::kBytes, text, sizeof text - 1, out, &ends);
+  std::vector<char> chars;
+  MaxMatchSegmentEncoded(dict, TextEncoding::kUTF8, text, sizeof text - 1, chars);
+  std::printf("%s|%zu byte tokens\n", chars.data(), ends.size());
+  return 0;
+}
+CPP
 cat > scan.cpp <<'CPP'
 // The resource classes and TermSiftAPI through the CMake package.
 #include <TermSiftAPI.h>
@@ -81,12 +103,19 @@ got=$(LD_LIBRARY_PATH=$prefix/lib ./lookup)
 echo "$got"
 [ "$got" = "$(printf '3 words, abc=1, abc\tab\t \tb\t')" ] || fail "pkg-config program: unexpected output"
 pkg-config --cflags --libs TermSiftAPI >/dev/null || fail "TermSiftAPI.pc"
+# The .pc file asks for the C++17 the headers need, even after an older -std.
+# shellcheck disable=SC2046
+g++ -std=c++11 -Wall -Wextra -o chars chars.cpp $(pkg-config --cflags --libs lexforge)
+got=$(LD_LIBRARY_PATH=$prefix/lib ./chars)
+echo "$got"
+[ "$got" = "$(printf '\xe6\x88\x91\t\xe4\xb8\xad\xe5\x9b\xbd\t|4 byte tokens')" ] || fail "character walk: unexpected output"
 
 echo "== C++ with find_package(lexforge)"
 mkdir -p pkg && cp scan.cpp pkg/ && cat > pkg/CMakeLists.txt <<'CM'
 cmake_minimum_required(VERSION 3.16)
 project(uses_lexforge CXX)
-set(CMAKE_CXX_STANDARD 17)
+# The target raises this to the C++17 its headers need.
+set(CMAKE_CXX_STANDARD 11)
 find_package(lexforge 1 REQUIRED)
 add_executable(scan scan.cpp)
 target_link_libraries(scan PRIVATE lexforge::lexforge lexforge::TermSiftAPI)
