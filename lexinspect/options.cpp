@@ -38,6 +38,8 @@ Options ParseOptions(int argc, const char* const* argv) {
       flags = false;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--scrambled") {
       o.scrambled = true;
     } else if (std::string* value = ValueOf(o, encodingName, a)) {

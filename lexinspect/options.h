@@ -11,6 +11,7 @@ namespace inspect {
 
 struct Options {
   bool help = false;                  // --help / -h
+  bool version = false;               // --version
   bool scrambled = false;             // --scrambled: .wordlist string blocks are scrambled
   std::string separator = " ";        // --separator SEP / -s SEP (segment)
   TextEncoding encoding = TextEncoding::kBytes;  // --encoding: the dictionary's text

@@ -45,6 +45,7 @@ const char kUsage[] =
     "  --format F           lines (default: as for standard input) or lexforge6\n"
     "                       (what lexforge 6 writes for the file, byte for byte)\n"
     "  -h, --help           show this help\n"
+    "  --version            print the version\n"
     "  --                   end of options (for words that begin with '-')\n"
     "\n"
     "Exit status: 0 success, 1 a word not found or not convertible, a mismatch or a\n"
