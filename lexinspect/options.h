@@ -16,6 +16,8 @@ struct Options {
   std::string separator = " ";        // --separator SEP / -s SEP (segment)
   TextEncoding encoding = TextEncoding::kBytes;  // --encoding: the dictionary's text
   bool encodingGiven = false;         // --encoding was given (else see ForDictionary)
+  TextEncoding targetEncoding = TextEncoding::kBytes;  // --target-encoding (map): the target list's text
+  bool targetEncodingGiven = false;   // else map takes --encoding's for the targets too
   std::string terminalEncoding;       // --terminal-encoding; empty: from the locale
   std::string wordList, unigram, pos; // --wordlist, --unigram, --pos (show, verify)
   std::string outputDir;              // --output-dir DIR / -o DIR (segment of files)

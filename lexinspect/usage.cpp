@@ -33,6 +33,8 @@ const char kUsage[] =
     "                       utf-8: segment and prefix walk whole characters, and words\n"
     "                       are converted for the terminal. Default: on a terminal, the\n"
     "                       encoding detected from the dictionary's words; else bytes\n"
+    "  --target-encoding ENC\n"
+    "                       map: the target word list's text (default: --encoding's)\n"
     "  --terminal-encoding ENC\n"
     "                       encoding of the words typed and printed (default: the locale's;\n"
     "                       none in the C locale); bytes: no conversion\n"

@@ -151,6 +151,37 @@ TEST(EncodingTest, StatsShowTheDetectedEncoding) {
             std::string::npos);
 }
 
+TEST(EncodingTest, MapTargetsInTheirOwnEncoding) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no iconv on Windows: terminal words are not converted there";
+#endif
+  TempDir dir;
+  // GBK words mapped to their UTF-8 twins, as GBK2UTF.map does.
+  const std::string gbkWords = "\xD0\xD0\xCE\xAA\n\xD7\xBC\xD4\xF2\n";
+  const std::string utf8Words = Lines({"行为", "准则"});
+  const std::string gbk = BuildDict(dir, "gbk", gbkWords), utf8 = BuildDict(dir, "u8", utf8Words);
+  const std::string map = Quote(BuildMap(dir, "g2u", gbk, gbkWords, utf8, utf8Words));
+  const std::string list = Quote(dir / "g2u.dst.wordlist");
+  const std::string term = " --terminal-encoding UTF-8 --encoding gbk ";
+  struct Case {
+    std::string args, out;
+  } cases[] = {
+      {"map" + term + "--target-encoding utf-8 " + map + " " + Quote(gbk) + " " + list + " 行为 准则",
+       "行为\t行为\n准则\t准则\n"},
+      {"map" + term + "--target-encoding bytes " + map + " " + Quote(gbk) + " " + list + " 准则", "准则\t准则\n"},
+      {"map --terminal-encoding bytes --target-encoding utf-8 " + map + " " + Quote(gbk) + " " + list + " " +
+           Quote("\xD0\xD0\xCE\xAA"),
+       "\xD0\xD0\xCE\xAA\t行为\n"},
+  };
+  for (const Case& c : cases) {
+    auto r = Inspect(dir, c.args);
+    EXPECT_EQ(r.out, c.out) << c.args << "\n" << r.err;
+    EXPECT_EQ(r.status, 0) << c.args << "\n" << r.err;
+  }
+  auto wrong = Inspect(dir, "map --target-encoding big5 " + map + " " + Quote(gbk) + " " + list + " a");
+  EXPECT_EQ(wrong.status, 2);
+}
+
 TEST(EncodingTest, BadEncodingsAreUsageErrors) {
   TempDir dir;
   const std::string gbk = Quote(BuildDict(dir, "gbk", kGbkWords));
