@@ -2,8 +2,6 @@
 
 #include "dict_words.h"
 
-namespace inspect {
-
 TextEncoding DetectDictEncoding(const CPDAT& dict, WordEncodingEvidence* evidence) {
   WordEncodingEvidence local;
   WordEncodingEvidence& e = evidence ? *evidence : local;
@@ -17,4 +15,3 @@ TextEncoding DetectDictEncoding(const CPDAT& dict, WordEncodingEvidence* evidenc
   return e.Detected();
 }
 
-}  // namespace inspect

@@ -1,6 +1,6 @@
 // The text encoding of a loaded dictionary, detected from its words (rebuilt
 // from the cells) by the rule of word_encoding.h: used where the caller names
-// none (lexinspect without --encoding, the Python module's encoding='auto').
+// none (lexinspect on a terminal without --encoding, the Python module's encoding='auto').
 #pragma once
 
 #include "text_encoding.h"
@@ -8,10 +8,7 @@
 
 class CPDAT;
 
-namespace inspect {
-
 // kUTF8 or kGBK; the counts behind the answer through `evidence` when given.
 // Dictionaries in modes 0 and 2 are judged by the forms they store.
 TextEncoding DetectDictEncoding(const CPDAT& dict, WordEncodingEvidence* evidence = nullptr);
 
-}  // namespace inspect
