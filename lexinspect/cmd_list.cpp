@@ -10,10 +10,11 @@
 
 namespace inspect {
 
-int CmdList(const Options& options) {
-  if (!OperandCountFits(options, 1, 2, "list DICT.pdat [LIST.wordlist] [--scrambled]")) return kBadUsage;
+int CmdList(const Options& given) {
+  if (!OperandCountFits(given, 1, 2, "list DICT.pdat [LIST.wordlist] [--scrambled]")) return kBadUsage;
   CPDAT dict(CPDAT::kDoubleByte);
-  if (!LoadDictionary(options.operands[0], dict)) return kBadUsage;
+  if (!LoadDictionary(given.operands[0], dict)) return kBadUsage;
+  const Options options = ForDictionary(given, dict);
   CWordList list(options.scrambled, nullptr);
   const bool check = options.operands.size() == 2;
   if (check && !LoadWordList(options.operands[1], list)) return kBadUsage;

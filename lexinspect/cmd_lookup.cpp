@@ -9,10 +9,11 @@
 
 namespace inspect {
 
-int CmdLookup(const Options& options) {
-  if (!OperandCountFits(options, 1, SIZE_MAX, "lookup DICT.pdat [WORD...]")) return kBadUsage;
+int CmdLookup(const Options& given) {
+  if (!OperandCountFits(given, 1, SIZE_MAX, "lookup DICT.pdat [WORD...]")) return kBadUsage;
   CPDAT dict(CPDAT::kDoubleByte);
-  if (!LoadDictionary(options.operands[0], dict)) return kBadUsage;
+  if (!LoadDictionary(given.operands[0], dict)) return kBadUsage;
+  const Options options = ForDictionary(given, dict);
   const TerminalText terminal(options.terminalEncoding, options.encoding);
   if (!EncodingFits(dict, options.operands[0], options) || !TerminalReady(terminal)) return kBadUsage;
   const int status = ForEachDictionaryWord(options, 1, terminal, [&](const std::string& typed, const std::string& word) {
@@ -20,6 +21,7 @@ int CmdLookup(const Options& options) {
     WriteLine(typed + "\t" + (id >= 0 ? std::to_string(id) : std::string("not found")));
     return id >= 0;
   });
+  if (status == kNotFound) NoteLookupEncoding(given, options, dict);
   return status;
 }
 

@@ -12,7 +12,7 @@
 namespace inspect {
 
 int CmdMap(const Options& options) {
-  if (!OperandCountFits(options, 3, SIZE_MAX, "map MAP.map SOURCE.pdat TARGET.wordlist [--scrambled] [WORD...]"))
+  if (!OperandCountFits(options, 3, SIZE_MAX, "map MAP.map SOURCE.pdat TARGET.wordlist [--scrambled] [--target-encoding ENC] [WORD...]"))
     return kBadUsage;
   CIDMaps map;
   CPDAT source(CPDAT::kDoubleByte);
@@ -21,7 +21,11 @@ int CmdMap(const Options& options) {
       !LoadWordList(options.operands[2], targets))
     return kBadUsage;
   const TerminalText terminal(options.terminalEncoding, options.encoding);
-  if (!TerminalReady(terminal)) return kBadUsage;
+  // The target list may be in another encoding than the source dictionary
+  // (GBK2UTF.map: GBK words to UTF-8 ones).
+  const TerminalText targetTerminal(options.terminalEncoding,
+                                    options.targetEncodingGiven ? options.targetEncoding : options.encoding);
+  if (!TerminalReady(terminal) || !TerminalReady(targetTerminal)) return kBadUsage;
   const int status = ForEachDictionaryWord(options, 3, terminal, [&](const std::string& typed, const std::string& word) {
     const int32_t id = FindWord(source, word);
     if (id < 0) {
@@ -40,12 +44,13 @@ int CmdMap(const Options& options) {
       // was built; an id without a word in the list shows as #id.
       const std::string target = ids[k] < 0 ? std::string() : std::string(targets.GetWord(ids[k]));
       line += "\t" + (ids[k] < 0 ? std::string("(unknown target)")
-                                 : target.empty() ? "#" + std::to_string(ids[k]) : terminal.Show(target));
+                                 : target.empty() ? "#" + std::to_string(ids[k]) : targetTerminal.Show(target));
     }
     WriteLine(line);
     return true;
   });
   NoteUnconverted(terminal);
+  NoteUnconverted(targetTerminal);
   return status;
 }
 

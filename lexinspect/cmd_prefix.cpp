@@ -10,10 +10,11 @@
 
 namespace inspect {
 
-int CmdPrefix(const Options& options) {
-  if (!OperandCountFits(options, 1, SIZE_MAX, "prefix DICT.pdat [TEXT...]")) return kBadUsage;
+int CmdPrefix(const Options& given) {
+  if (!OperandCountFits(given, 1, SIZE_MAX, "prefix DICT.pdat [TEXT...]")) return kBadUsage;
   CPDAT dict(CPDAT::kDoubleByte);
-  if (!LoadDictionary(options.operands[0], dict)) return kBadUsage;
+  if (!LoadDictionary(given.operands[0], dict)) return kBadUsage;
+  const Options options = ForDictionary(given, dict);
   const TerminalText terminal(options.terminalEncoding, options.encoding);
   if (!EncodingFits(dict, options.operands[0], options) || !TerminalReady(terminal)) return kBadUsage;
   const int status = ForEachDictionaryWord(options, 1, terminal, [&](const std::string& typed, const std::string& text) {

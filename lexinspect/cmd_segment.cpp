@@ -13,10 +13,11 @@
 
 namespace inspect {
 
-int CmdSegment(const Options& options) {
-  if (!OperandCountFits(options, 1, 1, "segment DICT.pdat [--separator SEP] [--encoding ENC] < TEXT")) return kBadUsage;
+int CmdSegment(const Options& given) {
+  if (!OperandCountFits(given, 1, 1, "segment DICT.pdat [--separator SEP] [--encoding ENC] < TEXT")) return kBadUsage;
   CPDAT dict(CPDAT::kDoubleByte);
-  if (!LoadDictionary(options.operands[0], dict)) return kBadUsage;
+  if (!LoadDictionary(given.operands[0], dict)) return kBadUsage;
+  const Options options = ForDictionary(given, dict);
   const TerminalText terminal(options.terminalEncoding, options.encoding);
   if (!EncodingFits(dict, options.operands[0], options) || !TerminalReady(terminal)) return kBadUsage;
   if (!terminal.Converts()) {

@@ -24,13 +24,14 @@ void NoteSize(const std::string& path, int64_t covers, bool fits, const CPDAT& d
 
 }  // namespace
 
-int CmdShow(const Options& options) {
-  if (!OperandCountFits(options, 1, SIZE_MAX,
+int CmdShow(const Options& given) {
+  if (!OperandCountFits(given, 1, SIZE_MAX,
                         "show DICT.pdat [--wordlist W] [--unigram U] [--pos P] [--scrambled] [WORD...]"))
     return kBadUsage;
-  const std::string& dictPath = options.operands[0];
+  const std::string& dictPath = given.operands[0];
   CPDAT dict(CPDAT::kDoubleByte);
   if (!LoadDictionary(dictPath, dict)) return kBadUsage;
+  const Options options = ForDictionary(given, dict);
   CWordList list(options.scrambled, nullptr);
   CUnigram unigram;
   CPOS pos;
@@ -74,6 +75,7 @@ int CmdShow(const Options& options) {
     return true;
   });
   NoteUnconverted(terminal);
+  if (status == kNotFound) NoteLookupEncoding(given, options, dict);
   return status;
 }
 

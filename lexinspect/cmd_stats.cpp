@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "dict_encoding.h"
 #include "dict_words.h"
 #include "id_maps.h"
 #include "output.h"
@@ -46,6 +47,10 @@ int PdatStats(const std::string& path, int64_t fileSize) {
   Field("words", to_string(dict.GetWordCount()));
   Field("words found in the cells", to_string(words.Words().size()));
   Field("distinct characters", to_string(characters));
+  WordEncodingEvidence evidence;
+  const TextEncoding encoding = DetectDictEncoding(dict, &evidence);
+  Field("text encoding", std::string(TextEncodingName(encoding)) + " (detected: " + to_string(evidence.WellFormedUtf8()) +
+                             " of " + to_string(evidence.NonAscii()) + " non-ASCII words are well-formed UTF-8)");
   Field("cells in use", to_string(used) + " of " + to_string(allocated) + " allocated (" + Percent(used, allocated) + ")");
   return kOk;
 }

@@ -9,6 +9,10 @@
 #include "platform.h"
 #include "usage.h"
 
+#ifndef LEXFORGE_VERSION
+#define LEXFORGE_VERSION "unknown"
+#endif
+
 namespace {
 
 struct Command {
@@ -37,6 +41,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(inspect::kUsage, stdout);
+    return inspect::kOk;
+  }
+  if (options.version) {
+    std::printf("lexinspect %s\n", LEXFORGE_VERSION);
     return inspect::kOk;
   }
   if (options.command.empty()) {

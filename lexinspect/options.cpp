@@ -8,11 +8,12 @@ namespace {
 
 // Where the value of a flag that takes one goes ("--flag VALUE" or
 // "--flag=VALUE"); null for any other argument.
-std::string* ValueOf(Options& o, std::string& encodingName, const std::string& a) {
+std::string* ValueOf(Options& o, std::string& encodingName, std::string& targetName, const std::string& a) {
   const std::string flag = a.substr(0, a.find('='));
   if ((flag == "-s" || flag == "-o" || flag == "-j") && a.find('=') != std::string::npos) return nullptr;
   if (flag == "--separator" || flag == "-s") return &o.separator;
   if (flag == "--encoding") return &encodingName;
+  if (flag == "--target-encoding") return &targetName;
   if (flag == "--terminal-encoding") return &o.terminalEncoding;
   if (flag == "--wordlist") return &o.wordList;
   if (flag == "--unigram") return &o.unigram;
@@ -27,7 +28,7 @@ std::string* ValueOf(Options& o, std::string& encodingName, const std::string& a
 
 Options ParseOptions(int argc, const char* const* argv) {
   Options o;
-  std::string encodingName;
+  std::string encodingName, targetName;
   std::vector<std::string> operands;
   bool flags = true;
   for (int i = 1; i < argc; ++i) {
@@ -38,9 +39,11 @@ Options ParseOptions(int argc, const char* const* argv) {
       flags = false;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--scrambled") {
       o.scrambled = true;
-    } else if (std::string* value = ValueOf(o, encodingName, a)) {
+    } else if (std::string* value = ValueOf(o, encodingName, targetName, a)) {
       const size_t eq = a.find('=');
       if (eq != std::string::npos) {
         *value = a.substr(eq + 1);
@@ -50,8 +53,14 @@ Options ParseOptions(int argc, const char* const* argv) {
       } else {
         *value = argv[++i];
       }
+      if (value == &encodingName) o.encodingGiven = true;
       if (value == &encodingName && !ParseTextEncoding(encodingName, o.encoding)) {
         o.error = "unknown encoding " + encodingName + " (gbk, utf-8 or bytes)";
+        return o;
+      }
+      if (value == &targetName) o.targetEncodingGiven = true;
+      if (value == &targetName && !ParseTextEncoding(targetName, o.targetEncoding)) {
+        o.error = "unknown encoding " + targetName + " (gbk, utf-8 or bytes)";
         return o;
       }
     } else {

@@ -1,11 +1,34 @@
 #include "text_setup.h"
 
 #include "char_walks.h"
+#include "dict_encoding.h"
 #include "output.h"
 #include "pdat.h"
+#include "platform.h"
 #include "word_source.h"
 
 namespace inspect {
+
+Options ForDictionary(const Options& given, const CPDAT& dict) {
+  if (given.encodingGiven || dict.GetMode() == CPDAT::kNormalising || !platform::StdoutIsTerminal()) return given;
+  Options o = given;
+  o.encoding = DetectDictEncoding(dict);
+  // A guess never makes a command unusable (no iconv, say): bytes then.
+  if (!TerminalText(o.terminalEncoding, o.encoding).Error().empty()) return given;
+  return o;
+}
+
+void NoteLookupEncoding(const Options& given, const Options& used, const CPDAT& dict) {
+  if (given.encodingGiven) return;
+  if (used.encoding != TextEncoding::kBytes) {
+    Note(std::string("words were looked up as ") + TextEncodingName(used.encoding) +
+         ", detected from the dictionary's words (--encoding chooses another)");
+    return;
+  }
+  const char* looks = TextEncodingName(DetectDictEncoding(dict));
+  Note(std::string("words were looked up as the bytes given; the dictionary's words look ") + looks +
+       " (--encoding " + looks + " converts typed words from the terminal's encoding)");
+}
 
 bool EncodingFits(const CPDAT& dict, const std::string& path, const Options& options) {
   if (CanSegmentEncoded(dict, options.encoding)) return true;

@@ -13,6 +13,17 @@ class CPDAT;
 
 namespace inspect {
 
+// The options a command runs with on `dict`: as given when --encoding was
+// given. Otherwise, when standard output is a terminal (a person reads it),
+// the encoding detected from the dictionary's words (modes 0 and 1), so that
+// words typed and printed are converted and texts walk whole characters;
+// pipes and files keep the bytes, as scripts rely on.
+Options ForDictionary(const Options& given, const CPDAT& dict);
+
+// After words were not found: notes on standard error which encoding they
+// were looked up in and, when it was bytes, the one the words look like.
+void NoteLookupEncoding(const Options& given, const Options& used, const CPDAT& dict);
+
 // True when the dictionary can be walked under options.encoding; otherwise
 // prints why on standard error.
 bool EncodingFits(const CPDAT& dict, const std::string& path, const Options& options);

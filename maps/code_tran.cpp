@@ -24,7 +24,8 @@ inline bool IsMarker(const char* t, size_t len) { return len == 2 && t[0] == '^'
 // token turns into; false when the id has no target (the token is then
 // copied as unconverted).
 template <class Target>
-void ConvertText(const char* text, std::string& outString, const CPDAT* dict, const Target& target) {
+void ConvertText(const char* text, std::string& outString, const CPDAT* dict, const Target& target,
+                 std::vector<CCodeTran::SourceSpan>* kept = nullptr) {
   text = text_fields::SkipBom(text);
   const size_t n = std::strlen(text);
   convert_loop::Appender out(outString, n);
@@ -47,6 +48,10 @@ void ConvertText(const char* text, std::string& outString, const CPDAT* dict, co
         out.DropBack(2);
       else
         out.append("^^", 2);
+      if (kept && !kept->empty() && kept->back().marked && kept->back().to == out.size())
+        kept->back().to += len;
+      else if (kept)
+        kept->push_back({out.size(), out.size() + len, true});
       out.append(t, len);
       out.append("^^", 2);
       prevMarker = true;
@@ -55,7 +60,10 @@ void ConvertText(const char* text, std::string& outString, const CPDAT* dict, co
       prevMarker = IsMarker(t, len);
     }
   };
-  convert_loop::ConvertText(text, n, out, dict, piece, [&] { prevMarker = false; });
+  convert_loop::ConvertText(text, n, out, dict, piece, [&] { prevMarker = false; },
+                            [&](size_t from, size_t to) {
+                              if (kept && to > from) kept->push_back({from, to, false});
+                            });
   out.Finish();
 }
 
@@ -130,8 +138,9 @@ const char* CCodeTran::Convert(const char* text, std::string& out, const CPDAT* 
 }
 
 const char* CCodeTran::ConvertWith(const char* text, std::string& out, const CPDAT* dict,
-                                   const std::vector<TargetWord>& targets) {
+                                   const std::vector<TargetWord>& targets, std::vector<SourceSpan>* spans) {
   out.clear();
+  if (spans) spans->clear();
   if (!text || !dict) return out.c_str();
   const TargetWord* table = targets.data();
   const size_t count = targets.size();
@@ -140,24 +149,26 @@ const char* CCodeTran::ConvertWith(const char* text, std::string& out, const CPD
     word = table[id].word;
     len = table[id].length;
     return true;
-  });
+  }, spans);
   return out.c_str();
 }
 
-const char* CCodeTran::Utf8ToGbk(const char* text, std::string& out) const {
+const char* CCodeTran::Utf8ToGbk(const char* text, std::string& out, std::vector<SourceSpan>* spans) const {
+  if (spans) spans->clear();
   if (!text || !*text) {
     out.clear();
     return out.c_str();
   }
   if (!CanUtf8ToGbk()) return Convert(text, out, m_pUTF8Dict.get(), m_pUTF2GBK.get(), m_pGBKList.get());
-  return ConvertWith(text, out, m_pUTF8Dict.get(), m_Utf8ToGbkTargets);
+  return ConvertWith(text, out, m_pUTF8Dict.get(), m_Utf8ToGbkTargets, spans);
 }
 
-const char* CCodeTran::GbkToUtf8(const char* text, std::string& out) const {
+const char* CCodeTran::GbkToUtf8(const char* text, std::string& out, std::vector<SourceSpan>* spans) const {
+  if (spans) spans->clear();
   if (!text || !*text) {
     out.clear();
     return out.c_str();
   }
   if (!CanGbkToUtf8()) return Convert(text, out, m_pGBKDict.get(), m_pGBK2UTF.get(), m_pUTF8List.get());
-  return ConvertWith(text, out, m_pGBKDict.get(), m_GbkToUtf8Targets);
+  return ConvertWith(text, out, m_pGBKDict.get(), m_GbkToUtf8Targets, spans);
 }

@@ -37,11 +37,21 @@ class CCodeTran {
   static const char* Convert(const char* text, std::string& out, const CPDAT* dict, const CIDMaps* map,
                              const CWordList* list);
 
-  // Convert from UTF-8 to GBK; an absent or empty text gives "".
-  const char* Utf8ToGbk(const char* text, std::string& out) const;
+  // A range out[from, to) of a conversion that holds bytes of the source
+  // encoding: a protected span copied as it was (marked false), or a run the
+  // translator could not convert, between the "^^" markers it added around
+  // it (marked true). Callers that decode the result need them.
+  struct SourceSpan {
+    size_t from, to;
+    bool marked;
+  };
+
+  // Convert from UTF-8 to GBK; an absent or empty text gives "". The source
+  // spans of `out`, in order, through `spans` when given.
+  const char* Utf8ToGbk(const char* text, std::string& out, std::vector<SourceSpan>* spans = nullptr) const;
 
   // Convert from GBK to UTF-8; an absent or empty text gives "".
-  const char* GbkToUtf8(const char* text, std::string& out) const;
+  const char* GbkToUtf8(const char* text, std::string& out, std::vector<SourceSpan>* spans = nullptr) const;
 
   // Whether the three tables of a direction are all present.
   bool CanUtf8ToGbk() const { return m_pUTF8Dict && m_pUTF2GBK && m_pGBKList; }
@@ -56,7 +66,7 @@ class CCodeTran {
  private:
   // Convert with the map and list folded into `targets` (index: source id).
   static const char* ConvertWith(const char* text, std::string& out, const CPDAT* dict,
-                                 const std::vector<TargetWord>& targets);
+                                 const std::vector<TargetWord>& targets, std::vector<SourceSpan>* spans);
 
   std::unique_ptr<CPDAT> m_pGBKDict;
   std::unique_ptr<CWordList> m_pGBKList;

@@ -99,14 +99,17 @@ class Appender {
 
 // Converts text[0, n) into out (a std::string or an Appender): protected
 // spans copied, each plain segment's tokens handed to piece(t, len, id) as
-// TokenPieces does. `startSegment` is called before each plain segment.
-template <class Out, class Piece, class Start>
-void ConvertText(const char* text, size_t n, Out& out, const CPDAT* dict, Piece&& piece, Start&& startSegment) {
+// TokenPieces does. `startSegment` is called before each plain segment;
+// `copied(from, to)` after a protected span was copied into out[from, to).
+template <class Out, class Piece, class Start, class Copied>
+void ConvertText(const char* text, size_t n, Out& out, const CPDAT* dict, Piece&& piece, Start&& startSegment,
+                 Copied&& copied) {
   ProtectedSpans spans(text, n);
   TextPiece part;
   while (spans.Next(part)) {
     if (part.isProtected) {
       out.append(part.data, part.size);
+      copied(out.size() - part.size, out.size());
       continue;
     }
     startSegment();
@@ -114,6 +117,11 @@ void ConvertText(const char* text, size_t n, Out& out, const CPDAT* dict, Piece&
     dict->VisitTokens(part.data, part.size, pieces);
     if (part.lineEnd) out += part.lineEnd;
   }
+}
+
+template <class Out, class Piece, class Start>
+void ConvertText(const char* text, size_t n, Out& out, const CPDAT* dict, Piece&& piece, Start&& startSegment) {
+  ConvertText(text, n, out, dict, piece, startSegment, [](size_t, size_t) {});
 }
 
 }  // namespace convert_loop

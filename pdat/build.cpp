@@ -72,8 +72,9 @@ int32_t CPDAT::AddWord(const char* word, int32_t id) {
 
 namespace {
 
-void PrintProgress(uint64_t count, const char* word, size_t length) {
-  std::printf("%d\t%.*s Completed!\r", static_cast<int32_t>(count), static_cast<int>(length), word);
+void PrintProgress(const CPDAT::ImportProgress& progress, uint64_t count, const char* word, size_t length) {
+  if (progress) progress(static_cast<int32_t>(count), word, length);
+  else std::printf("%d\t%.*s Completed!\r", static_cast<int32_t>(count), static_cast<int>(length), word);
 }
 
 }  // namespace
@@ -116,7 +117,7 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
       const int32_t id = AddWord(p, before);
       if (id < 0) m_ImportSummary.Note("without a character: skipped", lineNo);
       else if (id < before) m_ImportSummary.Note("repeating an earlier word", lineNo);
-      if (m_nWordCount % 100 == 0) PrintProgress(m_nWordCount, p, std::strlen(p));
+      if (m_nWordCount % 100 == 0) PrintProgress(m_ImportProgress, m_nWordCount, p, std::strlen(p));
       continue;
     }
     const size_t skipped = text_fields::SkipBom(p) - p;
@@ -155,7 +156,7 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
       if (count == before && !noCharacter) m_ImportSummary.Note("repeating an earlier word", lineNo);
       before = count;
       ++index;
-      if (count % 100 == 0) PrintProgress(count, text, length);
+      if (count % 100 == 0) PrintProgress(m_ImportProgress, count, text, length);
     });
     // Remarks in the order of their first line, as a line-by-line import notes them.
     std::stable_sort(m_ImportSummary.remarks.begin(), m_ImportSummary.remarks.end(),

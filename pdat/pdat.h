@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -105,6 +106,12 @@ class CPDAT {
   // blank, repeated, filtered and over-long lines.
   const ImportSummary& GetImportSummary() const { return m_ImportSummary; }
 
+  // Receives ImportWordList's progress (every 100 distinct words: their
+  // count and the word just read) instead of the "%d\t%s Completed!\r"
+  // line it prints on standard output by default. An empty function prints.
+  using ImportProgress = std::function<void(int32_t count, const char* word, size_t length)>;
+  void SetImportProgress(ImportProgress progress) { m_ImportProgress = std::move(progress); }
+
   virtual bool ReturnTrue() { return true; }
   virtual void DoNothing() {}
 
@@ -190,4 +197,5 @@ class CPDAT {
   int32_t m_nMode;
   bool m_bBuilt = false;
   ImportSummary m_ImportSummary;
+  ImportProgress m_ImportProgress;
 };

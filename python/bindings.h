@@ -3,6 +3,8 @@
 
 #include <pybind11/pybind11.h>
 
+#include <string>
+
 class CPDAT;
 
 namespace pylex {
@@ -15,5 +17,10 @@ void RegisterCorpusFiles(pybind11::module_& m);
 
 // The trie of a Dictionary object (TypeError for anything else).
 const CPDAT& DictionaryOf(const pybind11::handle& dictionary);
+// `dictionary` itself when it is a Dictionary, else the one loaded from the
+// path it names (TypeError for anything else).
+pybind11::object AsDictionary(const pybind11::handle& dictionary);
+// Its text encoding (detected from its words unless it was given).
+std::string DictionaryEncoding(const pybind11::handle& dictionary);
 
 }  // namespace pylex

@@ -24,8 +24,9 @@ namespace pylex {
 
 namespace {
 
-SegmentFileOptions How(const CPDAT& dict, const std::string& format, const py::handle& separator,
+SegmentFileOptions How(const py::object& dictionary, const std::string& format, const py::handle& separator,
                                 const py::object& encoding) {
+  const CPDAT& dict = DictionaryOf(dictionary);
   SegmentFileOptions how;
   if (!encoding.is_none() &&
       (!py::isinstance<py::str>(encoding) || !ParseTextEncoding(encoding.cast<std::string>(), how.encoding)))
@@ -34,7 +35,9 @@ SegmentFileOptions How(const CPDAT& dict, const std::string& format, const py::h
     throw py::value_error("a NORMALISING dictionary is segmented by bytes only");
   if (format == "lexforge6") how.format = SegmentFormat::kLexforge6;
   else if (format != "lines") throw py::value_error("format is 'lines' or 'lexforge6', not '" + format + "'");
-  how.separator = TextBytes(separator, kDefaultEncoding);
+  // A str separator beyond ASCII is written in the dictionary's encoding.
+  const bool ascii = !IsStr(separator) || PyUnicode_IS_ASCII(separator.ptr());
+  how.separator = TextBytes(separator, ascii ? "ascii" : DictionaryEncoding(dictionary).c_str());
   return how;
 }
 
@@ -52,8 +55,9 @@ py::dict Outcome(const py::handle& path, const py::handle& output, const FileOut
 
 py::dict SegmentFile(const py::handle& dictionary, const py::object& path, const py::object& output,
                      const std::string& format, const py::handle& separator, const py::object& encoding) {
-  const CPDAT& dict = DictionaryOf(dictionary);
-  const SegmentFileOptions how = How(dict, format, separator, encoding);
+  const py::object d = AsDictionary(dictionary);
+  const CPDAT& dict = DictionaryOf(d);
+  const SegmentFileOptions how = How(d, format, separator, encoding);
   const std::string in = PathBytes(path), out = PathBytes(output);
   FileOutcome r;
   {
@@ -66,8 +70,9 @@ py::dict SegmentFile(const py::handle& dictionary, const py::object& path, const
 py::list SegmentFiles(const py::handle& dictionary, const py::iterable& paths, const py::object& outDir,
                       unsigned jobs, const std::string& format, const py::handle& separator,
                       const py::object& encoding) {
-  const CPDAT& dict = DictionaryOf(dictionary);
-  const SegmentFileOptions how = How(dict, format, separator, encoding);
+  const py::object d = AsDictionary(dictionary);
+  const CPDAT& dict = DictionaryOf(d);
+  const SegmentFileOptions how = How(d, format, separator, encoding);
   std::vector<py::object> given;
   std::vector<std::string> inputs, outputs;
   for (const py::handle& p : paths) {
@@ -155,10 +160,11 @@ void RegisterCorpusFiles(py::module_& m) {
         "itself, not what it points at) only once complete; OSError when it cannot.");
   m.def("segment_file", &SegmentFile, py::arg("dictionary"), py::arg("path"), py::arg("output"), py::kw_only(),
         py::arg("format") = "lines", py::arg("separator") = " ", py::arg("encoding") = py::none(),
-        "Segments the file `path` with a Dictionary into the file `output`, which is\n"
+        "Segments the file `path` with a Dictionary (or the .pdat file a path names)\n"
+        "into the file `output`, which is\n"
         "replaced only once it is complete (a temporary file beside it is renamed).\n"
-        "format 'lines': each line's tokens joined by `separator` (str as GBK, or\n"
-        "bytes), line endings kept, as `lexinspect segment` gives them; 'lexforge6':\n"
+        "format 'lines': each line's tokens joined by `separator` (str in the\n"
+        "dictionary's encoding, or bytes), line endings kept, as `lexinspect segment` gives them; 'lexforge6':\n"
         "exactly what `lexforge 6` writes for the file. encoding None or 'bytes' (as\n"
         "lexforge 6 reads the text), 'gbk' or 'utf-8' (whole characters, as\n"
         "lexinspect segment --encoding). An empty file gives an empty\n"
@@ -169,7 +175,7 @@ void RegisterCorpusFiles(py::module_& m) {
         py::arg("encoding") = py::none(),
         "segment_file for each path into out_dir/NAME.seg (NAME: the path's last\n"
         "component), on `jobs` threads of this process (0: one per core) sharing the\n"
-        "dictionary. out_dir is created when missing (OSError when it cannot be).\n"
+        "dictionary (a Dictionary, or the path of a .pdat file, loaded once). out_dir is created when missing (OSError when it cannot be).\n"
         "Returns the results in the order of `paths`; a file that fails is reported\n"
         "in its result and the others are done. ValueError, before anything is\n"
         "written, when two paths share a name or a result would be an input.");

@@ -188,10 +188,13 @@ void RegisterTermSift(py::module_& m) {
                        "Term scanning (TermSiftAPI) over a user dictionary kept in a dictionary\n"
                        "directory. encoding: 0 GBK, 1 UTF-8, 2 BIG5, 3 GBK with traditional\n"
                        "characters. One TermSift is open at a time; close() or a with block ends it.")
-      .def(py::init<const py::object&, int>(), py::arg("dict_dir"), py::arg("encoding") = 0)
-      .def("close", &TermSift::Close)
-      .def("__enter__", [](TermSift& t) -> TermSift& { return t; }, py::return_value_policy::reference)
-      .def("__exit__", [](TermSift& t, const py::args&) { t.Close(); })
+      .def(py::init<const py::object&, int>(), py::arg("dict_dir"), py::arg("encoding") = 0,
+           "Opens the library (TS_Init) on a writable dictionary directory with an\n"
+           "encoding number (0 GBK, 1 UTF-8, 2 BIG5, 3 GBK with traditional characters).")
+      .def("close", &TermSift::Close, "Shuts the library down (TS_Exit); later calls raise.")
+      .def("__enter__", [](TermSift& t) -> TermSift& { return t; }, py::return_value_policy::reference,
+           "The TermSift itself, closed when the with block ends.")
+      .def("__exit__", [](TermSift& t, const py::args&) { t.Close(); }, "Closes the TermSift.")
       .def("import_dict", &TermSift::ImportDict, py::arg("path"), py::arg("replace") = true,
            "Reads a dictionary text (term[TAB class[TAB weight]] lines); replaces the user\n"
            "dictionary or merges into it. Returns the entries taken.")

@@ -10,12 +10,14 @@ const char kDefaultEncoding[] = "gbk";
 
 bool IsStr(const py::handle& text) { return PyUnicode_Check(text.ptr()); }
 
-std::string TextBytes(const py::handle& text, const char* encoding) {
+std::string TextBytes(const py::handle& text, const char* encoding) { return TextBytes(text, encoding, "strict"); }
+
+std::string TextBytes(const py::handle& text, const char* encoding, const char* errors) {
   if (PyBytes_Check(text.ptr())) return std::string(PyBytes_AS_STRING(text.ptr()), PyBytes_GET_SIZE(text.ptr()));
   if (PyByteArray_Check(text.ptr()))
     return std::string(PyByteArray_AS_STRING(text.ptr()), static_cast<size_t>(PyByteArray_GET_SIZE(text.ptr())));
   if (!IsStr(text)) throw py::type_error("expected str or bytes, not " + std::string(Py_TYPE(text.ptr())->tp_name));
-  PyObject* encoded = PyUnicode_AsEncodedString(text.ptr(), encoding, "strict");
+  PyObject* encoded = PyUnicode_AsEncodedString(text.ptr(), encoding, errors);
   if (!encoded) throw py::error_already_set();
   std::string bytes(PyBytes_AS_STRING(encoded), static_cast<size_t>(PyBytes_GET_SIZE(encoded)));
   Py_DECREF(encoded);

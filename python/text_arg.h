@@ -18,6 +18,8 @@ extern const char kDefaultEncoding[];
 // The bytes of `text` (bytes, bytearray, or str encoded with `encoding`).
 // TypeError for anything else; the codec's error for a str it cannot encode.
 std::string TextBytes(const py::handle& text, const char* encoding);
+// The same, with `errors` as str.encode takes it ("strict", "replace", ...).
+std::string TextBytes(const py::handle& text, const char* encoding, const char* errors);
 
 // Whether results for `text` go back as str.
 bool IsStr(const py::handle& text);

@@ -84,6 +84,15 @@ bool StderrIsTerminal() {
 #endif
 }
 
+bool StdoutIsTerminal() {
+#if defined(_WIN32)
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+#else
+  return isatty(STDOUT_FILENO) != 0;
+#endif
+}
+
 void Pause() {
   if (!StdinIsTerminal()) return;
 #if defined(_WIN32)

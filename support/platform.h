@@ -30,6 +30,9 @@ bool StdinIsTerminal();
 // True when standard error is a console or terminal (for progress lines).
 bool StderrIsTerminal();
 
+// True when standard output is a console or terminal (a person reads it).
+bool StdoutIsTerminal();
+
 // The "pause" after a command: waits for a key only on a terminal.
 void Pause();
 

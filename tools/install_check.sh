@@ -56,6 +56,28 @@ int main(int argc, char** argv) {
   return 0;
 }
 CPP
+cat > chars.cpp <<'CPP'
+// Segmentation by whole characters of an encoding, against the byte walk.
+#include <lexforge/char_walks.h>
+
+#include <cstdio>
+#include <vector>
+
+int main() {
+  CPDAT dict(CPDAT::kByte);
+  dict.ResetBuild();
+  dict.AddWord("\xE4\xB8\xAD\xE5\x9B\xBD", 0);  // 中国 in UTF-8
+  dict.Build();
+  const char text[] = "\xE6\x88\x91\xE4\xB8\xAD\xE5\x9B\xBD";  // 我中国
+  std::vector<char> out;
+  std::vector<size_t> ends;
+  MaxMatchSegmentEncoded(dict, TextEncoding::kBytes, text, sizeof text - 1, out, &ends);
+  std::vector<char> chars;
+  MaxMatchSegmentEncoded(dict, TextEncoding::kUTF8, text, sizeof text - 1, chars);
+  std::printf("%s|%zu byte tokens\n", chars.data(), ends.size());
+  return 0;
+}
+CPP
 cat > scan.cpp <<'CPP'
 // The resource classes and TermSiftAPI through the CMake package.
 #include <TermSiftAPI.h>
@@ -81,12 +103,19 @@ got=$(LD_LIBRARY_PATH=$prefix/lib ./lookup)
 echo "$got"
 [ "$got" = "$(printf '3 words, abc=1, abc\tab\t \tb\t')" ] || fail "pkg-config program: unexpected output"
 pkg-config --cflags --libs TermSiftAPI >/dev/null || fail "TermSiftAPI.pc"
+# The .pc file asks for the C++17 the headers need, even after an older -std.
+# shellcheck disable=SC2046
+g++ -std=c++11 -Wall -Wextra -o chars chars.cpp $(pkg-config --cflags --libs lexforge)
+got=$(LD_LIBRARY_PATH=$prefix/lib ./chars)
+echo "$got"
+[ "$got" = "$(printf '\xe6\x88\x91\t\xe4\xb8\xad\xe5\x9b\xbd\t|4 byte tokens')" ] || fail "character walk: unexpected output"
 
 echo "== C++ with find_package(lexforge)"
 mkdir -p pkg && cp scan.cpp pkg/ && cat > pkg/CMakeLists.txt <<'CM'
 cmake_minimum_required(VERSION 3.16)
 project(uses_lexforge CXX)
-set(CMAKE_CXX_STANDARD 17)
+# The target raises this to the C++17 its headers need.
+set(CMAKE_CXX_STANDARD 11)
 find_package(lexforge 1 REQUIRED)
 add_executable(scan scan.cpp)
 target_link_libraries(scan PRIVATE lexforge::lexforge lexforge::TermSiftAPI)
@@ -122,8 +151,12 @@ text = open("text.gbk.txt", "rb").read()
 tokens = d.segment(text)
 want = open("text.seg", "rb").read()
 assert b"".join(t + b"\t" for t in tokens) + b"\n" == want, "segment differs from lexforge 6"
-words = d.segment(text.decode("gbk"))
-print(len(tokens), "tokens, as lexforge 6 gives them:", " | ".join(words[:6]))
+words = d.segment(text.decode("gbk"))  # a str: whole characters of the detected encoding
+assert d.encoding == "gbk" and "".join(words) == text.decode("gbk")
+print(len(tokens), "tokens, as lexforge 6 gives them; by characters:", " | ".join(words[:6]))
+import os
+here = os.path.dirname(lexforge.__file__)
+assert os.path.exists(os.path.join(here, "py.typed")) and os.path.exists(os.path.join(here, "_lexforge.pyi")), "no stubs"
 import lexforge.corpus
 assert lexforge.corpus.__file__.startswith(sys.argv[1]), lexforge.corpus.__file__
 r = lexforge.segment_files(d, ["text.gbk.txt"], "corpus.out", format="lexforge6")[0]

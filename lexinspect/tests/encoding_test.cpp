@@ -97,6 +97,91 @@ TEST(EncodingTest, LocaleGivesTheDefaultTerminalEncoding) {
   EXPECT_EQ(c.output, "\xD0\xD0\xCE\xAA\t0\n");
 }
 
+// Without --encoding a person at a terminal gets the dictionary's encoding,
+// detected from its words; pipes keep the bytes and are told what the words
+// look like when one is not found.
+TEST(EncodingTest, ATerminalGetsTheDetectedEncoding) {
+  if (testutil::kWindows) GTEST_SKIP() << "needs script(1) for a pseudo-terminal and iconv";
+  if (testutil::RunSplit("command -v script").status != 0) GTEST_SKIP() << "script(1) not installed";
+  TempDir dir;
+  const std::string gbk = Quote(BuildDict(dir, "gbk", kGbkWords));
+  const std::string utf8 = Quote(BuildDict(dir, "u8", Lines({"中国", "中国人"})));
+  testutil::WriteFile(dir / "text.txt", "《行为准则》\n");
+  testutil::WriteFile(dir / "utf8.txt", "我中国\n");
+  const std::string lexinspect = testutil::BinPath("lexinspect");
+  // script(1) runs the command with standard output on a pseudo-terminal
+  // (which ends lines in CR LF); standard error lands there too.
+  auto onTerminal = [&](const std::string& args) {
+    auto r = testutil::RunSplit("cd " + Quote(dir.path()) + " && env LC_ALL=C.UTF-8 script -qec " +
+                                Quote(lexinspect + " " + args) + " /dev/null </dev/null");
+    std::string out;
+    for (char c : r.output)
+      if (c != '\r') out += c;
+    return out;
+  };
+  struct Case {
+    std::string args, out;
+  } cases[] = {
+      {"lookup " + gbk + " 行为 规则",
+       "行为\t0\n规则\tnot found\nlexinspect: words were looked up as gbk, detected from the dictionary's words "
+       "(--encoding chooses another)\n"},
+      {"segment " + gbk + " -s '|' < text.txt", "《|行为|准则|》\n"},
+      {"segment " + utf8 + " < utf8.txt", "我 中国\n"},
+      {"prefix " + utf8 + " 中国人民", "中国人民\t中国 0\t中国人 1\tlongest: 中国人 1\n"},
+      // --encoding still chooses.
+      {"segment --encoding bytes " + utf8 + " < utf8.txt", "\xE6 \x88 \x91 中国\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(onTerminal(c.args), c.out) << c.args;
+
+  // The same commands into a pipe: bytes, as before.
+  auto piped = testutil::RunSplit("env LC_ALL=C.UTF-8 " + lexinspect + " lookup " + gbk + " 行为");
+  EXPECT_EQ(piped.output, "行为\tnot found\n");
+  EXPECT_NE(piped.err.find("the dictionary's words look gbk (--encoding gbk"), std::string::npos) << piped.err;
+  auto segmented = Inspect(dir, "segment " + utf8, "我中国\n");
+  EXPECT_EQ(segmented.out, "\xE6 \x88 \x91 中国\n");
+}
+
+TEST(EncodingTest, StatsShowTheDetectedEncoding) {
+  TempDir dir;
+  const std::string gbk = Quote(BuildDict(dir, "gbk", kGbkWords));
+  const std::string utf8 = Quote(BuildDict(dir, "u8", Lines({"中国", "中国人", "abc"})));
+  EXPECT_NE(Inspect(dir, "stats " + gbk).out.find("\ntext encoding: gbk (detected: 0 of 4 non-ASCII words"),
+            std::string::npos);
+  EXPECT_NE(Inspect(dir, "stats " + utf8).out.find("\ntext encoding: utf-8 (detected: 2 of 2 non-ASCII words"),
+            std::string::npos);
+}
+
+TEST(EncodingTest, MapTargetsInTheirOwnEncoding) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no iconv on Windows: terminal words are not converted there";
+#endif
+  TempDir dir;
+  // GBK words mapped to their UTF-8 twins, as GBK2UTF.map does.
+  const std::string gbkWords = "\xD0\xD0\xCE\xAA\n\xD7\xBC\xD4\xF2\n";
+  const std::string utf8Words = Lines({"行为", "准则"});
+  const std::string gbk = BuildDict(dir, "gbk", gbkWords), utf8 = BuildDict(dir, "u8", utf8Words);
+  const std::string map = Quote(BuildMap(dir, "g2u", gbk, gbkWords, utf8, utf8Words));
+  const std::string list = Quote(dir / "g2u.dst.wordlist");
+  const std::string term = " --terminal-encoding UTF-8 --encoding gbk ";
+  struct Case {
+    std::string args, out;
+  } cases[] = {
+      {"map" + term + "--target-encoding utf-8 " + map + " " + Quote(gbk) + " " + list + " 行为 准则",
+       "行为\t行为\n准则\t准则\n"},
+      {"map" + term + "--target-encoding bytes " + map + " " + Quote(gbk) + " " + list + " 准则", "准则\t准则\n"},
+      {"map --terminal-encoding bytes --target-encoding utf-8 " + map + " " + Quote(gbk) + " " + list + " " +
+           Quote("\xD0\xD0\xCE\xAA"),
+       "\xD0\xD0\xCE\xAA\t行为\n"},
+  };
+  for (const Case& c : cases) {
+    auto r = Inspect(dir, c.args);
+    EXPECT_EQ(r.out, c.out) << c.args << "\n" << r.err;
+    EXPECT_EQ(r.status, 0) << c.args << "\n" << r.err;
+  }
+  auto wrong = Inspect(dir, "map --target-encoding big5 " + map + " " + Quote(gbk) + " " + list + " a");
+  EXPECT_EQ(wrong.status, 2);
+}
+
 TEST(EncodingTest, BadEncodingsAreUsageErrors) {
   TempDir dir;
   const std::string gbk = Quote(BuildDict(dir, "gbk", kGbkWords));

@@ -97,6 +97,10 @@ TEST(CommandLineTest, UsageAndUnreadableFilesExitWithTwo) {
   for (const char* cmd : {"lookup", "prefix", "list", "stats", "verify", "segment", "--scrambled", "--separator"})
     EXPECT_NE(help.out.find(cmd), std::string::npos) << cmd;
   EXPECT_EQ(Inspect(dir, "segment --help").out, help.out);
+  auto version = Inspect(dir, "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("lexinspect ", 0), 0u) << version.out;
+  EXPECT_EQ(version.out.find("unknown"), std::string::npos) << version.out;
 
   const std::string missing = Quote(dir / "missing.pdat");
   struct Case {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 #include "dict_builder.h"
@@ -119,6 +120,31 @@ TEST(BuildTest, NormalisingModeTrimsTrailingDelimiters) {
   EXPECT_EQ(d.AddWord("\xD6\xD0\xB9\xFA\xA3\xAC", d.GetWordCount()), 0);
   EXPECT_EQ(d.AddWord("\xA3\xAC", d.GetWordCount()), -1);
   EXPECT_EQ(d.GetWordCount(), 1);
+}
+
+TEST(BuildTest, ImportProgressGoesToTheCallbackInsteadOfStandardOutput) {
+  TempDir dir;
+  std::string words;
+  for (int k = 0; k < 250; ++k) words += "w" + std::to_string(1000 + k) + "\n";
+  WriteFile(dir / "w.txt", words);
+  // Both import paths: the byte-mode batch and the word-by-word one.
+  for (int32_t mode : {CPDAT::kByte, CPDAT::kDoubleByte}) {
+    CPDAT d(mode);
+    std::vector<std::pair<int32_t, std::string>> seen;
+    d.SetImportProgress([&](int32_t count, const char* word, size_t length) { seen.emplace_back(count, std::string(word, length)); });
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(d.ImportWordList((dir / "w.txt").c_str(), nullptr), 250);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << mode;
+    const std::vector<std::pair<int32_t, std::string>> want = {{100, "w1099"}, {200, "w1199"}};
+    EXPECT_EQ(seen, want) << mode;
+    // Without a callback the lines are printed, as lexforge 1 shows them.
+    CPDAT printing(mode);
+    testing::internal::CaptureStdout();
+    printing.ImportWordList((dir / "w.txt").c_str(), nullptr);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "100\tw1099 Completed!\r200\tw1199 Completed!\r") << mode;
+  }
 }
 
 TEST(BuildTest, MissingFileGivesZero) {

@@ -22,9 +22,9 @@ def test_segment_gives_the_tokens_of_command_6(built, tmp_path):
     d = lexforge.Dictionary.load(built / "GBK.pdat")
     text = (SAMPLES / "text.gbk.txt").read_bytes()
     assert as_command_6(d.segment(text)) == segment_with_lexforge(tmp_path, text, built / "GBK.pdat")
-    # str in, str out; a byte-mode dictionary cuts unknown characters, which
-    # come back as surrogates and encode back to the same bytes.
-    tokens = d.segment(text.decode("gbk"))
+    # str in, str out; read byte by byte, a byte-mode dictionary cuts unknown
+    # characters, which come back as surrogates and encode back to the same bytes.
+    tokens = d.segment(text.decode("gbk"), characters=False)
     assert all(isinstance(t, str) for t in tokens)
     assert [t.encode("gbk", "surrogateescape") for t in tokens] == d.segment(text)
     assert d.segment("我们在北京大学学习") == ["我们", "在", "北京大学", "学习"]
@@ -91,11 +91,11 @@ def test_lookups_agree_with_the_word_ids(built, words):
 
 def test_encoding_argument():
     d = lexforge.Dictionary.build(["中国", "中国人"], encoding="utf-8")
-    assert d.lookup("中国人", encoding="utf-8") == 1
-    assert d.lookup("中国人") is None  # GBK bytes are other bytes
+    assert d.lookup("中国人", encoding="utf-8") == 1 == d.lookup("中国人")  # the dictionary keeps its encoding
+    assert d.lookup("中国人", encoding="gbk") is None  # GBK bytes are other bytes
     assert d.segment("中国人中国", encoding="utf-8") == ["中国人", "中国"]
-    # A byte-mode dictionary cuts a character it does not know into bytes.
-    assert len(d.segment("民", encoding="utf-8")) == 3
+    # Read byte by byte, a byte-mode dictionary cuts a character it does not know.
+    assert len(d.segment("民", encoding="utf-8", characters=False)) == 3
     assert d.words(encoding="utf-8") == [(0, "中国"), (1, "中国人")]
     # A double-byte dictionary keeps GBK characters whole.
     d = lexforge.Dictionary.build(["中国"], mode=lexforge.DOUBLE_BYTE)
@@ -155,7 +155,7 @@ def test_str_tokens_are_each_token_decoded_alone(built, words):
         text = "".join(rng.choice(pieces) for _ in range(rng.randrange(0, 30)))
         for d, enc in dicts:
             want = [t.decode(enc, "surrogateescape") for t in d.segment(text.encode(enc), encoding=enc)]
-            assert d.segment(text, encoding=enc) == want, f"seed {seed} text {k} {enc}: {text!r}"
+            assert d.segment(text, encoding=enc, characters=False) == want, f"seed {seed} text {k} {enc}: {text!r}"
 
 
 def test_segment_by_characters(built):
@@ -177,7 +177,7 @@ def test_segment_by_characters(built):
 
 
 @pytest.mark.parametrize("kwargs", [{"characters": "big5"}, {"characters": 1.5},
-                                    {"characters": True, "encoding": "cp936"}])
+                                    {"characters": True, "encoding": "big5"}])
 def test_segment_refuses_unknown_characters(built, kwargs):
     d = lexforge.Dictionary.load(built / "GBK.pdat")
     with pytest.raises(ValueError):

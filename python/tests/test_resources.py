@@ -73,9 +73,11 @@ def test_code_tran_converts_both_ways(built):
     assert tran.gbk_to_utf8(text.encode("gbk")) == text.encode("utf-8")
     assert tran.utf8_to_gbk(text.encode("utf-8")) == text.encode("gbk")
     assert tran.gbk_to_utf8(text) == text
-    # Text without a translation is copied between markers.
+    # Text without a translation is copied between markers in bytes; a str
+    # comes back whole.
     assert tran.utf8_to_gbk("ab") == "ab"
-    assert tran.utf8_to_gbk("中国\u00e9").startswith("中国^^")
+    assert tran.utf8_to_gbk("中国\u00e9".encode("utf-8")) == "中国".encode("gbk") + "^^\u00e9^^".encode("utf-8")
+    assert tran.utf8_to_gbk("中国\u00e9") == "中国\u00e9"
     with pytest.raises(FileNotFoundError):
         lexforge.CodeTran(built / "nowhere")
     (built / "bad-data").mkdir()
@@ -84,6 +86,33 @@ def test_code_tran_converts_both_ways(built):
         lexforge.CodeTran(built / "bad-data")
     with pytest.raises(ValueError):
         tran.gbk_to_utf8(b"a\0b")
+
+
+def decoded_like_a_person(data, source, target):
+    """The model of a str result: the bytes cut at their "^^" pairs, marked
+    runs decoded in the source encoding and the rest in the target one."""
+    parts = data.split(b"^^")
+    assert len(parts) % 2 == 1
+    return "".join(p.decode(source if k % 2 else target, "surrogateescape") for k, p in enumerate(parts))
+
+
+@pytest.mark.parametrize("text", ["Hello 世界😀", "《人民币》，中国银行", "中国\u00e9\u00e9人民", "😀", "a\nb 中国\r\n😀"])
+def test_code_tran_gives_str_back_whole(built, text):
+    tran = lexforge.CodeTran(built)
+    want = decoded_like_a_person(tran.utf8_to_gbk(text.encode("utf-8")), "utf-8", "gbk")
+    assert tran.utf8_to_gbk(text) == want
+    if "\n" not in text:  # the word translator maps these words to the same characters
+        assert want == text
+    assert "^^" not in want and not any(0xDC80 <= ord(c) <= 0xDCFF for c in want)  # nothing half decoded
+    back = text.replace("😀", "").replace("\u00e9", "")
+    assert tran.gbk_to_utf8(back) == decoded_like_a_person(tran.gbk_to_utf8(back.encode("gbk")), "gbk", "utf-8")
+
+
+def test_code_tran_keeps_protected_spans_of_a_str(built):
+    tran = lexforge.CodeTran(built)
+    # Copied without their markers, in the source encoding.
+    assert tran.utf8_to_gbk("中国^^😀^^人民") == "中国😀人民"
+    assert tran.utf8_to_gbk("中国^^😀^^人民".encode("utf-8")) == "中国".encode("gbk") + "😀".encode("utf-8") + "人民".encode("gbk")
 
 
 def test_str_tran_converts_like_command_9(built):
