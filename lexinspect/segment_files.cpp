@@ -159,6 +159,9 @@ void SegmentInto(const CPDAT& dict, const std::string& input, const std::string&
   // line format keeps the text's bytes as they are.
   const bool lexforge6 = options.format == SegmentFormat::kLexforge6;
   OutputFile staged;
+  // A link someone left in the output directory is replaced, never followed
+  // out of it.
+  staged.ReplaceLinks();
   if (!staged.Open(output, lexforge6)) {
     r.error = Reason("cannot create", output, errno);
     return;

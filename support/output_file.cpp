@@ -107,11 +107,14 @@ bool OutputFile::OpenStream(const std::string& target, bool text) {
   target_ = target;
   temp_.clear();
 #if defined(_WIN32)
-  if (!IsRegularOrMissing(target)) {
+  const DWORD attributes = GetFileAttributesA(target.c_str());
+  const bool link = replaceLinks_ && attributes != INVALID_FILE_ATTRIBUTES &&
+                    (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (!link && !IsRegularOrMissing(target)) {
     fp_ = std::fopen(target.c_str(), text ? "wt" : "wb");
     return fp_ != nullptr;
   }
-  if (_access(target.c_str(), 0) == 0 && _access(target.c_str(), 2) != 0) {
+  if (!link && _access(target.c_str(), 0) == 0 && _access(target.c_str(), 2) != 0) {
     errno = EACCES;
     return false;
   }
@@ -125,15 +128,18 @@ bool OutputFile::OpenStream(const std::string& target, bool text) {
   if (!fp_) _close(fd);
 #else
   (void)text;  // no text mode here
-  // Through a symbolic link the file it points at is replaced, not the link.
+  // Through a symbolic link the file it points at is replaced, not the link
+  // (unless ReplaceLinks was asked for).
   struct stat st;
-  if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+  const bool link = lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  if (link && !replaceLinks_) {
     if (char* real = realpath(target.c_str(), nullptr)) {
       target_ = real;
       std::free(real);
     }
   }
-  bool exists = stat(target_.c_str(), &st) == 0;
+  // A link that is replaced itself gives way to a file made like a new one.
+  bool exists = !(link && replaceLinks_) && stat(target_.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
     fp_ = std::fopen(target_.c_str(), "wb");
     return fp_ != nullptr;

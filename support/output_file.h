@@ -18,6 +18,12 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
+  // For outputs in a directory the program fills: a symbolic link at the
+  // target is replaced itself instead of the file it points at, so that no
+  // link left there can lead the output out of the directory. Call before
+  // Open.
+  void ReplaceLinks() { replaceLinks_ = true; }
+
   // Opens a stream for `target`, binary or (text = true) in the platform's
   // text mode. False when nothing can be created (missing or read-only
   // directory, a target that may not be written); errno tells why, and the
@@ -44,6 +50,7 @@ class OutputFile {
   std::string name_;    // the target as given, for messages
   std::string target_;  // the file to replace (a symbolic link resolved)
   std::string temp_;    // empty when the target is written directly
+  bool replaceLinks_ = false;
 };
 
 // Writes `size` bytes as the whole content of `path` through an OutputFile.

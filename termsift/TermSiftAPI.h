@@ -13,7 +13,8 @@
  *
  * Several processes may use one dictionary directory: saves and loads of
  * "userdict.tsd" take turns through a lock on the directory (a lock file
- * "userdict.lock" in it on Windows), an import or delete applies its change
+ * "userdict.lock" in it on Windows; on Linux the directory must therefore be
+ * readable), an import or delete applies its change
  * to the dictionary as it is at that moment, and every file the library
  * writes is replaced only once it is complete. An output file that names
  * an input of the same call or the user dictionary is refused.
@@ -81,7 +82,9 @@ extern "C" {
 /* Opens the dictionary directory (which must exist and be writable) and loads
  * its user dictionary (empty if there is none yet). Returns nonzero on
  * success, 0 on failure (unknown encoding, missing or read-only directory,
- * damaged dictionary file, dictionary of another encoding). */
+ * a directory that cannot be locked, damaged dictionary file, dictionary of
+ * another encoding). An import or delete that cannot take the lock fails
+ * too: no one changes the dictionary unlocked. */
 TERMSIFT_API int TS_Init(const char *dict_dir, int encoding, int reserved);
 
 /* Reason of the last failure, "" when the last call succeeded. */
@@ -120,8 +123,22 @@ TERMSIFT_API int TS_ScanStat(const char *stat_file, int reserved);
  * when top < 1). The result file itself is not scanned. The files are
  * scanned on every core (the environment variable TERMSIFT_THREADS, 1 to
  * 1024, sets the number of threads); the result is the same as from one
- * thread. Returns the entries written, -1 on failure. */
+ * thread. Returns the entries written, -1 on failure. A file (or, when
+ * recursive, a subdirectory) that cannot be read makes the call fail: the
+ * error message says how many there were and names each with its reason,
+ * and nothing is written (TS_ScanDirEx can leave them out instead). */
 TERMSIFT_API int TS_ScanDir(const char *dir, const char *result_file, int top, int recursive);
+
+/* Flags of TS_ScanDirEx. */
+#define TS_SCAN_RECURSIVE 1        /* subdirectories too */
+#define TS_SCAN_SKIP_UNREADABLE 2  /* leave out what cannot be read */
+
+/* TS_ScanDir with flags. With TS_SCAN_SKIP_UNREADABLE, files and
+ * subdirectories that cannot be read are left out and the others scanned.
+ * When unread_files is not null it receives how many could not be read, on
+ * success and failure alike (0 when the call fails before reading). Other
+ * flag bits are refused. Returns the entries written, -1 on failure. */
+TERMSIFT_API int TS_ScanDirEx(const char *dir, const char *result_file, int top, int flags, int *unread_files);
 
 /* Copies the entries of a result file whose score is at least threshold.
  * Returns the entries kept, -1 on failure (input missing, not a result file

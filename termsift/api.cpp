@@ -121,6 +121,19 @@ int TS_ScanDir(const char* dir, const char* result_file, int top, int recursive)
                       [&](termsift::CTermSift& s) { return s.ScanDir(dir, result_file, top, recursive != 0); });
 }
 
+int TS_ScanDirEx(const char* dir, const char* result_file, int top, int flags, int* unread_files) {
+  if (unread_files) *unread_files = 0;
+  const int known = TS_SCAN_RECURSIVE | TS_SCAN_SKIP_UNREADABLE;
+  if (flags & ~known) {
+    g_strError = "unknown flags " + std::to_string(flags & ~known) + " of TS_ScanDirEx";
+    return -1;
+  }
+  return Guarded<int>(-1, {dir, result_file}, [&](termsift::CTermSift& s) {
+    return s.ScanDir(dir, result_file, top, (flags & TS_SCAN_RECURSIVE) != 0, (flags & TS_SCAN_SKIP_UNREADABLE) != 0,
+                     unread_files);
+  });
+}
+
 int TS_ScanResultFilter(const char* result_file, const char* output_file, float threshold) {
   return Guarded<int>(-1, {result_file, output_file},
                       [&](termsift::CTermSift& s) { return s.FilterResult(result_file, output_file, threshold); });

@@ -8,6 +8,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -24,10 +25,16 @@ DirLock::DirLock(const std::string& dir, Mode mode) {
   HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
+  if (h == INVALID_HANDLE_VALUE) {
+    error_ = "cannot lock the dictionary directory " + dir + ": cannot open " + path + " (Windows error " +
+             std::to_string(GetLastError()) + ")";
+    return;
+  }
   OVERLAPPED ov = {};
   DWORD flags = mode == Mode::kExclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
   if (!LockFileEx(h, flags, 0, 1, 0, &ov)) {
+    error_ = "cannot lock the dictionary directory " + dir + ": cannot lock " + path + " (Windows error " +
+             std::to_string(GetLastError()) + ")";
     CloseHandle(h);
     return;
   }
@@ -46,11 +53,16 @@ DirLock::~DirLock() {
 
 DirLock::DirLock(const std::string& dir, Mode mode) {
   fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) return;
+  if (fd_ < 0) {
+    error_ = "cannot lock the dictionary directory " + dir + ": it cannot be opened for reading (" +
+             std::strerror(errno) + ")";
+    return;
+  }
   int rc;
   do rc = flock(fd_, mode == Mode::kExclusive ? LOCK_EX : LOCK_SH);
   while (rc != 0 && errno == EINTR);
   held_ = rc == 0;
+  if (!held_) error_ = "cannot lock the dictionary directory " + dir + " (" + std::strerror(errno) + ")";
 }
 
 DirLock::~DirLock() {

@@ -49,8 +49,9 @@ std::string ReportEntry(ReportKind kind, CharScheme scheme, const std::string& u
 int FilterReport(ReportKind kind, CharScheme scheme, const std::string& input, const std::string& output,
                  float threshold, std::string& error) {
   std::string bytes;
-  if (!ReadFileBytes(input, bytes)) {
-    error = "cannot read " + input;
+  int err = 0;
+  if (!ReadFileBytes(input, bytes, &err)) {
+    error = CannotRead(input, err);
     return -1;
   }
   // A report cut short (a full disk, a killed run) ends inside its last line.

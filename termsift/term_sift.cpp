@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <thread>
 
 #include "dir_lock.h"
+#include "durable_file.h"
 #include "output_file.h"
 #include "report_file.h"
 #include "text_format.h"
@@ -29,16 +32,45 @@ const char* EncodingName(int encoding) {
 
 std::string JoinDir(const std::string& dir, const char* name) { return (fs::path(dir) / name).string(); }
 
-// Regular files under dir (symbolic links are neither taken nor followed).
-void ListFiles(const fs::path& dir, bool recursive, std::vector<fs::path>& out) {
-  std::error_code ec;
-  fs::directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
+std::string Reason(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+// An input of a directory scan that could not be read, and why.
+struct Unread {
+  std::string path;
+  std::string reason;
+};
+
+// Regular files under dir (symbolic links are neither taken nor followed). A
+// subdirectory that cannot be listed, in part or at all, goes to `unlisted`;
+// false with `ec` set when `dir` itself cannot be listed.
+bool ListFiles(const fs::path& dir, bool recursive, std::vector<fs::path>& out, std::vector<Unread>& unlisted,
+               std::error_code& ec) {
+  fs::directory_iterator it(dir, ec), end;
+  if (ec) return false;
+  for (; it != end; it.increment(ec)) {
     fs::file_status st = it->symlink_status(ec);
     if (ec) break;
-    if (fs::is_regular_file(st)) out.push_back(it->path());
-    else if (recursive && fs::is_directory(st)) ListFiles(it->path(), true, out);
+    if (fs::is_regular_file(st)) {
+      out.push_back(it->path());
+    } else if (recursive && fs::is_directory(st)) {
+      std::error_code sub;
+      if (!ListFiles(it->path(), true, out, unlisted, sub))
+        unlisted.push_back({it->path().string(), "cannot list the directory: " + sub.message()});
+    }
   }
+  if (!ec) return true;
+  unlisted.push_back({dir.string(), "cannot list the whole directory: " + ec.message()});
+  ec.clear();
+  return true;
+}
+
+// "N file(s) of DIR could not be read: path (reason); ..."
+std::string UnreadMessage(const std::string& dir, const std::vector<Unread>& unread) {
+  std::string text = std::to_string(unread.size()) + (unread.size() == 1 ? " file" : " files") + " of " + dir +
+                     " could not be read:";
+  for (std::size_t i = 0; i < unread.size(); ++i)
+    text += (i == 0 ? " " : "; ") + unread[i].path + " (" + unread[i].reason + ")";
+  return text;
 }
 
 }  // namespace
@@ -69,7 +101,8 @@ bool CTermSift::Clobbers(const std::string& output, std::initializer_list<std::s
 
 bool CTermSift::LoadDict(const std::string& file, CUserDict& dict) {
   std::string bytes;
-  if (!ReadFileBytes(file, bytes)) return Fail("cannot read " + file);
+  int err = 0;
+  if (!ReadFileBytes(file, bytes, &err)) return Fail(CannotRead(file, err));
   int stored = 0;
   CUserDict loaded;
   if (!loaded.Deserialize(bytes, stored)) return Fail(file + " is damaged or not a user dictionary");
@@ -105,6 +138,7 @@ bool CTermSift::Init(const std::string& dir, int encoding) {
   encoding_ = encoding;
   {
     DirLock lock(dir, DirLock::Mode::kShared);
+    if (!lock.Held()) return Fail(lock.Error());
     if (fs::exists(file, ec) && !LoadDict(file, dict_)) return false;
   }
   dir_ = dir;
@@ -114,17 +148,20 @@ bool CTermSift::Init(const std::string& dir, int encoding) {
 
 bool CTermSift::Save() {
   std::string file = JoinDir(dir_, kDictFile);
-  if (!WriteFileBytes(file, dict_.Serialize(encoding_))) return Fail("cannot write " + file);
+  std::string error;
+  if (!WriteFileDurably(file, dict_.Serialize(encoding_), error)) return Fail(error);
   return true;
 }
 
 int CTermSift::ImportUserDict(const std::string& textFile, bool replace) {
   std::string bytes;
-  if (!ReadFileBytes(textFile, bytes)) return FailCount("cannot read " + textFile);
+  int err = 0;
+  if (!ReadFileBytes(textFile, bytes, &err)) return FailCount(CannotRead(textFile, err));
   std::vector<TermEntry> entries = CUserDict::ParseText(bytes);
   // Another process may have saved since this one loaded: the change is
   // made to the dictionary as it is now, and no one saves in between.
   DirLock lock(dir_, DirLock::Mode::kExclusive);
+  if (!lock.Held()) return FailCount(lock.Error());
   if (!Reload()) return -1;
   automatonStale_ = true;
   CUserDict before = dict_;
@@ -139,8 +176,10 @@ int CTermSift::ImportUserDict(const std::string& textFile, bool replace) {
 
 int CTermSift::DeleteUserDict(const std::string& textFile) {
   std::string bytes;
-  if (!ReadFileBytes(textFile, bytes)) return FailCount("cannot read " + textFile);
+  int err = 0;
+  if (!ReadFileBytes(textFile, bytes, &err)) return FailCount(CannotRead(textFile, err));
   DirLock lock(dir_, DirLock::Mode::kExclusive);
+  if (!lock.Held()) return FailCount(lock.Error());
   if (!Reload()) return -1;
   automatonStale_ = true;
   CUserDict before = dict_;
@@ -162,7 +201,8 @@ int CTermSift::ExportDict(const std::string& textFile) {
 int CTermSift::Decrypt(const std::string& dictFile, const std::string& textFile) {
   if (Clobbers(textFile, {dictFile})) return -1;
   std::string bytes;
-  if (!ReadFileBytes(dictFile, bytes)) return FailCount("cannot read " + dictFile);
+  int err = 0;
+  if (!ReadFileBytes(dictFile, bytes, &err)) return FailCount(CannotRead(dictFile, err));
   CUserDict dict;
   int encoding = 0;
   if (!dict.Deserialize(bytes, encoding)) return FailCount(dictFile + " is damaged or not a user dictionary");
@@ -238,7 +278,8 @@ CTermSift::UnitCounts CTermSift::ByScore(UnitCounts unit) const {
 int CTermSift::ScanLine(const std::string& textFile, const std::string& resultFile) {
   if (Clobbers(resultFile, {textFile})) return -1;
   std::string bytes;
-  if (!ReadFileBytes(textFile, bytes)) return FailCount("cannot read " + textFile);
+  int err = 0;
+  if (!ReadFileBytes(textFile, bytes, &err)) return FailCount(CannotRead(textFile, err));
   std::string out = ReportHeader(ReportKind::kResult);
   int entries = 0;
   long long lineNo = 0;
@@ -284,12 +325,15 @@ unsigned CTermSift::ScanThreads(std::size_t jobs) const {
   return static_cast<unsigned>(std::min<std::size_t>(n, std::max<std::size_t>(jobs, 1)));
 }
 
-int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, int top, bool recursive) {
+int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, int top, bool recursive,
+                       bool skipUnread, int* unreadCount) {
+  if (unreadCount) *unreadCount = 0;
   std::error_code ec;
   if (dir.empty() || !fs::is_directory(dir, ec)) return FailCount("directory " + dir + " does not exist");
   if (Clobbers(resultFile, {})) return -1;
   std::vector<fs::path> files;
-  ListFiles(dir, recursive, files);
+  std::vector<Unread> unread;
+  if (!ListFiles(dir, recursive, files, unread, ec)) return FailCount("cannot list directory " + dir + ": " + ec.message());
   std::sort(files.begin(), files.end());
   // A result file left in the directory by an earlier run is no text.
   files.erase(std::remove_if(files.begin(), files.end(),
@@ -301,7 +345,7 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
   // output is the same as from one thread.
   Automaton();
   std::vector<UnitCounts> units(files.size());
-  std::vector<char> read(files.size(), 0);
+  std::vector<int> readError(files.size(), 0);
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
   std::exception_ptr failure;
@@ -311,8 +355,11 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
       Scratch counts(terms_.size(), 0);
       std::string bytes;
       for (std::size_t i = next++; i < files.size() && !stop; i = next++) {
-        if (!ReadFileBytes(files[i].string(), bytes)) continue;
-        read[i] = 1;
+        int err = 0;
+        if (!ReadFileBytes(files[i].string(), bytes, &err)) {
+          readError[i] = err != 0 ? err : EIO;
+          continue;
+        }
         units[i] = CountOnly(bytes.data(), bytes.size(), counts, nullptr);
       }
     } catch (...) {
@@ -328,10 +375,18 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
   for (std::thread& t : pool) t.join();
   if (failure) std::rethrow_exception(failure);
 
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (readError[i]) unread.push_back({files[i].string(), Reason(readError[i])});
+  std::sort(unread.begin(), unread.end(), [](const Unread& a, const Unread& b) { return a.path < b.path; });
+  if (unreadCount) *unreadCount = static_cast<int>(std::min<std::size_t>(unread.size(), INT32_MAX));
+  // Counts that leave files out would pass for the directory's: only a
+  // caller who asked for it gets them.
+  if (!unread.empty() && !skipUnread) return FailCount(UnreadMessage(dir, unread) + "; nothing written");
+
   std::string out = ReportHeader(ReportKind::kResult);
   int entries = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!read[i]) continue;
+    if (readError[i]) continue;
     AddToStats(units[i]);
     UnitCounts ranked = ByScore(std::move(units[i]));
     if (top >= 1 && ranked.size() > static_cast<std::size_t>(top)) ranked.resize(static_cast<std::size_t>(top));
@@ -360,7 +415,8 @@ bool CTermSift::ScanDetail(const std::string& text, std::string& out) {
 
 bool CTermSift::ScanFile(const std::string& file, std::string& out) {
   std::string bytes;
-  if (!ReadFileBytes(file, bytes)) return Fail("cannot read " + file);
+  int err = 0;
+  if (!ReadFileBytes(file, bytes, &err)) return Fail(CannotRead(file, err));
   out.clear();
   for (const auto& c : ByScore(CountUnit(bytes.data(), bytes.size()))) {
     const Entry& e = TermOf(c.first);
@@ -372,7 +428,8 @@ bool CTermSift::ScanFile(const std::string& file, std::string& out) {
 
 bool CTermSift::ScanFileDetail(const std::string& file, std::string& out) {
   std::string bytes;
-  if (!ReadFileBytes(file, bytes)) return Fail("cannot read " + file);
+  int err = 0;
+  if (!ReadFileBytes(file, bytes, &err)) return Fail(CannotRead(file, err));
   return ScanDetail(bytes, out);
 }
 

@@ -32,7 +32,11 @@ class CTermSift {
   // Scans; counts or -1.
   int ScanLine(const std::string& textFile, const std::string& resultFile);
   int ScanStat(const std::string& statFile);
-  int ScanDir(const std::string& dir, const std::string& resultFile, int top, bool recursive);
+  // ScanDir fails when a file (or a subdirectory, when recursive) cannot be
+  // read, naming each; with skipUnread it leaves them out instead.
+  // `unreadCount`, when given, gets how many there were either way.
+  int ScanDir(const std::string& dir, const std::string& resultFile, int top, bool recursive,
+              bool skipUnread = false, int* unreadCount = nullptr);
 
   // Texts; false with Error() set on failure.
   bool ScanDetail(const std::string& text, std::string& out);

@@ -1,11 +1,13 @@
 #include "text_format.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <system_error>
 
 #include "output_file.h"
 #include "platform.h"
@@ -174,9 +176,18 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 }  // namespace
 
-bool ReadFileBytes(const std::string& path, std::string& bytes) {
+namespace {
+std::atomic<ReadFault> g_readFault{nullptr};
+}  // namespace
+
+void SetReadFaultForTesting(ReadFault fault) { g_readFault = fault; }
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, int* error) {
   FilePtr fp(std::fopen(path.c_str(), "rb"));
-  if (!fp) return false;
+  if (!fp) {
+    if (error) *error = errno;
+    return false;
+  }
   std::string out;
   // A regular file's size spares the string its doublings (and their page
   // faults) while a long text is read; streams just grow it. Only a regular
@@ -187,10 +198,25 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
     out.reserve(static_cast<std::size_t>(size));
   char buf[65536];
   std::size_t n;
+  errno = 0;
   while ((n = std::fread(buf, 1, sizeof buf, fp.get())) > 0) out.append(buf, n);
-  if (std::ferror(fp.get())) return false;
+  if (std::ferror(fp.get())) {
+    if (error) *error = errno != 0 ? errno : EIO;
+    return false;
+  }
+  if (ReadFault fault = g_readFault.load()) {
+    if (int injected = fault(path)) {
+      if (error) *error = injected;
+      return false;
+    }
+  }
   bytes = std::move(out);
   return true;
+}
+
+std::string CannotRead(const std::string& path, int error) {
+  return "cannot read " + path + " (" + std::error_code(error != 0 ? error : EIO, std::generic_category()).message() +
+         ")";
 }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {

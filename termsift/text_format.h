@@ -37,8 +37,18 @@ bool ParseCount(const std::string& text, long long& value);
 // front of the first line.
 std::vector<std::string> SplitLines(const std::string& bytes, bool bomSkip);
 
-// Whole file into bytes; false when it cannot be opened or read.
-bool ReadFileBytes(const std::string& path, std::string& bytes);
+// Whole file into bytes; false when it cannot be opened or read, with the
+// errno value of the failure in `error` when it is given.
+bool ReadFileBytes(const std::string& path, std::string& bytes, int* error = nullptr);
+
+// "cannot read PATH (reason)" for a ReadFileBytes failure with `error`.
+std::string CannotRead(const std::string& path, int error);
+
+// For tests: `fault`, when set, is asked after each whole read of
+// ReadFileBytes; an errno value it returns fails that read as if the
+// device had reported it (0 lets the read through). Any thread may read.
+using ReadFault = int (*)(const std::string& path);
+void SetReadFaultForTesting(ReadFault fault);
 
 // Writes bytes to a file, replacing it only once all of them are written;
 // false on any failure (the previous file is then kept).

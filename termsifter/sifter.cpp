@@ -1,7 +1,10 @@
 #include "sifter.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "TermSiftAPI.h"
@@ -18,12 +21,39 @@ const char kSampleShort[] = "\xB1\xB1\xBE\xA9\xCA\xD0";
 
 const char* Text(const char* s) { return s ? s : ""; }
 
+// The first error of standard output. The stream keeps only a flag, and a
+// flush after a failed write may report nothing more; so every print
+// notes the reason of its own failure.
+int g_stdoutError = 0;
+
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void Out(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  errno = 0;
+  if (std::vprintf(format, args) < 0 && g_stdoutError == 0) g_stdoutError = errno != 0 ? errno : EIO;
+  va_end(args);
+}
+
+// True when what was printed has been written. A reader that went away (a
+// closed pipe) wanted no more, which is no failure of the run.
+bool StdoutWritten() {
+  errno = 0;
+  if (std::fflush(stdout) != 0 && g_stdoutError == 0) g_stdoutError = errno != 0 ? errno : EIO;
+  if (g_stdoutError == 0 && std::ferror(stdout)) g_stdoutError = EIO;
+  if (g_stdoutError == 0 || g_stdoutError == EPIPE) return true;
+  std::fprintf(stderr, "termsifter: cannot write the standard output (%s)\n", std::strerror(g_stdoutError));
+  return false;
+}
+
 void PrintUsage(const char* program) {
-  std::printf(
+  Out(
       "Usage1-import User Dictionary: %s i <dict_path> <encoding:0-GBK,1-UTF8,2-BIG5,3-GBK+Fanti> "
       "<dictioanry_text_file>\n",
       program);
-  std::printf(
+  Out(
       "Usage1-Testing: %s t <dict_path> <encoding:0-GBK,1-UTF8,2-BIG5,3-GBK+Fanti> <testing_text_file>\n",
       program);
   static const char* const kOperations[] = {
@@ -37,8 +67,8 @@ void PrintUsage(const char* program) {
       "e <dict_path> <encoding> <userdict.tsd> <dictionary_text_file>   decrypt a user dictionary file",
       "t <dict_path> <encoding> <testing_text_file>   test run (any other letter too)",
   };
-  std::printf("Operations (encoding as above):\n");
-  for (const char* line : kOperations) std::printf("  %s %s\n", program, line);
+  Out("Operations (encoding as above):\n");
+  for (const char* line : kOperations) Out("  %s %s\n", program, line);
 }
 
 // The library's reason for the failure of the call just made.
@@ -53,7 +83,7 @@ bool Counted(const char* function, int count, const char* format) {
     ReportFailure(function);
     return false;
   }
-  std::printf(format, count);
+  Out(format, count);
   return true;
 }
 
@@ -72,20 +102,20 @@ bool TestRun(const char* file) {
   std::string text;
   bool ok = true;
   for (const char* sample : {kSampleLong, kSampleShort}) {
-    if (Texted("TS_ScanDetail", TS_ScanDetail(sample, 0), text)) std::printf("TS_ScanDetail Result=%s\n", text.c_str());
+    if (Texted("TS_ScanDetail", TS_ScanDetail(sample, 0), text)) Out("TS_ScanDetail Result=%s\n", text.c_str());
     else ok = false;
   }
   std::string scanned;
   if (!Texted("TS_ScanFile", TS_ScanFile(file, 0), scanned)) return false;
-  std::printf("TS_ScanFile Result=%s\n", scanned.c_str());
+  Out("TS_ScanFile Result=%s\n", scanned.c_str());
   std::FILE* debug = std::fopen("debug.txt", "wb");
   if (debug) std::fprintf(debug, "%s\n", scanned.c_str());
-  else std::printf("Cannot create debug.txt: the results are not saved.\n");
+  else Out("Cannot create debug.txt: the results are not saved.\n");
   std::string detail;
   if (!Texted("TS_ScanFileDetail", TS_ScanFileDetail(file, 0), detail)) {
     ok = false;
   } else {
-    std::printf("TS_ScanFileDetail Result=%s\n", detail.c_str());
+    Out("TS_ScanFileDetail Result=%s\n", detail.c_str());
     if (debug) std::fprintf(debug, "%s\n", detail.c_str());
   }
   if (debug && std::fclose(debug) != 0) ok = false;
@@ -124,14 +154,14 @@ bool Perform(const SifterRequest& r) {
         ReportFailure("TS_ScanResultFilter");
         return false;
       }
-      std::printf("TS_StatResultFilter result has been saved to %s.\n", p[1]);
+      Out("TS_StatResultFilter result has been saved to %s.\n", p[1]);
       return true;
     case Operation::kStatFilter:
       if (TS_StatResultFilter(p[0], p[1], r.threshold) < 0) {
         ReportFailure("TS_StatResultFilter");
         return false;
       }
-      std::printf("TS_StatResultFilter result has been saved to %s.\n", p[1]);
+      Out("TS_StatResultFilter result has been saved to %s.\n", p[1]);
       return true;
     case Operation::kTestRun:
       return TestRun(p[0]);
@@ -148,12 +178,12 @@ int RunTermSifter(int argc, char** argv) {
     return -2;
   }
   if (!r.missing.empty()) {
-    std::printf("Operation %c needs its %s.\n", argv[1][0], r.missing.c_str());
+    Out("Operation %c needs its %s.\n", argv[1][0], r.missing.c_str());
     PrintUsage(argv[0]);
     return -2;
   }
   if (TS_Init(r.dictPath, r.encoding, 0) == 0) {
-    std::printf("TS_Init Failed! Reason is %s\n", Text(TS_GetLastErrorMsg()));
+    Out("TS_Init Failed! Reason is %s\n", Text(TS_GetLastErrorMsg()));
     return -1;
   }
 #ifdef SIGPIPE
@@ -162,7 +192,8 @@ int RunTermSifter(int argc, char** argv) {
 #endif
   bool done = Perform(r);
   TS_Exit();
-  std::fflush(stdout);
+  // A result that never reached its reader is a failed run.
+  done = StdoutWritten() && done;
   Pause();
   return done ? 0 : 1;
 }

@@ -124,9 +124,10 @@ done
 
 phase "termsifter.exe and TermSiftAPI.dll"
 # termsifter.exe imports the DLL by name at load time; the DLL exports the 15
-# TS_ functions and nothing else.
+# TS_ functions termsifter calls, TS_ScanDirEx, and nothing else.
 want_exports="TS_Decrypt TS_DeleteUserDict TS_ExportDict TS_Exit TS_GetLastErrorMsg TS_ImportUserDict TS_Init \
-TS_ScanDetail TS_ScanDir TS_ScanFile TS_ScanFileDetail TS_ScanLine TS_ScanResultFilter TS_ScanStat TS_StatResultFilter"
+TS_ScanDetail TS_ScanDir TS_ScanDirEx TS_ScanFile TS_ScanFileDetail TS_ScanLine TS_ScanResultFilter TS_ScanStat \
+TS_StatResultFilter"
 imports=$(x86_64-w64-mingw32-objdump -p "$win_bin/termsifter.exe" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' ')
 exports=$(x86_64-w64-mingw32-objdump -p "$win_bin/TermSiftAPI.dll" |
   sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^\s*\[ *[0-9]*\] //p' | LC_ALL=C sort | tr '\n' ' ')

@@ -142,4 +142,50 @@ TEST(SegmentFilesTest, RefusesCommandLinesItCannotCarryOut) {
   EXPECT_EQ(ReadFile(dir / "x/b.seg"), "ab\n");
 }
 
+// (what OUT/a.txt.seg is before the run) -> the link itself is replaced by
+// the result and nothing outside OUT changes: a file or directory a link
+// points at, a link to nothing. OUT named as a link to a directory is the
+// user's choice and is followed.
+TEST(SegmentFilesTest, LinksInsideTheOutputDirectoryAreReplacedNotFollowed) {
+  if (testutil::kWindows) GTEST_SKIP() << "symbolic links";
+  const struct {
+    const char* name;
+    const char* linkTo;  // relative to OUT; null: OUT itself is a link to real/
+  } cases[] = {
+      {"link to a file", "../outside/victim.txt"},
+      {"link to a directory", "../outside"},
+      {"link to nothing", "../outside/new.txt"},
+      {"link to a link out", "../outside/link.txt"},
+      {"OUT a link to a directory", nullptr},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string dict = BuildDict(dir, "d", kWords);
+    WriteFile(dir / "a.txt", "abcdcd\n");
+    fs::create_directory(dir / "outside");
+    WriteFile(dir / "outside/victim.txt", "precious\n");
+    fs::create_symlink("victim.txt", dir / "outside/link.txt");
+    std::string out = dir / "out";
+    if (c.linkTo) {
+      fs::create_directory(out);
+      fs::create_symlink(c.linkTo, dir / "out/a.txt.seg");
+    } else {
+      fs::create_directory(dir / "real");
+      fs::create_directory_symlink("real", out);
+    }
+    auto r = Inspect(dir, "segment " + Quote(dict) + " -o " + Quote(out) + " " + Quote(dir / "a.txt"));
+    EXPECT_EQ(r.status, 0) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_EQ(r.err.find("lexinspect: segmented 1 of 1 files"), 0u) << c.name << "\n" << r.err;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "out/a.txt.seg"))) << c.name;
+    EXPECT_EQ(ReadFile(dir / "out/a.txt.seg"), "abcd cd\n") << c.name;
+    EXPECT_EQ(Names(dir / "outside"), (std::set<std::string>{"link.txt", "victim.txt"})) << c.name;
+    EXPECT_EQ(ReadFile(dir / "outside/victim.txt"), "precious\n") << c.name;
+    EXPECT_EQ(Names(dir / "out"), (std::set<std::string>{"a.txt.seg"})) << c.name;
+    if (!c.linkTo) {
+      EXPECT_EQ(ReadFile(dir / "real/a.txt.seg"), "abcd cd\n") << c.name;
+    }
+  }
+}
+
 }  // namespace

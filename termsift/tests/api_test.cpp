@@ -298,6 +298,20 @@ TEST_F(LibraryTest, ScanDirTakesRegularFilesOnly) {
                 "/one.txt\tc\tuser\t1\t1\n" + tree + "/sub/two.txt\tc\tuser\t1\t1\n",
             ReadFile(result));
   EXPECT_EQ(4, TS_ScanResultFilter(result.c_str(), (dir / "f.txt").c_str(), 0));
+
+  // TS_ScanDirEx writes the same with its flags and counts what it could
+  // not read; unknown flags are refused before anything is written.
+  const std::string full = ReadFile(result);
+  int unread = -1;
+  EXPECT_EQ(4, TS_ScanDirEx(tree.c_str(), result.c_str(), 0, TS_SCAN_RECURSIVE | TS_SCAN_SKIP_UNREADABLE, &unread));
+  EXPECT_EQ(0, unread);
+  EXPECT_EQ(full, ReadFile(result));
+  EXPECT_EQ(2, TS_ScanDirEx(tree.c_str(), result.c_str(), 2, 0, nullptr));
+  const std::string flat = ReadFile(result);
+  EXPECT_EQ(-1, TS_ScanDirEx(tree.c_str(), result.c_str(), 0, TS_SCAN_RECURSIVE | 4, &unread));
+  EXPECT_STREQ("unknown flags 4 of TS_ScanDirEx", TS_GetLastErrorMsg());
+  EXPECT_EQ(0, unread);
+  EXPECT_EQ(flat, ReadFile(result));
 }
 
 TEST_F(LibraryTest, OutputsNamingAnInputOrTheDictionaryAreRefused) {

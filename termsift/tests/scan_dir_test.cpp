@@ -4,6 +4,7 @@
 // threads share the automaton and keep their counts apart.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "term_sift.h"
+#include "text_format.h"
 
 namespace {
 
@@ -91,6 +93,88 @@ TEST_F(ScanDirThreadsTest, ManyThreadsWriteWhatOneThreadWrites) {
       EXPECT_EQ(one, Scan(threads, c.top, c.recursive))
           << threads << " threads, top " << c.top << (c.recursive ? ", recursive" : "");
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Paths whose reads fail, with the errno value they fail with.
+std::vector<std::pair<std::string, int>> g_faults;
+
+int InjectedFault(const std::string& path) {
+  for (const auto& [suffix, err] : g_faults)
+    if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) return err;
+  return 0;
+}
+
+// (files that fail to read, recursive, skip) -> the count, the reason, the
+// unread count, and the result and stat files: on failure the previous ones
+// byte for byte, when skipping the full scan's lines less those of the files
+// left out.
+TEST_F(ScanDirThreadsTest, UnreadableFilesFailTheScanUnlessSkipped) {
+  WriteAll(root_ / "dict.txt", "ab\ncd\tx\t2\n");
+  fs::create_directories(root_ / "texts/sub");
+  WriteAll(root_ / "texts/a.txt", "ab ab cd");
+  WriteAll(root_ / "texts/b.txt", "cd");
+  WriteAll(root_ / "texts/sub/c.txt", "ab");
+  const std::string texts = (root_ / "texts").string();
+  const std::string a = (root_ / "texts/a.txt").string(), b = (root_ / "texts/b.txt").string(),
+                    c = (root_ / "texts/sub/c.txt").string();
+  const std::string result = (root_ / "result.txt").string(), stat = (root_ / "stat.txt").string();
+  const std::string all = "#termsift result\n" + a + "\tab\tuser\t2\t2\n" + a + "\tcd\tx\t1\t2\n" + b +
+                          "\tcd\tx\t1\t2\n" + c + "\tab\tuser\t1\t1\n";
+  const struct {
+    std::vector<std::pair<std::string, int>> faults;
+    bool recursive, skip;
+    int entries, unread;
+    std::string error, result, stat;
+  } cases[] = {
+      {{}, true, false, 4, 0, "", all, "#termsift stat\ncd\tx\t2\t4\nab\tuser\t3\t3\n"},
+      {{{"/b.txt", EIO}}, true, false, -1, 1,
+       "1 file of " + texts + " could not be read: " + b + " (Input/output error); nothing written", "old", "old"},
+      {{{"/c.txt", EIO}, {"/b.txt", EACCES}}, true, false, -1, 2,
+       "2 files of " + texts + " could not be read: " + b + " (Permission denied); " + c +
+           " (Input/output error); nothing written",
+       "old", "old"},
+      // Files of a subdirectory that is not scanned are not read.
+      {{{"/c.txt", EIO}}, false, false, 3, 0, "",
+       "#termsift result\n" + a + "\tab\tuser\t2\t2\n" + a + "\tcd\tx\t1\t2\n" + b + "\tcd\tx\t1\t2\n",
+       "#termsift stat\ncd\tx\t2\t4\nab\tuser\t2\t2\n"},
+      {{{"/b.txt", EIO}}, true, true, 3, 1, "",
+       "#termsift result\n" + a + "\tab\tuser\t2\t2\n" + a + "\tcd\tx\t1\t2\n" + c + "\tab\tuser\t1\t1\n",
+       "#termsift stat\nab\tuser\t3\t3\ncd\tx\t1\t2\n"},
+      {{{".txt", EIO}}, true, true, 0, 3, "", "#termsift result\n", "#termsift stat\n"},
+  };
+  termsift::SetReadFaultForTesting(InjectedFault);
+  struct Reset {
+    ~Reset() { termsift::SetReadFaultForTesting(nullptr); }
+  } reset;
+  for (const auto& c : cases) {
+    termsift::CTermSift sift;
+    ASSERT_TRUE(sift.Init((root_ / "dict").string(), 1)) << sift.Error();
+    ASSERT_EQ(2, sift.ImportUserDict((root_ / "dict.txt").string(), true)) << sift.Error();
+    WriteAll(result, "old");
+    WriteAll(stat, "old");
+    g_faults = c.faults;
+    int unread = -1;
+    const std::string row = std::to_string(c.faults.size()) + " faults, " + (c.recursive ? "recursive" : "flat") +
+                            (c.skip ? ", skipping" : "");
+    EXPECT_EQ(c.entries, sift.ScanDir(texts, result, 0, c.recursive, c.skip, &unread)) << row;
+    EXPECT_EQ(c.error, sift.Error()) << row;
+    EXPECT_EQ(c.unread, unread) << row;
+    g_faults.clear();
+    // The stat of a failed scan holds nothing of it.
+    if (c.entries < 0) {
+      EXPECT_EQ(0, sift.ScanStat(stat)) << row;
+      EXPECT_EQ("#termsift stat\n", ReadAll(stat)) << row;
+      WriteAll(stat, "old");
+    } else {
+      EXPECT_GE(sift.ScanStat(stat), 0) << row;
+    }
+    EXPECT_EQ(c.result, ReadAll(result)) << row;
+    EXPECT_EQ(c.stat, ReadAll(stat)) << row;
   }
 }
 
