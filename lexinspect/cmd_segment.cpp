@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "line_reader.h"
 #include "output.h"
 #include "pdat.h"
+#include "probable_cut.h"
 #include "resource_files.h"
 #include "line_cutter.h"
 #include "text_setup.h"
@@ -39,16 +41,22 @@ void SegmentLines(LineCutter& cutter, const std::vector<Line>& lines, size_t fro
 }  // namespace
 
 int CmdSegment(const Options& options) {
-  if (!OperandCountFits(options, 1, 1, "segment DICT.pdat [--separator SEP] [--encoding ENC] < TEXT")) return kBadUsage;
+  if (!OperandCountFits(options, 1, 1,
+                        "segment DICT.pdat [--unigram U [--pos P [--tag-names F] [--all-tags]]] [--separator SEP] "
+                        "[--encoding ENC] < TEXT"))
+    return kBadUsage;
   CPDAT dict(CPDAT::kDoubleByte);
   if (!LoadDictionary(options.operands[0], dict)) return kBadUsage;
   const TerminalText terminal(options.terminalEncoding, options.encoding);
   if (!EncodingFits(dict, options.operands[0], options) || !TerminalReady(terminal)) return kBadUsage;
+  std::unique_ptr<ProbableCut> probable;
+  if (!options.unigram.empty() && !(probable = ProbableCut::Load(dict, options))) return kBadUsage;
   // Lines are segmented one by one, so a batch of them is cut into one
   // slice per core; slices are written in order. The converters are not
   // shared between threads: converted lines are cut on one.
   const size_t cores = terminal.Converts() ? 1 : std::max(1u, std::thread::hardware_concurrency());
   std::vector<LineCutter> cutters(cores, LineCutter{dict, options.encoding, options.separator, terminal});
+  for (LineCutter& c : cutters) c.probable = probable.get();
   LineReader reader(stdin);
   std::vector<Line> lines;
   std::vector<std::string> joined(cores);

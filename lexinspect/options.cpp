@@ -17,6 +17,7 @@ std::string* ValueOf(Options& o, std::string& encodingName, const std::string& a
   if (flag == "--wordlist") return &o.wordList;
   if (flag == "--unigram") return &o.unigram;
   if (flag == "--pos") return &o.pos;
+  if (flag == "--tag-names") return &o.tagNames;
   if (flag == "--output-dir" || flag == "-o") return &o.outputDir;
   if (flag == "--format") return &o.format;
   if (flag == "--jobs" || flag == "-j") return &o.jobs;
@@ -40,6 +41,8 @@ Options ParseOptions(int argc, const char* const* argv) {
       o.help = true;
     } else if (a == "--scrambled") {
       o.scrambled = true;
+    } else if (a == "--all-tags") {
+      o.allTags = true;
     } else if (std::string* value = ValueOf(o, encodingName, a)) {
       const size_t eq = a.find('=');
       if (eq != std::string::npos) {

@@ -16,6 +16,7 @@
 #include "char_walks.h"
 #include "line_reader.h"
 #include "pdat.h"
+#include "probable_cut.h"
 #include "output_file.h"
 
 namespace inspect {
@@ -109,20 +110,25 @@ bool WriteLexforge6(const CPDAT& dict, TextEncoding encoding, std::FILE* in, con
 }
 
 // Line by line, as `lexinspect segment` reads standard input.
-bool WriteLines(const CPDAT& dict, TextEncoding encoding, std::FILE* in, const std::string& input,
-                const std::string& separator,
-                Writer& out, FileOutcome& r) {
+bool WriteLines(const CPDAT& dict, TextEncoding encoding, const ProbableCut* probable, std::FILE* in,
+                const std::string& input, const std::string& separator, Writer& out, FileOutcome& r) {
   LineReader reader(in);
   std::string line, ending;
   std::vector<char> scratch;
   std::vector<size_t> ends;
+  ProbableScratch probableScratch;
   while (reader.Next(line, ending)) {
     r.bytesIn += static_cast<int64_t>(line.size() + ending.size());
-    CutText(dict, encoding, line.c_str(), line.size(), scratch, &ends);
+    if (probable) probable->Cut(line.data(), line.size(), ends, probableScratch);
+    else CutText(dict, encoding, line.c_str(), line.size(), scratch, &ends);
     size_t prev = 0;
     for (size_t k = 0; k < ends.size(); ++k) {
       if (k > 0) out.Put(separator);
       out.Put(line.data() + prev, ends[k] - prev);
+      if (probable && probable->Tagged()) {
+        out.Byte('/');
+        out.Put(probable->Tag(probableScratch, k));
+      }
       prev = ends[k];
     }
     out.Put(ending);
@@ -168,7 +174,7 @@ void SegmentInto(const CPDAT& dict, const std::string& input, const std::string&
   }
   Writer out(staged.Stream());
   const bool read = lexforge6 ? WriteLexforge6(dict, options.encoding, in, input, out, r)
-                              : WriteLines(dict, options.encoding, in, input, options.separator, out, r);
+                              : WriteLines(dict, options.encoding, options.probable, in, input, options.separator, out, r);
   if (!read) return;  // the staged file goes with `staged`
   out.Flush();
   if (out.Failed() || !staged.Commit()) {

@@ -15,6 +15,8 @@ class CPDAT;
 
 namespace inspect {
 
+class ProbableCut;
+
 // What a result file holds.
 enum class SegmentFormat {
   kLines,     // each line's tokens joined by the separator, line endings kept
@@ -25,6 +27,7 @@ struct SegmentFileOptions {
   SegmentFormat format = SegmentFormat::kLines;
   std::string separator = " ";
   TextEncoding encoding = TextEncoding::kBytes;  // characters the walk reads
+  const ProbableCut* probable = nullptr;         // kLines by the most probable path, with tags
 };
 
 // The outcome of one file.
