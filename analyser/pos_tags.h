@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 class CPOS;
 
@@ -18,6 +19,7 @@ class TagNames {
   // Reads "NUMBER NAME" lines (number 0-255; blank lines skipped). False,
   // with `error` naming the file and line, when one does not read so.
   bool Load(const std::string& path, std::string& error);
+  void Set(uint8_t tag, std::string name) { names_[tag] = std::move(name); }
   // The tag's name, or its number when the table has none.
   std::string Name(uint8_t tag) const;
 

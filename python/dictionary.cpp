@@ -10,6 +10,7 @@
 
 #include "bindings.h"
 #include "char_walks.h"
+#include "characters_arg.h"
 #include "dict_words.h"
 #include "pdat.h"
 #include "str_tokens.h"
@@ -156,16 +157,7 @@ class Dictionary {
   // characters: False or "bytes" (every byte a character), "gbk", "utf-8",
   // or True for the encoding of str texts.
   TextEncoding WalkEncoding(const py::object& characters, const char* encoding) const {
-    TextEncoding walk = TextEncoding::kBytes;
-    if (py::isinstance<py::bool_>(characters)) {
-      if (characters.cast<bool>() && !ParseTextEncoding(encoding, walk))
-        throw py::value_error(std::string("characters=True reads gbk or utf-8 characters, not ") + encoding);
-    } else if (!py::isinstance<py::str>(characters) || !ParseTextEncoding(characters.cast<std::string>(), walk)) {
-      throw py::value_error("characters must be False, True, 'bytes', 'gbk' or 'utf-8'");
-    }
-    if (!CanSegmentEncoded(*dict_, walk))
-      throw py::value_error("a NORMALISING dictionary is segmented by bytes only");
-    return walk;
+    return CharactersArg(characters, encoding, *dict_);
   }
 
   static void CheckMode(int32_t mode) {
