@@ -26,7 +26,7 @@ class ProbablePath {
     std::vector<double> weight;  // best weight from each byte position to the end
     std::vector<size_t> next;    // end of the best first token from each position
     std::vector<int32_t> id;     // its word id, -1 when none
-    std::vector<size_t> starts;  // the character boundaries, ascending
+    std::vector<size_t> starts, first;  // the characters and their words (WordsAtEveryCharacter)
     std::vector<std::pair<size_t, int32_t>> words;
   };
 
@@ -46,7 +46,6 @@ class ProbablePath {
  private:
   const CPDAT& dict_;
   TextEncoding encoding_;
-  std::vector<double> logWeight_;  // log(freq) - log(total) per id with freq above 0, else 0
-  std::vector<uint8_t> candidate_; // 1 when the id's frequency is above 0
+  std::vector<double> logWeight_;  // log(freq) - log(total) per id; +infinity: no candidate
   double single_;                  // log(1) - log(total)
 };

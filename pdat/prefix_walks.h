@@ -12,12 +12,13 @@
 #include "pdat.h"
 #include "text_encoding.h"
 
-// Every word that begins text[0..n) and ends on a character boundary of
-// `encoding`, shortest first, as (byte length, id), into `found` (cleared
-// first). False, nothing found, when !CanSegmentEncoded.
-bool WordsStartingHere(const CPDAT& dict, TextEncoding encoding, const char* text, size_t n,
-                       std::vector<std::pair<size_t, int32_t>>& found);
-
-// Bytes of the character at text[p] (p < n): a whole character of `encoding`,
-// or under bytes the character the dictionary's mode reads (NextChar).
-size_t CharacterLength(const CPDAT& dict, TextEncoding encoding, const char* text, size_t p, size_t n);
+// The words of text[0..n) at every character: starts receives the
+// characters' first bytes, ascending, then n; the words beginning at
+// starts[k] are words[first[k] .. first[k + 1]) as (end position, id),
+// shortest first: every word of the dictionary that begins there and ends
+// on a character boundary. A character is one of `encoding`, or under bytes
+// the one the dictionary's mode reads (NextChar). False, all cleared, when
+// !CanSegmentEncoded.
+bool WordsAtEveryCharacter(const CPDAT& dict, TextEncoding encoding, const char* text, size_t n,
+                           std::vector<size_t>& starts, std::vector<size_t>& first,
+                           std::vector<std::pair<size_t, int32_t>>& words);

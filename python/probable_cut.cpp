@@ -82,7 +82,10 @@ std::string CutText(const py::object& self, const py::handle& text, const py::ob
   std::string t = TextBytes(text, encoding);
   {
     py::gil_scoped_release release;
-    path->Cut(t.data(), t.size(), ends, ids);
+    // Many short texts (one call per sentence) are the usual use: the
+    // working space stays with the thread.
+    thread_local ProbablePath::Scratch scratch;
+    path->Cut(t.data(), t.size(), ends, ids, scratch);
   }
   return t;
 }
