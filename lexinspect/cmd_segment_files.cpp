@@ -115,7 +115,7 @@ int CmdSegmentFiles(const Options& options) {
     if (how.format == SegmentFormat::kLexforge6)
       return Fail(kBadUsage, "--format lexforge6 is forward maximum matching; --unigram cuts lines");
     if (!(probable = ProbableCut::Load(dict, options))) return kBadUsage;
-    how.probable = probable.get();
+    how.lineCut = probable.get();
   }
   std::fflush(stdout);
   Progress progress(inputs.size(), platform::StderrIsTerminal());
@@ -126,9 +126,9 @@ int CmdSegmentFiles(const Options& options) {
 }
 
 int CmdSegmentAny(const Options& options) {
-  if (!options.outputDir.empty()) return CmdSegmentFiles(options);
   if (options.unigram.empty() && (!options.pos.empty() || !options.tagNames.empty() || options.allTags))
     return Fail(kBadUsage, "segment tags tokens of the most probable path: --pos needs --unigram");
+  if (!options.outputDir.empty()) return CmdSegmentFiles(options);
   if (!options.format.empty() || !options.jobs.empty() || options.operands.size() > 1)
     return Fail(kBadUsage, "segmenting files needs --output-dir (standard input is segmented without it)");
   return CmdSegment(options);

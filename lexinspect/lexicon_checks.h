@@ -8,11 +8,11 @@
 class CPDAT;
 class CPOS;
 class CUnigram;
+class DictWords;
 
 namespace inspect {
 
 struct RawFile;
-class DictWords;
 class ProblemList;
 
 // Layout checks on the raw bytes; true when the loader accepts the file.

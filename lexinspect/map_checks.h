@@ -7,11 +7,11 @@
 #include <string>
 
 class CIDMaps;
+class DictWords;
 
 namespace inspect {
 
 struct RawFile;
-class DictWords;
 class ProblemList;
 
 // Layout and order checks on the raw bytes; true when the loader accepts it.

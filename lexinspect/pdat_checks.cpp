@@ -39,12 +39,6 @@ void CheckCodeTable(const CPDAT& dict, ProblemList& problems) {
   }
 }
 
-// A node whose base says it has children: a word end other than a leaf, or a
-// node that ends no word.
-bool ClaimsChildren(const PDATCell& c, int32_t k) {
-  return c.base > 0 || (c.base < 0 && -static_cast<int64_t>(c.base) != k);
-}
-
 void CheckCells(const CPDAT& dict, const DictWords& words, ProblemList& problems) {
   const PDATCell* cells = dict.Cells();
   const int32_t n = dict.GetSize();
@@ -55,7 +49,7 @@ void CheckCells(const CPDAT& dict, const DictWords& words, ProblemList& problems
   for (int32_t k = 0; k <= n; ++k) {
     const PDATCell& c = cells[k];
     const std::string at = CellPosition(k);
-    if (c.check == -1) {
+    if (c.IsFree()) {
       if (c.base != -1 || c.value != -1)
         problems.Add(at, "free cell holds base " + to_string(c.base) + ", value " + to_string(c.value));
       continue;
@@ -64,12 +58,12 @@ void CheckCells(const CPDAT& dict, const DictWords& words, ProblemList& problems
       problems.Add(at, "check " + to_string(c.check) + " is outside the cells 0.." + to_string(n));
       continue;
     }
-    if (c.check >= 0 && cells[c.check].check == -1) {
+    if (c.check >= 0 && cells[c.check].IsFree()) {
       problems.Add(at, "parent cell " + to_string(c.check) + " is free");
     } else if (!words.LinkValid(k)) {
       problems.Add(at, "no character has dense index " + to_string(words.LinkIndex(k)) + " (the link from " +
                            (c.check == -2 ? std::string("the root") : "cell " + to_string(c.check)) + ")");
-    } else if (c.check >= 0 && -static_cast<int64_t>(cells[c.check].base) == c.check) {
+    } else if (c.check >= 0 && cells[c.check].IsLeafAt(c.check)) {
       problems.Add(at, "parent cell " + to_string(c.check) + " is marked as having no children");
     }
 
@@ -77,15 +71,15 @@ void CheckCells(const CPDAT& dict, const DictWords& words, ProblemList& problems
       problems.Add(at, "base 0 outside cell 0");
     } else if (c.base > 0) {
       if (c.value != -1) problems.Add(at, "ends no word but holds id " + to_string(c.value));
-    } else if (ClaimsChildren(c, k)) {
+    } else if (c.ClaimsChildrenAt(k)) {
       if (c.value < 0) problems.Add(at, "ends a word with children but holds no id");
     } else if (c.value < -1) {
       problems.Add(at, "holds id " + to_string(c.value));
     }
-    if (ClaimsChildren(c, k) && !hasChild[k]) problems.Add(at, "base " + to_string(c.base) + " promises children, none link here");
+    if (c.ClaimsChildrenAt(k) && !hasChild[k]) problems.Add(at, "base " + to_string(c.base) + " promises children, none link here");
   }
   for (int32_t k : words.CycleCells()) problems.Add(CellPosition(k), "check links form a cycle");
-  if (n > 0 && cells[n].check == -1) problems.Add(CellPosition(n), "the highest cell is free");
+  if (n > 0 && cells[n].IsFree()) problems.Add(CellPosition(n), "the highest cell is free");
 }
 
 void CheckIds(const CPDAT& dict, const DictWords& words, ProblemList& problems) {

@@ -4,11 +4,11 @@
 #pragma once
 
 class CPDAT;
+class DictWords;
 
 namespace inspect {
 
 struct RawFile;
-class DictWords;
 class ProblemList;
 
 // The loader's checks on the raw bytes; true when the file can be loaded.

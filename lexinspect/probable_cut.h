@@ -11,6 +11,7 @@
 #include "pos.h"
 #include "pos_tags.h"
 #include "probable_path.h"
+#include "segment_stream.h"
 #include "unigram.h"
 
 class CPDAT;
@@ -25,7 +26,8 @@ struct ProbableScratch {
   std::vector<int32_t> ids;
 };
 
-class ProbableCut {
+// Also the line cut of the segmentation engine (SegmentStream, files).
+class ProbableCut : public LineCut {
  public:
   // From --unigram, --pos, --tag-names and --all-tags; null, with the reason
   // on standard error, when a file is refused or the options do not fit.
@@ -37,6 +39,8 @@ class ProbableCut {
   bool Tagged() const { return pos_ != nullptr; }
   // The tag text of token k of the last Cut with `scratch`.
   std::string Tag(const ProbableScratch& scratch, size_t k) const;
+
+  std::unique_ptr<Worker> NewWorker() const override;
 
  private:
   CUnigram unigram_;

@@ -6,11 +6,11 @@
 
 class CPDAT;
 class CWordList;
+class DictWords;
 
 namespace inspect {
 
 struct RawFile;
-class DictWords;
 class ProblemList;
 
 // Layout checks on the raw bytes, reading the string block with `scrambleText`

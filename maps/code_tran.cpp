@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "convert_loop.h"
 #include "daily_log.h"
 #include "id_maps.h"
 #include "pdat.h"
 #include "platform.h"
-#include "protected_spans.h"
 #include "resource_set.h"
 #include "text_fields.h"
 #include "word_list.h"
@@ -19,94 +19,41 @@ namespace {
 
 inline bool IsMarker(const char* t, size_t len) { return len == 2 && t[0] == '^' && t[1] == '^'; }
 
-// Converts one segment's tokens as the segmentation walk hands them over
-// (one pass: no tab-separated output is written and read back) and appends
-// the result to out. `target(id, word, len)` gives the word a known token
-// turns into; false when the id has no target (the token is then copied as
-// unconverted). The walk's own ids spare a second lookup where SearchN
-// would give the same.
+// Converts the text's tokens (one pass: no tab-separated output is written
+// and read back) into out. `target(id, word, len)` gives the word a known
+// token turns into; false when the id has no target (the token is then
+// copied as unconverted).
 template <class Target>
-class SegmentConverter final : public CPDAT::TokenVisitor {
- public:
-  SegmentConverter(std::string& out, const CPDAT* dict, const Target& target)
-      : out_(out), dict_(dict), target_(target) {}
-
-  void Token(const char* t, size_t len, int32_t walkId) override {
-    if (!std::memchr(t, '\t', len)) {
-      Piece(t, len, walkId);
-      return;
-    }
-    // A tab inside a token splits it as it does the tab-separated output;
-    // tabs never reach the output.
-    for (size_t i = 0; i < len;) {
-      if (t[i] == '\t') {
-        ++i;
-        continue;
-      }
-      size_t j = i;
-      while (j < len && t[j] != '\t') ++j;
-      Piece(t + i, j - i, -1);
-      i = j;
-    }
-  }
-
- private:
-  void Piece(const char* t, size_t len, int32_t walkId) {
-    const bool walkKnows = walkId >= 0 && !(len >= 3 && std::memcmp(t, "\xEF\xBB\xBF", 3) == 0) &&
-                           !(len >= 2 && t[0] == '"' && t[len - 1] == '"');
-    const int32_t id = walkKnows ? walkId : dict_->SearchN(t, static_cast<uint32_t>(len));
+void ConvertText(const char* text, std::string& out, const CPDAT* dict, const Target& target) {
+  text = text_fields::SkipBom(text);
+  bool prevMarker = false;  // the previous token P is exactly "^^"
+  auto piece = [&](const char* t, size_t len, int32_t id) {
     if (id >= 0) {
       // A known word ends a marked run even when it cannot be converted.
-      prevMarker_ = IsMarker(t, len);
+      prevMarker = IsMarker(t, len);
       const char* word;
       size_t wordLen;
-      if (target_(id, word, wordLen)) {
-        out_.append(word, wordLen);  // "" for -1 or an id beyond the list: the word is dropped
+      if (target(id, word, wordLen)) {
+        out.append(word, wordLen);  // "" for -1 or an id beyond the list: the word is dropped
         return;
       }
     }
     if (static_cast<unsigned char>(t[0]) >= 0x80) {
       // Unconverted non-ASCII text is marked; a run right after another
       // joins it by taking back the closing marker.
-      if (prevMarker_)
-        out_.resize(out_.size() >= 2 ? out_.size() - 2 : 0);
+      if (prevMarker)
+        out.resize(out.size() >= 2 ? out.size() - 2 : 0);
       else
-        out_ += "^^";
-      out_.append(t, len);
-      out_ += "^^";
-      prevMarker_ = true;
+        out += "^^";
+      out.append(t, len);
+      out += "^^";
+      prevMarker = true;
     } else {
-      out_.append(t, len);
-      prevMarker_ = IsMarker(t, len);
+      out.append(t, len);
+      prevMarker = IsMarker(t, len);
     }
-  }
-
-  std::string& out_;
-  const CPDAT* dict_;
-  const Target& target_;
-  bool prevMarker_ = false;  // the previous token P is exactly "^^"
-};
-
-template <class Target>
-void ConvertSegment(const char* seg, size_t n, std::string& out, const CPDAT* dict, const Target& target) {
-  SegmentConverter<Target> converter(out, dict, target);
-  dict->VisitTokens(seg, n, converter);
-}
-
-// Splits the text into segments (line ends, "^^" spans) and converts each.
-template <class Target>
-void ConvertText(const char* text, std::string& out, const CPDAT* dict, const Target& target) {
-  text = text_fields::SkipBom(text);
-  ProtectedSpans spans(text, std::strlen(text));
-  TextPiece piece;
-  while (spans.Next(piece)) {
-    if (piece.isProtected) {
-      out.append(piece.data, piece.size);
-      continue;
-    }
-    ConvertSegment(piece.data, piece.size, out, dict, target);
-    if (piece.lineEnd) out += piece.lineEnd;
-  }
+  };
+  convert_loop::ConvertText(text, std::strlen(text), out, dict, piece, [&] { prevMarker = false; });
 }
 
 // Each source id's first target word, looked up once when the translator

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "chars.h"
+
 namespace {
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+inline bool IsBlank(char c) { return chars::IsWhiteSpace(static_cast<unsigned char>(c)); }
 inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace

@@ -6,11 +6,12 @@
 #include <new>
 #include <string_view>
 
+#include "chars.h"
+#include "convert_loop.h"
 #include "daily_log.h"
 #include "file_problem.h"
 #include "id_maps.h"
 #include "pdat.h"
-#include "protected_spans.h"
 #include "resource_set.h"
 #include "text_fields.h"
 #include "word_list.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr size_t kLineBuffer = 10240;
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+inline bool IsBlank(char c) { return chars::IsWhiteSpace(static_cast<unsigned char>(c)); }
 
 }  // namespace
 
@@ -157,23 +158,15 @@ bool CStrTran::Load() {
   return false;
 }
 
-void CStrTran::ConvertSegment(const char* seg, size_t n, std::string& out, std::vector<char>& buf,
-                              const CPDAT* dict, const CIDMaps* map, const CWordList* list, bool& replaced) const {
-  dict->MaxMatchSegment(seg, n, buf);
-  const char* p = buf.data();
-  const char* end = p + std::strlen(p);
-  while (p < end) {
-    if (*p == '\t') {
-      ++p;
-      continue;
-    }
-    const char* t = p;
-    while (p < end && *p != '\t') ++p;
-    const size_t len = static_cast<size_t>(p - t);
-    const int32_t id = dict->SearchN(t, static_cast<uint32_t>(len));
+const char* CStrTran::Convert(const char* text, std::string& out, const CPDAT* dict, const CIDMaps* map,
+                              const CWordList* list) const {
+  out.clear();
+  if (!text || !dict || !map || !list) return nullptr;
+  bool replaced = false;
+  auto piece = [&](const char* t, size_t len, int32_t id) {
     if (id == -1) {
       out.append(t, len);
-      continue;
+      return;
     }
     int32_t target;
     if (map->GetFirstTarget(id, target)) {
@@ -182,26 +175,8 @@ void CStrTran::ConvertSegment(const char* seg, size_t n, std::string& out, std::
       replaced = true;
     }
     // A source string without a target entry is dropped.
-  }
-}
-
-const char* CStrTran::Convert(const char* text, std::string& out, const CPDAT* dict, const CIDMaps* map,
-                              const CWordList* list) const {
-  out.clear();
-  if (!text || !dict || !map || !list) return nullptr;
-  const size_t n = std::strlen(text);
-  std::vector<char> buf(2 * n + 1);
-  bool replaced = false;
-  ProtectedSpans spans(text, n);
-  TextPiece piece;
-  while (spans.Next(piece)) {
-    if (piece.isProtected) {
-      out.append(piece.data, piece.size);
-      continue;
-    }
-    ConvertSegment(piece.data, piece.size, out, buf, dict, map, list, replaced);
-    if (piece.lineEnd) out += piece.lineEnd;
-  }
+  };
+  convert_loop::ConvertText(text, std::strlen(text), out, dict, piece, [] {});
   if (!replaced) {
     out.clear();
     return nullptr;

@@ -92,8 +92,6 @@ class CStrTran {
   static bool ReadPairs(std::FILE* fp, std::vector<StringPair>& pairs, ImportSummary* summary = nullptr);
   // The five parts in their order of saving and loading.
   std::vector<SetPart> Parts();
-  void ConvertSegment(const char* seg, size_t n, std::string& out, std::vector<char>& buf, const CPDAT* dict,
-                      const CIDMaps* map, const CWordList* list, bool& replaced) const;
 
   std::string m_strSrcName = "Xing";
   std::string m_strTgtName = "Zi";

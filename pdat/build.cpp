@@ -9,6 +9,7 @@
 
 #include "build_tree.h"
 #include "char_tables.h"
+#include "chars.h"
 #include "file_problem.h"
 #include "layout.h"
 #include "links.h"
@@ -35,7 +36,7 @@ int32_t CPDAT::AddWord(const char* word, int32_t id) {
 
   if (m_nMode == kNormalising) {
     while (n >= 2) {
-      if (w[n - 1] >= 0x80) {
+      if (chars::IsLeadByte(w[n - 1])) {
         if (!InFullWidthDelimiters(w + n - 2, 2)) break;
         n -= 2;
       } else {
@@ -177,7 +178,6 @@ void CPDAT::LayOut(PDATFlatTree tree) {
   PDATLayoutResult r = LayOutTree(std::move(tree));
   m_pCells.swap(r.cells);
   m_nSize = r.size;
-  m_nCapacity = r.capacity;
   m_pLinks->Assign(m_pCells.data(), m_nSize, m_CodeIndex.data(), m_nMode);
   m_bBuilt = true;
 }

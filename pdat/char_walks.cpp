@@ -6,30 +6,6 @@ bool CanSegmentEncoded(const CPDAT& dict, TextEncoding encoding) {
   return PDATWalkAccess::CanReadEncoded(dict, encoding);
 }
 
-bool MaxMatchSegmentEncoded(const CPDAT& dict, TextEncoding encoding, const char* text, size_t n,
-                            std::vector<char>& out, std::vector<size_t>* tokenEnds, std::vector<int32_t>* tokenIds) {
-  if (!CanSegmentEncoded(dict, encoding)) return false;
-  if (out.size() < 2 * n + 1 + segwalk::kSlack) out.resize(2 * n + 1 + segwalk::kSlack);
-  if (tokenEnds) tokenEnds->clear();
-  if (tokenIds) tokenIds->clear();
-  segwalk::BufferSink sink{out.data(), text + n, tokenEnds, tokenIds};
-  PDATWalkAccess::WithEncodedWalk(dict, encoding, [&](const auto& reader, auto cursor) {
-    segwalk::SegmentRange(reader, cursor, text, n, true, segwalk::SegPoint{}, segwalk::NeverStop{}, sink);
-  });
-  out[sink.w] = '\0';
-  return true;
-}
-
-bool VisitTokensEncoded(const CPDAT& dict, TextEncoding encoding, const char* text, size_t n,
-                        CPDAT::TokenVisitor& visitor) {
-  if (!CanSegmentEncoded(dict, encoding)) return false;
-  segwalk::VisitorSink sink{visitor};
-  PDATWalkAccess::WithEncodedWalk(dict, encoding, [&](const auto& reader, auto cursor) {
-    segwalk::SegmentRange(reader, cursor, text, n, true, segwalk::SegPoint{}, segwalk::NeverStop{}, sink);
-  });
-  return true;
-}
-
 std::vector<std::pair<size_t, int32_t>> CommonPrefixesEncoded(const CPDAT& dict, TextEncoding encoding,
                                                               const char* text, size_t n) {
   std::vector<std::pair<size_t, int32_t>> all = dict.CommonPrefixes(text, n);

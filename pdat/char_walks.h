@@ -22,15 +22,10 @@
 bool CanSegmentEncoded(const CPDAT& dict, TextEncoding encoding);
 
 // CPDAT::MaxMatchSegment over text[0..n) under `encoding`: the same output,
-// token ends and ids. False, nothing written, when !CanSegmentEncoded.
+// token ends and ids (segment.cpp). False, nothing written, when !CanSegmentEncoded.
 bool MaxMatchSegmentEncoded(const CPDAT& dict, TextEncoding encoding, const char* text, size_t n,
                             std::vector<char>& out, std::vector<size_t>* tokenEnds = nullptr,
                             std::vector<int32_t>* tokenIds = nullptr);
-
-// CPDAT::VisitTokens under `encoding`. False, nothing visited, when
-// !CanSegmentEncoded.
-bool VisitTokensEncoded(const CPDAT& dict, TextEncoding encoding, const char* text, size_t n,
-                        CPDAT::TokenVisitor& visitor);
 
 // CPDAT::CommonPrefixes, keeping only the words that end on a character
 // boundary of `encoding`.

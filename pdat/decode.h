@@ -1,10 +1,12 @@
-// NextChar inlined for the two plain modes, so that the walks of lookup and
-// segmentation pay no call per character; mode 2 goes through NextChar.
+// The character decoders of the three modes (NextChar), inlined for the two
+// plain modes so that the walks of lookup and segmentation pay no call per
+// character; mode 2 goes through NextChar.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "chars.h"
 #include "pdat.h"
 
 template <int Mode>
@@ -14,14 +16,6 @@ inline int32_t DecodeChar(const CPDAT& d, const char* text, size_t p, size_t n, 
     consumed = 1;
     return t[p];
   }
-  if (Mode == CPDAT::kDoubleByte) {
-    if (t[p] >= 0x80 && p + 1 != n) {
-      consumed = 2;
-      return t[p] * 256 + t[p + 1];
-    }
-    consumed = 1;
-    int32_t code = t[p];
-    return (code >= 'A' && code <= 'Z') ? code + 0x20 : code;
-  }
+  if (Mode == CPDAT::kDoubleByte) return chars::FoldCapital(chars::DoubleByteUnit(t, p, n, consumed));
   return d.NextChar(text, p, n, consumed);
 }

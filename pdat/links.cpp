@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "chars.h"
+
 void PDATLinks::Clear() {
   decltype(m_Links)().swap(m_Links);
 }
@@ -14,8 +16,8 @@ void PDATLinks::Assign(const PDATCell* cells, int32_t size, const int32_t* codeI
   for (int c = 0; c < 65536; ++c) low = codeIndex[c] < low ? codeIndex[c] : low;
   if (low < -1) return;
   for (int b = 0; b < 256; ++b) {
-    int code = (mode == CPDAT::kDoubleByte && b >= 'A' && b <= 'Z') ? b + 0x20 : b;
-    bool white = b == 9 || b == 10 || b == 13 || b == 32;
+    const int code = mode == CPDAT::kDoubleByte ? chars::FoldCapital(b) : b;
+    const bool white = chars::IsWhiteSpace(b);
     m_PlainByteIndex[b] = codeIndex[code];
     m_ByteIndex[b] = (white || codeIndex[code] == -1) ? kStop : codeIndex[code];
   }
@@ -23,9 +25,8 @@ void PDATLinks::Assign(const PDATCell* cells, int32_t size, const int32_t* codeI
   m_Links.resize(static_cast<size_t>(size) + 1);
   uint64_t* out = m_Links.data();
   for (int64_t i = 0; i <= size; ++i) {
-    const int64_t base = cells[i].base;
-    uint64_t mag = static_cast<uint64_t>(base < 0 ? -base : base);
+    uint64_t mag = static_cast<uint64_t>(cells[i].ChildBase());
     if (mag > cap) mag = cap;
-    out[i] = static_cast<uint32_t>(cells[i].check) | (mag << 32) | (base < 0 ? uint64_t{1} << 63 : 0);
+    out[i] = static_cast<uint32_t>(cells[i].check) | (mag << 32) | (cells[i].EndsWordOnTheWay() ? uint64_t{1} << 63 : 0);
   }
 }

@@ -2,13 +2,14 @@
 // the cursors of walk.h.
 #include <cstring>
 
+#include "chars.h"
 #include "decode.h"
 #include "links.h"
 #include "pdat.h"
 #include "walk.h"
 
 using pdatwalk::CellCursor;
-using pdatwalk::IsWhite;
+using chars::IsWhiteSpace;
 using pdatwalk::LinkCursor;
 
 namespace {
@@ -39,13 +40,13 @@ int64_t FastSearch(const PDATLinks& links, const PDATCell* cells, const int32_t*
   LinkCursor cur(links, cells, size);
   do {
     const unsigned b = *q;
-    if (Mode == CPDAT::kDoubleByte && b >= 0x80 && !text.Last(q)) {
-      const int32_t index = codeIndex[b * 256 + q[1]];
+    if (Mode == CPDAT::kDoubleByte && chars::IsLeadByte(b) && !text.Last(q)) {
+      const int32_t index = codeIndex[chars::PairCode(q)];
       q += 2;
       if (!cur.Step(index)) return -1;
     } else {
       ++q;
-      if (!cur.Step(byteIndex[b])) return IsWhite(static_cast<int32_t>(b)) ? kAskGeneralWalk : -1;
+      if (!cur.Step(byteIndex[b])) return IsWhiteSpace(static_cast<int32_t>(b)) ? kAskGeneralWalk : -1;
     }
   } while (!text.End(q));
   return cur.EndsWordAtTextEnd() ? cur.Value() : -1;
@@ -56,16 +57,13 @@ template <int Mode>
 __attribute__((noinline)) int32_t SearchWalk(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex,
                                              int64_t size, const char* text, size_t n) {
   CellCursor cur(cells, size);
-  int32_t last = 0;
+  chars::WhiteSpaceFold fold;
+  bool folded = false;
   for (size_t p = 0; p < n;) {
     int32_t len;
     int32_t code = DecodeChar<Mode>(d, text, p, n, len);
     p += len;
-    if (IsWhite(code)) {
-      if (last == 32) continue;
-      code = 32;
-    }
-    last = code;
+    if (!fold.Fold(code, folded)) continue;
     if (!cur.Step(codeIndex[code])) return -1;
   }
   if (cur.AtRoot()) return -1;  // only skipped white space after a space: no character read
@@ -85,13 +83,13 @@ int32_t FastLongest(const PDATLinks& links, const PDATCell* cells, const int32_t
   while (t[p] != 0) {
     const unsigned b = t[p];
     int64_t index;
-    if (Mode == CPDAT::kDoubleByte && b >= 0x80 && t[p + 1] != 0) {
-      index = codeIndex[b * 256 + t[p + 1]];
+    if (Mode == CPDAT::kDoubleByte && chars::IsLeadByte(b) && t[p + 1] != 0) {
+      index = codeIndex[chars::PairCode(t + p)];
       p += 2;
     } else {
       ++p;
       index = byteIndex[b];
-      if (IsWhite(static_cast<int32_t>(b))) {  // the byte table has stops there
+      if (IsWhiteSpace(static_cast<int32_t>(b))) {  // the byte table has stops there
         const bool inRun = whiteEnd == p - 1;
         whiteEnd = p;
         if (inRun) continue;
@@ -119,18 +117,13 @@ void PrefixWalk(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex,
                 size_t n, Found found) {
   if (!cells) return;
   CellCursor cur(cells, size);
+  chars::WhiteSpaceFold fold;
   bool folded = false;
-  int32_t last = 0;
   for (size_t p = 0; p < n;) {
     int32_t len;
     int32_t code = DecodeChar<Mode>(d, text, p, n, len);
     p += len;
-    if (IsWhite(code)) {
-      if (last == 32) continue;
-      code = 32;
-      folded = true;
-    }
-    last = code;
+    if (!fold.Fold(code, folded)) continue;
     if (!cur.Step(codeIndex[code])) break;
     if (cur.EndsWordInPrefix()) {
       found(p, cur.Value(), folded);

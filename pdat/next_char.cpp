@@ -1,5 +1,6 @@
 // Character decoding under the three modes.
-#include "char_tables.h"
+#include "chars.h"
+#include "decode.h"
 #include "pdat.h"
 
 using namespace pdat_tables;
@@ -8,7 +9,7 @@ namespace {
 
 // A mode-2 unit: the byte at q, with the next one when q is a lead byte
 // followed by a non-zero byte (the text's length is not consulted).
-inline int UnitLength(const unsigned char* t, size_t q) { return (t[q] >= 0x80 && t[q + 1] != 0) ? 2 : 1; }
+inline int UnitLength(const unsigned char* t, size_t q) { return (chars::IsLeadByte(t[q]) && t[q + 1] != 0) ? 2 : 1; }
 
 inline bool IsDelimiterUnit(const unsigned char* u, int k) {
   return InFullWidthDelimiters(u, k) || (k == 1 && IsAsciiDelimiter(u[0]));
@@ -17,20 +18,10 @@ inline bool IsDelimiterUnit(const unsigned char* u, int k) {
 }  // namespace
 
 int32_t CPDAT::NextChar(const char* text, size_t p, size_t n, int32_t& consumed) const {
+  if (m_nMode == kByte) return DecodeChar<kByte>(*this, text, p, n, consumed);
+  if (m_nMode != kNormalising) return DecodeChar<kDoubleByte>(*this, text, p, n, consumed);
   const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
-  int32_t code;
-  if (m_nMode != kByte && p + 1 != n && t[p] >= 0x80) {
-    code = t[p] * 256 + t[p + 1];
-    consumed = 2;
-  } else {
-    code = t[p];
-    consumed = 1;
-  }
-  if (m_nMode == kByte) return code;
-  if (m_nMode != kNormalising) {
-    if (code >= 'A' && code <= 'Z') code += 0x20;
-    return code;
-  }
+  const int32_t code = chars::DoubleByteUnit(t, p, n, consumed);
 
   if (t[p] == 0) return code;
   const int k = UnitLength(t, p);
@@ -56,6 +47,5 @@ int32_t CPDAT::NextChar(const char* text, size_t p, size_t n, int32_t& consumed)
     consumed = static_cast<int32_t>(q - p);
     return 9;
   }
-  if (k == 1 && t[p] >= 'A' && t[p] <= 'Z') { consumed = 1; return t[p] + 0x20; }
-  return code;
+  return chars::FoldCapital(code);
 }

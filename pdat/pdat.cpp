@@ -97,7 +97,6 @@ bool CPDAT::Load(const char* path) {
   m_nSize = header[0];
   m_nWordCount = (m_nWordCount & 0xFFFFFFFF00000000ull) | static_cast<uint32_t>(header[1]);
   m_pCells.swap(cells);
-  m_nCapacity = m_nSize + 1;
   m_nMode = mode;
   m_pLinks->Assign(m_pCells.data(), m_nSize, m_CodeIndex.data(), m_nMode);
   return true;

@@ -12,11 +12,31 @@
 #include "import_summary.h"
 #include "uninit_allocator.h"
 
-// One cell of the double array, 12 bytes in memory and in the file.
+// One cell of the double array, 12 bytes in memory and in the file. What
+// its fields mean is read only through the predicates below.
 struct PDATCell {
   int32_t base;   // child offset; negative when the node ends a word
   int32_t check;  // parent cell, -2 under the root, -1 when free
   int32_t value;  // word id ending here, -1 if none
+
+  static constexpr int32_t kFree = -1;       // check of a free cell
+  static constexpr int32_t kUnderRoot = -2;  // check of a child of the root
+
+  bool IsFree() const { return check == kFree; }
+  // The offset of the node's children: |base|.
+  int64_t ChildBase() const { return base < 0 ? -static_cast<int64_t>(base) : base; }
+  // A word ends here and the walk may go on (segmentation's test).
+  bool EndsWordOnTheWay() const { return base < 0; }
+  // A word ends here when the text ends here (Search's test: a leaf may
+  // hold base 0).
+  bool EndsWordAtTextEnd() const { return base <= 0; }
+  // A word ends here on the way through a longer text (MatchLongest's test).
+  bool EndsWordInPrefix() const { return base < 0 || (base == 0 && value >= 0); }
+  // The word ending at cell `self` has no continuation (|base| is the cell).
+  bool IsLeafAt(int64_t self) const { return base < 0 && -static_cast<int64_t>(base) == self; }
+  // The base promises children: a node that ends no word, or a word end
+  // other than a leaf.
+  bool ClaimsChildrenAt(int64_t self) const { return base > 0 || (base < 0 && !IsLeafAt(self)); }
 };
 static_assert(sizeof(PDATCell) == 12, "PDATCell is the file's 12-byte record");
 
@@ -155,7 +175,6 @@ class CPDAT {
   std::unique_ptr<PDATBuildTree> m_pRoot;  // absent after Build
   std::unique_ptr<PDATLinks> m_pLinks;     // rebuilt whenever the cells change
   std::vector<PDATCell, UninitAllocator<PDATCell>> m_pCells;  // m_nSize + 1 cells once ready
-  int32_t m_nCapacity = 0;
   int32_t m_nSize = 0;
   uint64_t m_nWordCount = 0;
   std::vector<int32_t> m_CodeIndex;        // 65536 dense indices, -1 = absent

@@ -1,28 +1,37 @@
-// Forward maximum-match segmentation of a text in memory.
+// Forward maximum-match segmentation of a text in memory: the entry points
+// over segwalk::SegmentText.
 #include <cstring>
 
+#include "char_walks.h"
 #include "segment_walk.h"
 
-int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out, std::vector<size_t>* tokenEnds,
-                            std::vector<int32_t>* tokenIds) const {
+bool MaxMatchSegmentEncoded(const CPDAT& dict, TextEncoding encoding, const char* text, size_t n,
+                            std::vector<char>& out, std::vector<size_t>* tokenEnds, std::vector<int32_t>* tokenIds) {
+  if (!CanSegmentEncoded(dict, encoding)) return false;
   if (out.size() < 2 * n + 1 + segwalk::kSlack) out.resize(2 * n + 1 + segwalk::kSlack);
   if (tokenEnds) tokenEnds->clear();
   if (tokenIds) tokenIds->clear();
-  segwalk::BufferSink sink{out.data(), text + n, tokenEnds, tokenIds};
-  PDATWalkAccess::WithWalk(*this, [&](const auto& reader, auto cursor) {
-    segwalk::SegmentRange(reader, cursor, text, n, true, segwalk::SegPoint{}, segwalk::NeverStop{}, sink);
-  });
+  segwalk::BufferSink sink;
+  sink.o = out.data();
+  sink.textEnd = text + n;
+  sink.ends = tokenEnds;
+  sink.ids = tokenIds;
+  segwalk::SegmentText(dict, text, n, encoding, sink);
   out[sink.w] = '\0';
-  return 0;
+  return true;
 }
 
-void CPDAT::VisitTokens(const char* text, size_t n, TokenVisitor& visitor) const {
-  segwalk::VisitorSink sink{visitor};
-  PDATWalkAccess::WithWalk(*this, [&](const auto& reader, auto cursor) {
-    segwalk::SegmentRange(reader, cursor, text, n, true, segwalk::SegPoint{}, segwalk::NeverStop{}, sink);
-  });
+int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out, std::vector<size_t>* tokenEnds,
+                            std::vector<int32_t>* tokenIds) const {
+  MaxMatchSegmentEncoded(*this, TextEncoding::kBytes, text, n, out, tokenEnds, tokenIds);
+  return 0;
 }
 
 int CPDAT::MaxMatchSegment(const char* text, std::vector<char>& out) const {
   return MaxMatchSegment(text, std::strlen(text), out);
+}
+
+void CPDAT::VisitTokens(const char* text, size_t n, TokenVisitor& visitor) const {
+  segwalk::VisitorSink sink{visitor};
+  segwalk::SegmentText(*this, text, n, TextEncoding::kBytes, sink);
 }

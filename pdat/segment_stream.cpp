@@ -22,6 +22,8 @@
 #include "file_problem.h"
 #include "output_file.h"
 #include "platform.h"
+#include "char_walks.h"
+#include "line_reader.h"
 #include "segment_walk.h"
 #include "uninit_allocator.h"
 
@@ -58,15 +60,18 @@ class FileSink {
   // any write has failed.
   bool Flush() {
     if (w_ > 0 && std::fwrite(buf_.data(), 1, w_, fp_) != w_) failed_ = true;
+    written_ += static_cast<int64_t>(w_);
     w_ = 0;
     return !failed_;
   }
   bool FlushStream() { return Flush() && std::fflush(fp_) == 0 && !(failed_ = std::ferror(fp_) != 0); }
+  int64_t Written() const { return written_; }
 
  private:
   std::vector<char, UninitAllocator<char>> buf_;
   size_t w_ = 0;
   std::FILE* fp_;
+  int64_t written_ = 0;
   bool failed_ = false;
 };
 
@@ -76,7 +81,7 @@ constexpr size_t kResyncTokens = size_t{1} << 16;
 
 // The output of a piece walked from a guessed start, and where its first
 // tokens end (text offsets from the start).
-class PieceSink {
+class PieceSink : public segwalk::SlackOut {
  public:
   // Room for the walk of text[start..n).
   void Prepare(const char* text, size_t start, size_t n) {
@@ -88,11 +93,6 @@ class PieceSink {
     w = 0;
     tabs_ = 0;
     ends_.clear();
-  }
-  void Put(const char* src, size_t len) {
-    if (len <= segwalk::kSlack && src + segwalk::kSlack <= textEnd) std::memcpy(o + w, src, segwalk::kSlack);
-    else std::memcpy(o + w, src, len);
-    w += len;
   }
   void Tab() {
     if (ends_.size() < kResyncTokens && w - tabs_ <= UINT32_MAX) ends_.push_back(static_cast<uint32_t>(w - tabs_));
@@ -112,10 +112,6 @@ class PieceSink {
     if (*it != rel) return SIZE_MAX;
     return rel + static_cast<size_t>(it - ends_.begin()) + 1;
   }
-
-  char* o = nullptr;
-  const char* textEnd = nullptr;
-  size_t w = 0;
 
  private:
   std::vector<char, UninitAllocator<char>> out_;
@@ -181,20 +177,17 @@ size_t ReadSome(std::FILE* in, char* to, size_t want, bool& error) {
   return got;
 }
 
-}  // namespace
-
-int64_t SegmentStream(const CPDAT& dict, std::FILE* in, const std::function<std::FILE*()>& openOutput,
-                      const SegmentStreamOptions& options) {
-  if (!PDATWalkAccess::CanReadEncoded(dict, options.encoding)) return -1;
+// The lexforge6 format: the text up to its first zero byte as one walk, in
+// windows.
+int64_t SegmentWhole(const CPDAT& dict, std::FILE* in, const std::function<std::FILE*()>& openOutput,
+                     const SegmentStreamOptions& options, unsigned threads, SegmentCounts& counts) {
   const size_t window = std::max<size_t>(options.window, 1);
-  const unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
   std::vector<char, UninitAllocator<char>> buf;
   std::vector<PieceSink> pieces;
-  std::FILE* fp = nullptr;
   std::unique_ptr<FileSink> sink;
   size_t have = 0;  // bytes in buf, from the window's start
   SegPoint resume;
-  int64_t total = 0;
+  int64_t total = 0, segmented = 0;
   bool end = false;
   while (!end) {
     if (buf.size() < have + window + 1) buf.resize(have + window + 1);
@@ -207,11 +200,12 @@ int64_t SegmentStream(const CPDAT& dict, std::FILE* in, const std::function<std:
       got = static_cast<size_t>(static_cast<const char*>(zero) - (buf.data() + have));
       end = true;
     }
+    segmented += static_cast<int64_t>(got);
     have += got;
     buf[have] = '\0';
-    if (total == 0) return 0;
+    if (total == 0) break;
     if (!sink) {
-      fp = openOutput();
+      std::FILE* fp = openOutput();
       if (!fp) return -1;
       sink = std::make_unique<FileSink>(fp, size_t{1} << 20);
     }
@@ -226,9 +220,107 @@ int64_t SegmentStream(const CPDAT& dict, std::FILE* in, const std::function<std:
       resume.at = 0;
     }
   }
+  if (total == 0) return options.openWhenEmpty && !openOutput() ? -1 : 0;
   sink->Byte('\n');
   if (!sink->FlushStream()) return -1;
+  counts.bytesOut = sink->Written();
+  counts.tokens = counts.bytesOut - segmented - 1;  // the text, a tab per token, a line feed
   return total;
+}
+
+// The lines format: lines read in batches of about kBatchBytes, each batch
+// cut into one slice per thread, slices written in order.
+int64_t SegmentLineByLine(const CPDAT& dict, std::FILE* in, const std::function<std::FILE*()>& openOutput,
+                          const SegmentStreamOptions& options, unsigned threads, SegmentCounts& counts) {
+  constexpr size_t kBatchBytes = size_t{4} << 20;
+  struct Line {
+    std::string text, ending;
+  };
+  struct Slice {
+    std::string joined;
+    int64_t tokens = 0;
+    std::vector<char> out;
+    std::vector<size_t> ends;
+    std::unique_ptr<LineCut::Worker> worker;  // with options.lineCut
+  };
+  auto cut = [&](const std::vector<Line>& lines, size_t from, size_t to, Slice& slice) {
+    slice.joined.clear();
+    slice.tokens = 0;
+    for (size_t i = from; i < to; ++i) {
+      const std::string& text = lines[i].text;
+      if (slice.worker) {
+        slice.tokens += static_cast<int64_t>(slice.worker->Cut(text.data(), text.size(), options.separator, slice.joined));
+        slice.joined += lines[i].ending;
+        continue;
+      }
+      MaxMatchSegmentEncoded(dict, options.encoding, text.data(), text.size(), slice.out, &slice.ends);
+      size_t prev = 0;
+      for (size_t k = 0; k < slice.ends.size(); ++k) {
+        if (k > 0) slice.joined += options.separator;
+        slice.joined.append(text, prev, slice.ends[k] - prev);
+        prev = slice.ends[k];
+      }
+      slice.joined += lines[i].ending;
+      slice.tokens += static_cast<int64_t>(slice.ends.size());
+    }
+  };
+  LineReader reader(in);
+  std::vector<Line> lines;
+  std::vector<Slice> slices(threads);
+  if (options.lineCut)
+    for (Slice& s : slices) s.worker = options.lineCut->NewWorker();
+  std::unique_ptr<FileSink> sink;
+  int64_t total = 0;
+  bool more = true;
+  while (more) {
+    size_t count = 0, bytes = 0;
+    while (bytes < kBatchBytes) {
+      if (lines.size() <= count) lines.emplace_back();
+      if (!reader.Next(lines[count].text, lines[count].ending)) {
+        more = false;
+        break;
+      }
+      bytes += lines[count].text.size() + lines[count].ending.size();
+      ++count;
+    }
+    if (std::ferror(in)) return -1;
+    if (count == 0) break;
+    total += static_cast<int64_t>(bytes);
+    if (!sink) {
+      std::FILE* fp = openOutput();
+      if (!fp) return -1;
+      sink = std::make_unique<FileSink>(fp, size_t{1} << 20);
+    }
+    const size_t k = bytes < (size_t{64} << 10) ? 1 : std::min<size_t>(threads, count);
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < k; ++i)
+      workers.emplace_back([&, i] { cut(lines, count * i / k, count * (i + 1) / k, slices[i]); });
+    cut(lines, 0, count / k, slices[0]);
+    for (std::thread& t : workers) t.join();
+    for (size_t i = 0; i < k; ++i) {
+      sink->Put(slices[i].joined.data(), slices[i].joined.size());
+      counts.tokens += slices[i].tokens;
+    }
+    if (!sink->Flush()) return -1;
+  }
+  if (total == 0) return options.openWhenEmpty && !openOutput() ? -1 : 0;
+  if (!sink->FlushStream()) return -1;
+  counts.bytesOut = sink->Written();
+  return total;
+}
+
+}  // namespace
+
+int64_t SegmentStream(const CPDAT& dict, std::FILE* in, const std::function<std::FILE*()>& openOutput,
+                      const SegmentStreamOptions& options, SegmentCounts* counts) {
+  if (!PDATWalkAccess::CanReadEncoded(dict, options.encoding)) return -1;
+  const unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+  SegmentCounts c;
+  const int64_t n = options.format == SegmentFormat::kLines
+                        ? SegmentLineByLine(dict, in, openOutput, options, threads, c)
+                        : SegmentWhole(dict, in, openOutput, options, threads, c);
+  if (counts) *counts = n < 0 ? SegmentCounts() : c;
+  return n;
 }
 
 float CPDAT::SegmentFile(const char* input, const char* output) {

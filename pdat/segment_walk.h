@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "chars.h"
 #include "decode.h"
 #include "links.h"
 #include "pdat.h"
@@ -19,16 +20,7 @@
 
 namespace segwalk {
 
-// " \t-_,.:/~#%^*()": the bytes that end an ASCII run of an unknown character.
-struct SegDelimiters {
-  bool is[256];
-  constexpr SegDelimiters() : is() {
-    for (const char* p = " \t-_,.:/~#%^*()"; *p; ++p) is[static_cast<unsigned char>(*p)] = true;
-  }
-};
-constexpr SegDelimiters kSegDelimiters;
-
-inline bool IsSegDelimiter(unsigned char b) { return kSegDelimiters.is[b]; }
+using chars::IsSegDelimiter;
 
 // What reading one character and stepping the trie over it gave.
 enum class Advance {
@@ -52,9 +44,9 @@ struct CharReader {
   bool Read(const unsigned char* t, size_t p, size_t n, bool final, int32_t& index, size_t& len) const {
     if (Fast) {
       const unsigned lead = t[p];
-      if (Mode == CPDAT::kDoubleByte && lead >= 0x80) {
+      if (Mode == CPDAT::kDoubleByte && chars::IsLeadByte(lead)) {
         if (p + 1 != n) {
-          index = codeIndex[lead * 256 + t[p + 1]];
+          index = codeIndex[chars::PairCode(t + p)];
           len = 2;
           return true;
         }
@@ -64,7 +56,7 @@ struct CharReader {
       len = 1;
       return true;
     }
-    if (!final && Mode != CPDAT::kByte && t[p] >= 0x80 && p + 1 >= n) return false;
+    if (!final && Mode != CPDAT::kByte && chars::IsLeadByte(t[p]) && p + 1 >= n) return false;
     int32_t consumed;
     const int32_t code = DecodeChar<Mode>(dict, reinterpret_cast<const char*>(t), p, n, consumed);
     // A run of delimiters may go on behind the cut; where it stopped, the
@@ -256,19 +248,24 @@ SegEnd SegmentRange(const Reader& reader, Cursor cursor, const char* text, size_
 // with one fixed-size move.
 constexpr size_t kSlack = 16;
 
-// One buffer that holds the whole output of a text with kSlack bytes to
-// spare, and optionally the text position behind each token and its id.
-struct BufferSink {
-  char* o;
-  const char* textEnd;
-  std::vector<size_t>* ends;
-  std::vector<int32_t>* ids;
+// Copies token bytes into a buffer that has kSlack bytes to spare behind
+// the output, a short token with one fixed-size move.
+struct SlackOut {
+  char* o = nullptr;
+  const char* textEnd = nullptr;  // no source byte is read at or behind it
   size_t w = 0;
   void Put(const char* src, size_t len) {
     if (len <= kSlack && src + kSlack <= textEnd) std::memcpy(o + w, src, kSlack);
     else std::memcpy(o + w, src, len);
     w += len;
   }
+};
+
+// One buffer that holds the whole output of a text, and optionally the text
+// position behind each token and its id.
+struct BufferSink : SlackOut {
+  std::vector<size_t>* ends = nullptr;
+  std::vector<int32_t>* ids = nullptr;
   void Tab() {
     if (ends) ends->push_back(w - ends->size());
     o[w++] = '\t';
@@ -339,3 +336,20 @@ class PDATWalkAccess {
     return encoding == TextEncoding::kBytes || d.m_nMode != CPDAT::kNormalising;
   }
 };
+
+namespace segwalk {
+
+// The one segmentation of a whole text in memory: text[0..n) read under
+// `encoding`, every token to the sink. Every entry point that segments a
+// text forwards here. False, nothing written, when the encoding cannot read
+// the dictionary.
+template <class Sink>
+bool SegmentText(const CPDAT& dict, const char* text, size_t n, TextEncoding encoding, Sink& sink) {
+  if (!PDATWalkAccess::CanReadEncoded(dict, encoding)) return false;
+  PDATWalkAccess::WithEncodedWalk(dict, encoding, [&](const auto& reader, auto cursor) {
+    SegmentRange(reader, cursor, text, n, true, SegPoint{}, NeverStop{}, sink);
+  });
+  return true;
+}
+
+}  // namespace segwalk

@@ -15,11 +15,7 @@
 namespace pdatwalk {
 
 // The previous cell of a walk that stands at the root.
-constexpr int64_t kRootCell = -2;
-
-// Is white space to the lookups (codes 9, 10, 13, 32): each run reads as one
-// space there. Segmentation reads it as the characters NextChar gives.
-inline bool IsWhite(int32_t code) { return code == 9 || code == 10 || code == 13 || code == 32; }
+constexpr int64_t kRootCell = PDATCell::kUnderRoot;
 
 // The walk over the cells.
 class CellCursor {
@@ -41,21 +37,17 @@ class CellCursor {
     const int64_t cell = base_ + index;
     if (cell < 0 || cell > size_ || cells_[cell].check != cell_) return false;
     cell_ = cell;
-    const int32_t b = cells_[cell].base;
-    base_ = b < 0 ? -static_cast<int64_t>(b) : b;
+    base_ = cells_[cell].ChildBase();
     return true;
   }
 
   // The word-end tests, on the cell reached by the last successful step.
   // Segmentation: a word ends here and its walk may go on (negative base).
-  bool EndsWordOnTheWay() const { return cells_[cell_].base < 0; }
+  bool EndsWordOnTheWay() const { return cells_[cell_].EndsWordOnTheWay(); }
   // SearchN, at the end of its text: a negative base or a leaf's 0.
-  bool EndsWordAtTextEnd() const { return cells_[cell_].base <= 0; }
+  bool EndsWordAtTextEnd() const { return cells_[cell_].EndsWordAtTextEnd(); }
   // MatchLongest and prefix listing: a negative base, or 0 with a value.
-  bool EndsWordInPrefix() const {
-    const PDATCell& c = cells_[cell_];
-    return c.base < 0 || (c.base == 0 && c.value >= 0);
-  }
+  bool EndsWordInPrefix() const { return cells_[cell_].EndsWordInPrefix(); }
   // The node's word has no continuation (its |base| is its own cell).
   bool IsLeafWord() const { return base_ == cell_; }
 

@@ -96,23 +96,12 @@ class Dictionary {
     return py::make_tuple(Result(t.data(), static_cast<size_t>(n), IsStr(text), encoding), id);
   }
 
-  // Each prefix that is a word is what the longest match finds on the text
-  // cut after it; only lengths up to the longest match can qualify.
   py::list Prefixes(const py::handle& text, const char* encoding) const {
     std::string t = TextBytes(text, encoding);
     t.resize(std::min(t.size(), t.find('\0')));
     py::list found;
-    const int32_t longest = dict_->MatchLongest(t.c_str(), nullptr, nullptr);
-    std::string head;
-    for (size_t p = 0; p < static_cast<size_t>(longest);) {
-      int32_t consumed = 1;
-      dict_->NextChar(t.c_str(), p, t.size(), consumed);
-      p += static_cast<size_t>(consumed);
-      head.assign(t, 0, p);
-      int32_t id = -1;
-      if (dict_->MatchLongest(head.c_str(), &id, nullptr) == static_cast<int32_t>(p) && id >= 0)
-        found.append(py::make_tuple(Result(t.data(), p, IsStr(text), encoding), id));
-    }
+    for (const auto& prefix : dict_->CommonPrefixes(t.data(), t.size()))
+      found.append(py::make_tuple(Result(t.data(), prefix.first, IsStr(text), encoding), prefix.second));
     return found;
   }
 
@@ -144,9 +133,9 @@ class Dictionary {
     std::vector<std::pair<int32_t, std::string>> words;
     {
       py::gil_scoped_release release;
-      inspect::DictWords walk(*dict_);
+      DictWords walk(*dict_);
       words.reserve(walk.Words().size());
-      for (const inspect::WordCell& w : walk.Words()) words.emplace_back(w.id, walk.WordAt(w.cell));
+      for (const WordCell& w : walk.Words()) words.emplace_back(w.id, walk.WordAt(w.cell));
     }
     py::list out;
     for (const auto& w : words) out.append(py::make_tuple(w.first, Result(w.second, asStr, enc.c_str())));

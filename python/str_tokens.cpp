@@ -3,26 +3,24 @@
 #include <cctype>
 
 #include "text_arg.h"
+#include "text_encoding.h"
 
 namespace pylex {
 
 namespace {
 
-enum class Lengths { kUnknown, kGbk, kUtf8 };
-
-Lengths LengthsOf(const char* encoding) {
+// The encoding whose character lengths a Python codec name stands for:
+// gbk or utf-8 under the names the walks know, or one of Python's aliases
+// of them; kBytes for any other codec.
+TextEncoding LengthsOf(const char* encoding) {
+  TextEncoding known = TextEncoding::kBytes;
+  if (ParseTextEncoding(encoding, known)) return known;
   std::string name;
   for (const char* c = encoding; *c; ++c)
     if (*c != '-' && *c != '_' && *c != ' ') name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-  if (name == "gbk" || name == "cp936" || name == "936" || name == "ms936" || name == "gb2312") return Lengths::kGbk;
-  if (name == "utf8" || name == "u8") return Lengths::kUtf8;
-  return Lengths::kUnknown;
-}
-
-// Bytes of the character that starts with `b`, in a validly encoded text.
-inline size_t CharLength(Lengths lengths, unsigned char b) {
-  if (lengths == Lengths::kGbk) return (b <= 0x80 || b == 0xFF) ? 1 : 2;  // cp936 has 0x80 alone (euro sign)
-  return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+  if (name == "gbk" || name == "cp936" || name == "936" || name == "ms936" || name == "gb2312") return TextEncoding::kGBK;
+  if (name == "utf8" || name == "u8") return TextEncoding::kUTF8;
+  return TextEncoding::kBytes;
 }
 
 py::list EachAlone(const std::string& bytes, const std::vector<size_t>& ends, const char* encoding) {
@@ -37,8 +35,8 @@ py::list EachAlone(const std::string& bytes, const std::vector<size_t>& ends, co
 }  // namespace
 
 py::list StrTokens(const std::string& bytes, const std::vector<size_t>& ends, const char* encoding) {
-  const Lengths lengths = LengthsOf(encoding);
-  if (lengths == Lengths::kUnknown) return EachAlone(bytes, ends, encoding);
+  const TextEncoding lengths = LengthsOf(encoding);
+  if (lengths == TextEncoding::kBytes) return EachAlone(bytes, ends, encoding);
   // Character span of each token, or -1 when it cuts a character.
   std::vector<Py_ssize_t> first(ends.size()), last(ends.size());
   const unsigned char* t = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -48,7 +46,7 @@ py::list StrTokens(const std::string& bytes, const std::vector<size_t>& ends, co
     const bool startsWhole = p == from;
     first[k] = chars;
     while (p < ends[k]) {
-      p += CharLength(lengths, t[p]);
+      p += EncodedCharLength(lengths, t, p, bytes.size(), true);
       ++chars;
     }
     last[k] = chars;

@@ -65,6 +65,40 @@ TEST(SegmentProbableTest, StandardInput) {
   }
 }
 
+// Enough lines for the engine to cut them on several threads.
+TEST(SegmentProbableTest, ManyLines) {
+  TempDir dir;
+  const Files f = Build(dir);
+  std::string input, expected;
+  for (int i = 0; i < 20000; ++i) {
+    input += "研究生命" + std::to_string(i) + "中国\n";
+    std::string digits;
+    for (char c : std::to_string(i)) digits += std::string(1, c) + "/unknown ";
+    expected += "研究/19 生命/1 " + digits + "中国/1\n";
+  }
+  auto r = Inspect(dir, "segment " + Quote(f.pdat) + " --encoding utf-8 --terminal-encoding bytes --unigram " +
+                            Quote(f.uni) + " --pos " + Quote(f.pos), input);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out == expected) << testutil::FirstDifference(r.out, expected);
+}
+
+// Lines typed in UTF-8 for a GBK dictionary are converted, cut and shown in UTF-8.
+TEST(SegmentProbableTest, TerminalConversion) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no iconv on Windows: terminal words are not converted there";
+#endif
+  TempDir dir;
+  // 研究生 30, 研究 60, 生命 35 in GBK.
+  WriteFile(dir / "freq.txt", "\xD1\xD0\xBE\xBF\xC9\xFA 30\n\xD1\xD0\xBE\xBF 60\n\xC9\xFA\xC3\xFC 35\n");
+  const std::string pdat = BuildDict(dir, "g", ReadFile(dir / "freq.txt"));
+  ASSERT_EQ(RunCommand(BinPath("lexforge") + " 3 " + Quote(dir / "freq.txt") + " " + Quote(dir / "g.uni") + " " +
+                       Quote(pdat)).status, 0);
+  auto r = Inspect(dir, "segment " + Quote(pdat) + " --encoding gbk --terminal-encoding UTF-8 --unigram " +
+                            Quote(dir / "g.uni") + " -s /", "研究生命\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "研究/生命\n");
+}
+
 TEST(SegmentProbableTest, FilesAsStandardInput) {
   TempDir dir;
   const Files f = Build(dir);

@@ -23,7 +23,6 @@ Command line (see --help):
 """
 import argparse
 import contextlib
-import itertools
 import os
 import socket
 import sys
@@ -43,24 +42,14 @@ FORMATS = ("lines", "lexforge6")
 _lock = threading.Lock()
 _dictionaries = {}  # (absolute path, mtime, size) -> Dictionary
 _sifts = {}         # (absolute dict_dir, encoding) -> TermSift; one at a time
-_temp_counter = itertools.count()
 
 
 def output_paths(paths, out_dir, suffix):
     """out_dir/NAME + suffix for each path (NAME: its last component).
 
-    ValueError when a path names no file or two paths share a name."""
-    seen = {}
-    outputs = []
-    for p in paths:
-        name = os.path.basename(os.fspath(p))
-        if not name:
-            raise ValueError(f"{p!r} names no file")
-        if name in seen:
-            raise ValueError(f"{seen[name]!r} and {p!r} would both be written to {name + suffix}")
-        seen[name] = p
-        outputs.append(os.path.join(os.fspath(out_dir), name + suffix))
-    return outputs
+    ValueError when a path names no file, two paths share a name or an
+    output would be one of the inputs."""
+    return _lexforge._output_paths(paths, out_dir, suffix)
 
 
 # ---------------------------------------------------------------- on workers
@@ -99,20 +88,6 @@ def _make_dir(out_dir):
             pass
 
 
-def _write_whole(path, data):
-    """Writes data as the whole of path, through a temporary file beside it."""
-    head, name = os.path.split(path)
-    temp = os.path.join(head, f".{name}.{os.getpid()}.{next(_temp_counter)}.tmp")
-    try:
-        with open(temp, "wb") as f:
-            f.write(data)
-        os.replace(temp, path)
-    except BaseException:
-        with contextlib.suppress(OSError):
-            os.remove(temp)
-        raise
-
-
 def _failed(path, output, error, **counts):
     return {"path": path, "output": output, "ok": False, "bytes": 0, "output_bytes": 0, **counts,
             "error": f"{os.fspath(path)}: {error}" if isinstance(error, Exception) else str(error)}
@@ -129,45 +104,14 @@ def _segment_task(path, output, dictionary_path, fmt, separator, encoding):
     return result
 
 
-def _is_lead(b, encoding):
-    return encoding != 1 and 0x81 <= b <= 0xFE
-
-
-def _is_trail(b, encoding):
-    if encoding == 2:
-        return 0x40 <= b <= 0x7E or 0xA1 <= b <= 0xFE
-    return 0x40 <= b <= 0xFE and b != 0x7F
-
-
-def _escape_field(raw, encoding):
-    """A result-file field: backslash, TAB, LF and CR escaped character by
-    character in the encoding, as the scanning library writes them."""
-    if not any(b in (0x5C, 0x09, 0x0A, 0x0D) for b in raw) and (encoding == 1 or max(raw, default=0) < 0x81):
-        return raw
-    out = bytearray()
-    i = 0
-    while i < len(raw):
-        b = raw[i]
-        if _is_lead(b, encoding) and i + 1 < len(raw) and _is_trail(raw[i + 1], encoding):
-            out += raw[i:i + 2]
-            i += 2
-            continue
-        if _is_lead(b, encoding):
-            out += b"\\x%02X" % b
-        else:
-            out += {0x5C: b"\\\\", 0x09: b"\\t", 0x0A: b"\\n", 0x0D: b"\\r"}.get(b, bytes([b]))
-        i += 1
-    return bytes(out)
-
-
 def _scan_task(path, output, dict_dir, encoding):
     try:
         _make_dir(os.path.dirname(output))
         size = os.path.getsize(path)
-        lines = [line for line in _sift(dict_dir, encoding).scan_file_text(path).split(b"\n") if line]
-        unit = _escape_field(os.fsencode(path), encoding)
-        data = b"#termsift result\n" + b"".join(unit + b"\t" + line + b"\n" for line in lines)
-        _write_whole(output, data)
+        text = _sift(dict_dir, encoding).scan_file_text(path)
+        data = _lexforge._result_file(os.fsencode(path), text, encoding)
+        _lexforge._write_whole(output, data)
+        lines = [line for line in text.split(b"\n") if line]
         result = {"path": path, "output": output, "ok": True, "bytes": size, "output_bytes": len(data),
                   "terms": len(lines), "hits": sum(int(line.split(b"\t")[2]) for line in lines),
                   "error": None}

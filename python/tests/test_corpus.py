@@ -114,13 +114,6 @@ def test_cluster_scan_matches_one_scan_dir_in_process(built, texts, client, tmp_
     assert got == want
 
 
-def test_escaped_unit_follows_the_encoding():
-    assert corpus._escape_field(b"a\\b\tc", 0) == b"a\\\\b\\tc"
-    assert corpus._escape_field(b"\x8a\x5c/x", 0) == b"\x8a\x5c/x"  # a GBK character ending in 0x5C
-    assert corpus._escape_field(b"\x8a\x5c/x", 1) == b"\x8a\\\\/x"
-    assert corpus._escape_field(b"a\x81", 0) == b"a\\x81"
-
-
 def test_command_line_on_a_running_scheduler(built, texts, client, tmp_path):
     listed = tmp_path / "list.txt"
     listed.write_text("".join(f"{p}\n" for p in texts[2:]))

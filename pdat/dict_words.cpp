@@ -2,22 +2,15 @@
 
 #include <algorithm>
 
+#include "chars.h"
 #include "pdat.h"
-
-namespace inspect {
-
-namespace {
-
-inline int64_t Abs64(int32_t v) { return v < 0 ? -static_cast<int64_t>(v) : v; }
-
-}  // namespace
 
 bool DictWords::ModeCanProduce(int32_t mode, int32_t code) {
   if (code <= 0 || code > 0xFFFF) return false;  // words never hold a zero byte
   if (mode == CPDAT::kByte) return code <= 0xFF;
-  if (code >= 'A' && code <= 'Z') return false;   // folded to small letters
+  if (chars::FoldCapital(code) != code) return false;  // folded to small letters
   if (code <= 0xFF) return true;
-  return (code >> 8) >= 0x80 && (code & 0xFF) != 0;
+  return chars::IsLeadByte(static_cast<unsigned>(code >> 8)) && (code & 0xFF) != 0;
 }
 
 void DictWords::AppendCode(int32_t code, std::string& out) {
@@ -39,7 +32,7 @@ DictWords::DictWords(const CPDAT& dict) : dict_(dict), size_(dict.GetSize()) {
   const PDATCell* c = dict.Cells();
   for (int32_t k = 0; k < cells; ++k) {
     Resolve(k);
-    if (state_[k] == kReaches && c[k].base <= 0 && c[k].value >= 0) words_.push_back({c[k].value, k});
+    if (state_[k] == kReaches && c[k].EndsWordAtTextEnd() && c[k].value >= 0) words_.push_back({c[k].value, k});
   }
   std::sort(words_.begin(), words_.end(),
             [](const WordCell& a, const WordCell& b) { return a.id != b.id ? a.id < b.id : a.cell < b.cell; });
@@ -59,15 +52,15 @@ bool DictWords::HasId(int32_t id) const {
 int64_t DictWords::LinkIndex(int32_t cell) const {
   const PDATCell* c = dict_.Cells();
   const int32_t parent = c[cell].check;
-  if (parent == -2) return cell;
+  if (parent == PDATCell::kUnderRoot) return cell;
   if (parent < 0 || parent > size_) return -1;
-  return cell - Abs64(c[parent].base);
+  return cell - c[parent].ChildBase();
 }
 
 bool DictWords::LinkValid(int32_t cell) const {
   const PDATCell* c = dict_.Cells();
   const int32_t parent = c[cell].check;
-  if (parent != -2 && (parent < 0 || parent > size_ || c[parent].check == -1)) return false;
+  if (parent != PDATCell::kUnderRoot && (parent < 0 || parent > size_ || c[parent].IsFree())) return false;
   return CodeOf(LinkIndex(cell)) != -1;
 }
 
@@ -112,4 +105,3 @@ std::string DictWords::WordAt(int32_t cell) const {
   return word;
 }
 
-}  // namespace inspect

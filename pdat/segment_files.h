@@ -9,25 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "segment_stream.h"
 #include "text_encoding.h"
 
 class CPDAT;
-
-namespace inspect {
-
-class ProbableCut;
-
-// What a result file holds.
-enum class SegmentFormat {
-  kLines,     // each line's tokens joined by the separator, line endings kept
-  kLexforge6  // what lexforge 6 writes for the file, byte for byte
-};
 
 struct SegmentFileOptions {
   SegmentFormat format = SegmentFormat::kLines;
   std::string separator = " ";
   TextEncoding encoding = TextEncoding::kBytes;  // characters the walk reads
-  const ProbableCut* probable = nullptr;         // kLines by the most probable path, with tags
+  const LineCut* lineCut = nullptr;              // kLines: cut each line with this instead
 };
 
 // The outcome of one file.
@@ -39,20 +30,24 @@ struct FileOutcome {
   std::string error;     // why it failed ("" when ok)
 };
 
-// The result file name of an input: its last path component + ".seg".
-std::string SegmentOutputName(const std::string& input);
+// The output path of every input in `outDir`: the input's last path
+// component + suffix. False with `error` set when an input names no file,
+// two inputs would share one output ("A and B would both be " + verb + " NAME"),
+// or an output would be one of the inputs.
+bool PlanOutputs(const std::vector<std::string>& inputs, const std::string& outDir, const std::string& suffix,
+                 const std::string& verb, std::vector<std::string>& outputs, std::string& error);
 
-// The result path of every input in `outDir`. False with `error` set when
-// two inputs would share one result, or a result would be one of the inputs.
+// PlanOutputs of segmentation results: NAME.seg.
 bool PlanSegmentOutputs(const std::vector<std::string>& inputs, const std::string& outDir,
                         std::vector<std::string>& outputs, std::string& error);
 
-// Segments `input` into `output` (replaced only when complete). An empty
-// input gives an empty result. Never throws; failures are in the outcome.
+// Segments `input` into `output` (replaced only when complete) with
+// SegmentStream on `threads` threads (0: one per core). An empty input gives
+// an empty result. Never throws; failures are in the outcome.
 FileOutcome SegmentOneFile(const CPDAT& dict, const std::string& input, const std::string& output,
-                           const SegmentFileOptions& options);
+                           const SegmentFileOptions& options, unsigned threads = 0);
 
-// Segments inputs[i] into outputs[i] on `jobs` threads (0: one per core),
+// Segments inputs[i] into outputs[i], `jobs` files at a time (0: one per core),
 // handing each outcome to `done` (called on one thread at a time, with the
 // input's index) as it comes. Returns the outcomes in input order.
 std::vector<FileOutcome> SegmentFiles(const CPDAT& dict, const std::vector<std::string>& inputs,
@@ -60,4 +55,3 @@ std::vector<FileOutcome> SegmentFiles(const CPDAT& dict, const std::vector<std::
                                       unsigned jobs,
                                       const std::function<void(size_t, const FileOutcome&)>& done = nullptr);
 
-}  // namespace inspect

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-namespace inspect {
-
 class LineReader {
  public:
   explicit LineReader(std::FILE* fp);
@@ -25,4 +23,3 @@ class LineReader {
   bool eof_ = false;
 };
 
-}  // namespace inspect

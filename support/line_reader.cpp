@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-namespace inspect {
-
 LineReader::LineReader(std::FILE* fp) : fp_(fp), buf_(1 << 16) {}
 
 bool LineReader::Fill() {
@@ -40,4 +38,3 @@ bool LineReader::Next(std::string& line, std::string& ending) {
   return any;
 }
 
-}  // namespace inspect

@@ -11,8 +11,6 @@
 
 class CPDAT;
 
-namespace inspect {
-
 // A cell that ends a word with an id.
 struct WordCell {
   int32_t id;
@@ -70,4 +68,3 @@ class DictWords {
   std::vector<int32_t> cycleCells_;
 };
 
-}  // namespace inspect
