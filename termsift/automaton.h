@@ -37,6 +37,30 @@ class CTermAutomaton {
   template <class F>
   void Scan(const char* data, std::size_t size, F&& onHit) const;
 
+  // Where a scan over a text handed over in pieces stands, in offsets of
+  // the current piece.
+  struct Cursor {
+    std::size_t j = 0;  // next byte to read
+    std::int32_t s = 0;
+    std::int32_t best = -1;
+    std::size_t bestStart = 0, bestLen = 0;
+  };
+
+  // Scans data[cursor.j, size), a piece of a text whose earlier bytes were
+  // scanned with the same cursor. When `last`, the text ends at size and the
+  // scan completes. Otherwise it stops where a byte after size could change
+  // what follows and returns the first byte it still needs: the caller hands
+  // data[that, size) back at the front of the next piece, with more bytes
+  // behind it, after moving the cursor back by that much (Rebase). The
+  // hits are those Scan gives for the whole text, offsets in this piece.
+  template <class F>
+  std::size_t ScanPiece(const char* data, std::size_t size, bool last, Cursor& cursor, F&& onHit) const;
+
+  static void Rebase(Cursor& cursor, std::size_t by) {
+    cursor.j -= by;
+    if (cursor.best >= 0) cursor.bestStart -= by;
+  }
+
   // Length in bytes of the term with this id.
   std::size_t TermLength(std::int32_t id) const { return termLength_[static_cast<std::size_t>(id)]; }
 
@@ -53,7 +77,11 @@ class CTermAutomaton {
   };
 
   // Code of the character data[j, j + len); 0 when no term holds it.
-  std::uint32_t CodeOf(const std::uint8_t* p, std::size_t len) const;
+  std::uint32_t CodeOf(const std::uint8_t* p, std::size_t len) const {
+    return scheme_ == CharScheme::kUtf8 ? CodeIn<true>(p, len) : CodeIn<false>(p, len);
+  }
+  template <bool kUtf8>
+  std::uint32_t CodeIn(const std::uint8_t* p, std::size_t len) const;
   std::uint32_t RareCode(const std::uint8_t* p, std::size_t len) const;
   std::uint32_t AddCode(const std::uint8_t* p, std::size_t len);
   void RenumberByUse(const std::vector<std::uint32_t>& uses);
@@ -75,7 +103,7 @@ class CTermAutomaton {
   }
 
   template <bool kUtf8, class F>
-  void ScanIn(const std::uint8_t* d, std::size_t size, F& onHit) const;
+  std::size_t ScanIn(const std::uint8_t* d, std::size_t size, bool last, Cursor& cursor, F& onHit) const;
 
   CharScheme scheme_ = CharScheme::kGbk;
   CCharTable chars_{CharScheme::kGbk};
@@ -94,52 +122,77 @@ class CTermAutomaton {
   std::vector<std::size_t> termLength_;
 };
 
-inline std::uint32_t CTermAutomaton::CodeOf(const std::uint8_t* p, std::size_t len) const {
-  if (len == 1) return code1_[p[0]];
-  if (scheme_ != CharScheme::kUtf8) return len == 2 ? code2_[static_cast<std::size_t>(p[0]) << 8 | p[1]] : 0;
-  if (len == 2 && (p[0] & 0xE0) == 0xC0) return code2_[static_cast<std::size_t>(p[0] & 0x1F) << 6 | (p[1] & 0x3F)];
-  if (len == 3 && (p[0] & 0xF0) == 0xE0)
+template <bool kUtf8>
+inline std::uint32_t CTermAutomaton::CodeIn(const std::uint8_t* p, std::size_t len) const {
+  if (kUtf8 && len == 3 && (p[0] & 0xF0) == 0xE0)  // most characters of Chinese text
     return code3_[static_cast<std::size_t>(p[0] & 0x0F) << 12 | static_cast<std::size_t>(p[1] & 0x3F) << 6 |
                   (p[2] & 0x3F)];
+  if (len == 1) return code1_[p[0]];
+  if (!kUtf8) return len == 2 ? code2_[static_cast<std::size_t>(p[0]) << 8 | p[1]] : 0;
+  if (len == 2 && (p[0] & 0xE0) == 0xC0) return code2_[static_cast<std::size_t>(p[0] & 0x1F) << 6 | (p[1] & 0x3F)];
   return RareCode(p, len);
 }
 
 template <class F>
 void CTermAutomaton::Scan(const char* data, std::size_t size, F&& onHit) const {
+  Cursor cursor;
+  ScanPiece(data, size, true, cursor, onHit);
+}
+
+template <class F>
+std::size_t CTermAutomaton::ScanPiece(const char* data, std::size_t size, bool last, Cursor& cursor,
+                                      F&& onHit) const {
   const auto* d = reinterpret_cast<const std::uint8_t*>(data);
-  if (scheme_ == CharScheme::kUtf8) ScanIn<true>(d, size, onHit);
-  else ScanIn<false>(d, size, onHit);
+  if (scheme_ == CharScheme::kUtf8) return ScanIn<true>(d, size, last, cursor, onHit);
+  return ScanIn<false>(d, size, last, cursor, onHit);
 }
 
 template <bool kUtf8, class F>
-void CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, F& onHit) const {
-  std::size_t pos = 0;
-  while (pos < size) {
-    std::int32_t s = 0;
-    std::int32_t best = -1;
-    std::size_t bestStart = 0, bestLen = 0;
-    std::size_t j = pos;
-    while (j < size) {
+std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool last, Cursor& cursor,
+                                   F& onHit) const {
+  // Characters starting before `limit` are whole in this piece: in UTF-8
+  // those before the last byte that is no continuation, in GBK and BIG5
+  // those with their second byte here.
+  std::size_t limit = size;
+  if (!last) {
+    if (kUtf8) {
+      while (limit > 0 && CCharTable::IsContinuation(d[limit - 1])) --limit;
+      limit = limit > 0 ? limit - 1 : 0;
+    } else {
+      limit = size > 0 ? size - 1 : 0;
+    }
+  }
+  std::size_t j = cursor.j;
+  std::int32_t s = cursor.s;
+  std::int32_t best = cursor.best;
+  std::size_t bestStart = cursor.bestStart, bestLen = cursor.bestLen;
+  for (;;) {
+    bool decided = false;
+    while (j < limit) {
       if (s == 0) {
         // Nothing in progress: skip characters no term starts with. In UTF-8
         // every byte outside 0x80-0xBF starts a character, and no term
-        // starts with one of those; GBK and BIG5 must be decoded in order.
+        // starts with one of those (so a character cut by the piece's end
+        // can be skipped too); GBK and BIG5 must be decoded in order.
         if (kUtf8) {
           while (j < size && !startByte_[d[j]]) ++j;
         } else {
-          while (j < size && !startByte_[d[j]]) j += chars_.Length<false>(d, size, j);
+          while (j < limit && !startByte_[d[j]]) j += chars_.Length<false>(d, size, j);
         }
-        if (j >= size) break;
+        if (j >= limit) break;
         if (j + 1 < size && !PairStarts(d[j], d[j + 1])) {
           j += kUtf8 ? 1 : chars_.Length<false>(d, size, j);
           continue;
         }
       }
       std::size_t len = chars_.Length<kUtf8>(d, size, j);
-      s = Next(s, CodeOf(d + j, len));
+      s = Next(s, CodeIn<kUtf8>(d + j, len));
       j += len;
       // Once the path starts after the best start, nothing later can beat it.
-      if (best >= 0 && j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]) > bestStart) break;
+      if (best >= 0 && j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]) > bestStart) {
+        decided = true;
+        break;
+      }
       std::int32_t out = cells_[static_cast<std::size_t>(s)].out;
       if (out < 0) continue;
       std::size_t termLen = termLength_[static_cast<std::size_t>(out)];
@@ -150,10 +203,16 @@ void CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, F& onHit) c
         bestLen = termLen;
       }
     }
-    if (best < 0) return;
+    if (!decided && (!last || best < 0)) break;
     onHit(bestStart, best);
-    pos = bestStart + bestLen;
+    j = bestStart + bestLen;
+    s = 0;
+    best = -1;
   }
+  cursor = Cursor{j, s, best, bestStart, bestLen};
+  // What a later hit can start at or a restart go back to lies within the
+  // path of the current state.
+  return j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]);
 }
 
 }  // namespace termsift

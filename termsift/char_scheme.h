@@ -35,11 +35,29 @@ class CCharTable {
   template <bool kUtf8>
   std::size_t Length(const std::uint8_t* d, std::size_t n, std::size_t j) const {
     if (kUtf8) {
+      if (j + 4 < n) {
+        // The continuation bytes among the next four at once: a byte of
+        // x is zero exactly where d holds one.
+        std::uint32_t x = static_cast<std::uint32_t>(d[j + 1]) | static_cast<std::uint32_t>(d[j + 2]) << 8 |
+                          static_cast<std::uint32_t>(d[j + 3]) << 16 | static_cast<std::uint32_t>(d[j + 4]) << 24;
+        x = (x & 0xC0C0C0C0u) ^ 0x80808080u;
+        if (x != 0) return 1 + static_cast<std::size_t>(CountTrailingZeros(x) / 8);
+      }
       std::size_t k = j + 1;
       while (k < n && (d[k] & 0xC0) == 0x80) ++k;
       return k - j;
     }
     return lead_[d[j]] && j + 1 < n && trail_[d[j + 1]] ? 2 : 1;
+  }
+
+  static unsigned CountTrailingZeros(std::uint32_t x) {
+#if defined(__GNUC__) || defined(__clang__)
+    return static_cast<unsigned>(__builtin_ctz(x));
+#else
+    unsigned n = 0;
+    for (; (x & 1) == 0; x >>= 1) ++n;
+    return n;
+#endif
   }
 
   // True for a UTF-8 continuation byte, which starts no character.

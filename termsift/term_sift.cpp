@@ -216,6 +216,7 @@ const CTermAutomaton& CTermSift::Automaton() {
     counts_.clear();
     automaton_ = CTermAutomaton();
     // The automaton sees the dictionary's own terms, not copies of them.
+    // Ids follow the dictionary's order, which is the terms' order.
     std::vector<std::string_view> keys;
     keys.reserve(dict_.Size());
     terms_.reserve(dict_.Size());
@@ -225,9 +226,20 @@ const CTermAutomaton& CTermSift::Automaton() {
     }
     automaton_.Build(keys, scheme_);
     counts_.assign(terms_.size(), 0);
+    statOf_.assign(terms_.size(), nullptr);
     automatonStale_ = false;
   }
   return automaton_;
+}
+
+CTermSift::UnitCounts CTermSift::Collect(const std::vector<std::int32_t>& order, Scratch& counts) {
+  UnitCounts unit;
+  unit.reserve(order.size());
+  for (std::int32_t id : order) {
+    unit.emplace_back(id, counts[static_cast<std::size_t>(id)]);
+    counts[static_cast<std::size_t>(id)] = 0;
+  }
+  return unit;
 }
 
 CTermSift::UnitCounts CTermSift::CountOnly(const char* data, std::size_t size, Scratch& counts, Hits* hits) const {
@@ -236,13 +248,33 @@ CTermSift::UnitCounts CTermSift::CountOnly(const char* data, std::size_t size, S
     if (counts[static_cast<std::size_t>(id)]++ == 0) order.push_back(id);
     if (hits) hits->emplace_back(offset, id);
   });
-  UnitCounts unit;
-  unit.reserve(order.size());
-  for (std::int32_t id : order) {
-    unit.emplace_back(id, counts[static_cast<std::size_t>(id)]);
-    counts[static_cast<std::size_t>(id)] = 0;
-  }
-  return unit;
+  return Collect(order, counts);
+}
+
+bool CTermSift::CountFile(const std::string& file, Scratch& counts, std::vector<char>& window, UnitCounts& unit,
+                          Hits* hits, int& err) const {
+  std::vector<std::int32_t> order;
+  std::size_t base = 0;  // offset in the file of the window's first byte
+  auto onHit = [&](std::size_t offset, std::int32_t id) {
+    if (counts[static_cast<std::size_t>(id)]++ == 0) order.push_back(id);
+    if (hits) hits->emplace_back(base + offset, id);
+  };
+  CTermAutomaton::Cursor cursor;
+  bool read = ReadFilePieces(
+      file, readBlock_, window,
+      [&](const char* data, std::size_t size, bool last) {
+        std::size_t keep = automaton_.ScanPiece(data, size, last, cursor, onHit);
+        if (last) return size;
+        CTermAutomaton::Rebase(cursor, keep);
+        base += keep;
+        return keep;
+      },
+      &err);
+  unit = Collect(order, counts);
+  if (read) return true;
+  unit.clear();
+  if (hits) hits->clear();
+  return false;
 }
 
 CTermSift::UnitCounts CTermSift::CountUnit(const char* data, std::size_t size, Hits* hits) {
@@ -255,7 +287,9 @@ CTermSift::UnitCounts CTermSift::CountUnit(const char* data, std::size_t size, H
 void CTermSift::AddToStats(const UnitCounts& unit) {
   for (const auto& [id, count] : unit) {
     const Entry& e = TermOf(id);
-    Stat& s = stats_[e.first];
+    Stat*& cached = statOf_[static_cast<std::size_t>(id)];
+    if (cached == nullptr) cached = &stats_[e.first];
+    Stat& s = *cached;
     s.cls = e.second.cls;
     s.weight = e.second.weight;
     s.count += count;
@@ -267,12 +301,17 @@ double CTermSift::Score(const std::pair<std::int32_t, long long>& c) const {
 }
 
 CTermSift::UnitCounts CTermSift::ByScore(UnitCounts unit) const {
-  std::sort(unit.begin(), unit.end(), [&](const auto& a, const auto& b) {
-    double sa = Score(a), sb = Score(b);
-    if (sa != sb) return sa > sb;
-    return TermOf(a.first).first < TermOf(b.first).first;
+  // Equal scores go by term, and ids are in the terms' order.
+  std::vector<std::pair<double, std::size_t>> keys(unit.size());
+  for (std::size_t i = 0; i < unit.size(); ++i) keys[i] = {Score(unit[i]), i};
+  std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first > b.first;
+    return unit[a.second].first < unit[b.second].first;
   });
-  return unit;
+  UnitCounts ranked;
+  ranked.reserve(unit.size());
+  for (const auto& k : keys) ranked.push_back(unit[k.second]);
+  return ranked;
 }
 
 int CTermSift::ScanLine(const std::string& textFile, const std::string& resultFile) {
@@ -341,11 +380,24 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
               files.end());
 
   // Files are scanned on every core with the one automaton, each thread
-  // counting on its own; the results are then taken in path order, so the
-  // output is the same as from one thread.
+  // counting and writing its files' lines on its own. Threads take the
+  // largest files first from one shared index, so that the small ones left
+  // at the end even out the threads' shares. The lines are then joined in
+  // path order, so the output is the same as from one thread.
   Automaton();
-  std::vector<UnitCounts> units(files.size());
+  std::vector<std::uintmax_t> sizes(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    sizes[i] = fs::file_size(files[i], ec);
+    if (ec) sizes[i] = 0;
+  }
+  std::vector<std::size_t> bySize(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) bySize[i] = i;
+  std::stable_sort(bySize.begin(), bySize.end(), [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+  const unsigned threads = ScanThreads(files.size());
+  std::vector<std::string> lines(files.size());
+  std::vector<int> fileEntries(files.size(), 0);
   std::vector<int> readError(files.size(), 0);
+  std::vector<UnitCounts> units(files.size());  // by score
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
   std::exception_ptr failure;
@@ -353,14 +405,25 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
   auto work = [&] {
     try {
       Scratch counts(terms_.size(), 0);
-      std::string bytes;
-      for (std::size_t i = next++; i < files.size() && !stop; i = next++) {
+      std::vector<char> window;
+      UnitCounts unit;
+      for (std::size_t k = next++; k < files.size() && !stop; k = next++) {
+        const std::size_t i = bySize[k];
         int err = 0;
-        if (!ReadFileBytes(files[i].string(), bytes, &err)) {
+        if (!CountFile(files[i].string(), counts, window, unit, nullptr, err)) {
           readError[i] = err != 0 ? err : EIO;
           continue;
         }
-        units[i] = CountOnly(bytes.data(), bytes.size(), counts, nullptr);
+        units[i] = ByScore(std::move(unit));
+        std::size_t shown = units[i].size();
+        if (top >= 1 && shown > static_cast<std::size_t>(top)) shown = static_cast<std::size_t>(top);
+        const std::string path = files[i].string();
+        for (std::size_t k = 0; k < shown; ++k) {
+          const auto& c = units[i][k];
+          const Entry& e = TermOf(c.first);
+          lines[i] += ReportEntry(ReportKind::kResult, scheme_, path, e.first, e.second.cls, c.second, Score(c));
+        }
+        fileEntries[i] = static_cast<int>(shown);
       }
     } catch (...) {
       std::lock_guard<std::mutex> hold(failureLock);
@@ -368,7 +431,6 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
       stop = true;
     }
   };
-  const unsigned threads = ScanThreads(files.size());
   std::vector<std::thread> pool;
   for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
   work();
@@ -383,42 +445,46 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
   // caller who asked for it gets them.
   if (!unread.empty() && !skipUnread) return FailCount(UnreadMessage(dir, unread) + "; nothing written");
 
+  for (const UnitCounts& unit : units) AddToStats(unit);
   std::string out = ReportHeader(ReportKind::kResult);
+  std::size_t bytes = out.size();
+  for (const std::string& l : lines) bytes += l.size();
+  out.reserve(bytes);
   int entries = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (readError[i]) continue;
-    AddToStats(units[i]);
-    UnitCounts ranked = ByScore(std::move(units[i]));
-    if (top >= 1 && ranked.size() > static_cast<std::size_t>(top)) ranked.resize(static_cast<std::size_t>(top));
-    for (const auto& c : ranked) {
-      const Entry& e = TermOf(c.first);
-      out += ReportEntry(ReportKind::kResult, scheme_, files[i].string(), e.first, e.second.cls, c.second,
-                         Score(c));
-      ++entries;
-    }
+    out += lines[i];
+    entries += fileEntries[i];
   }
   if (!WriteFileBytes(resultFile, out)) return FailCount("cannot write " + resultFile);
   return entries;
 }
 
 bool CTermSift::ScanDetail(const std::string& text, std::string& out) {
-  std::vector<std::pair<std::size_t, std::int32_t>> hits;
+  Hits hits;
   CountUnit(text.data(), text.size(), &hits);
-  out.clear();
+  out = DetailText(hits);
+  return true;
+}
+
+std::string CTermSift::DetailText(const Hits& hits) const {
+  std::string out;
   for (const auto& [offset, id] : hits) {
     const Entry& e = TermOf(id);
     out += EscapeField(e.first, scheme_) + '\t' + EscapeField(e.second.cls, scheme_) + '\t' +
            std::to_string(offset) + '\n';
   }
-  return true;
+  return out;
 }
 
 bool CTermSift::ScanFile(const std::string& file, std::string& out) {
-  std::string bytes;
+  Automaton();
+  std::vector<char> window;
+  UnitCounts unit;
   int err = 0;
-  if (!ReadFileBytes(file, bytes, &err)) return Fail(CannotRead(file, err));
+  if (!CountFile(file, counts_, window, unit, nullptr, err)) return Fail(CannotRead(file, err));
+  AddToStats(unit);
   out.clear();
-  for (const auto& c : ByScore(CountUnit(bytes.data(), bytes.size()))) {
+  for (const auto& c : ByScore(std::move(unit))) {
     const Entry& e = TermOf(c.first);
     out += EscapeField(e.first, scheme_) + '\t' + EscapeField(e.second.cls, scheme_) + '\t' +
            std::to_string(c.second) + '\t' + FormatNumber(Score(c)) + '\n';
@@ -427,10 +493,15 @@ bool CTermSift::ScanFile(const std::string& file, std::string& out) {
 }
 
 bool CTermSift::ScanFileDetail(const std::string& file, std::string& out) {
-  std::string bytes;
+  Automaton();
+  std::vector<char> window;
+  UnitCounts unit;
+  Hits hits;
   int err = 0;
-  if (!ReadFileBytes(file, bytes, &err)) return Fail(CannotRead(file, err));
-  return ScanDetail(bytes, out);
+  if (!CountFile(file, counts_, window, unit, &hits, err)) return Fail(CannotRead(file, err));
+  AddToStats(unit);
+  out = DetailText(hits);
+  return true;
 }
 
 int CTermSift::FilterResult(const std::string& input, const std::string& output, float threshold) {

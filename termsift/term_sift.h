@@ -54,6 +54,10 @@ class CTermSift {
   // number from 1 to 1024, else one per core.
   void SetScanThreads(unsigned threads) { scanThreads_ = threads; }
 
+  // Bytes read at a time from a scanned file (tests make it small to cut
+  // terms and characters at the pieces' ends).
+  void SetReadBlock(std::size_t bytes) { readBlock_ = bytes > 0 ? bytes : 1; }
+
   const std::string& Error() const { return error_; }
   void ClearError() { error_.clear(); }
 
@@ -87,10 +91,18 @@ class CTermSift {
   UnitCounts CountUnit(const char* data, std::size_t size, Hits* hits = nullptr);
   // The same without touching the stats; reads only shared state.
   UnitCounts CountOnly(const char* data, std::size_t size, Scratch& counts, Hits* hits) const;
+  // The same for a file, scanned while it is read through `window`; false
+  // with the errno value in `err` when it cannot be read.
+  bool CountFile(const std::string& file, Scratch& counts, std::vector<char>& window, UnitCounts& unit, Hits* hits,
+                 int& err) const;
+  // Takes the counts of the ids in `order` out of `counts` (zeroing them).
+  static UnitCounts Collect(const std::vector<std::int32_t>& order, Scratch& counts);
   // Threads for `jobs` files: the setting, else TERMSIFT_THREADS, else one per core.
   unsigned ScanThreads(std::size_t jobs) const;
   const Entry& TermOf(std::int32_t id) const { return *terms_[static_cast<std::size_t>(id)]; }
   void AddToStats(const UnitCounts& unit);
+  // Lines of ScanDetail: term TAB class TAB offset.
+  std::string DetailText(const Hits& hits) const;
   UnitCounts ByScore(UnitCounts unit) const;
   double Score(const std::pair<std::int32_t, long long>& c) const;
 
@@ -102,8 +114,10 @@ class CTermSift {
   CTermAutomaton automaton_;
   std::vector<const Entry*> terms_;  // by automaton term id, into dict_
   Scratch counts_;                   // per term id
+  std::vector<Stat*> statOf_;        // per term id, its entry in stats_ once it has one
   std::map<std::string, Stat> stats_;
   unsigned scanThreads_ = 0;
+  std::size_t readBlock_ = std::size_t{256} << 10;
   std::string error_;
 };
 

@@ -1,11 +1,13 @@
 #include "text_format.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -118,6 +120,8 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 std::string FormatNumber(double value) {
   char buf[64];
   if (value == std::floor(value) && std::fabs(value) < 1e15) {
+    // Whole numbers (counts and scores mostly are) without printf; -0 as %.0f writes it.
+    if (value != 0 || !std::signbit(value)) return std::to_string(static_cast<long long>(value));
     std::snprintf(buf, sizeof buf, "%.0f", value);
     return buf;
   }
@@ -211,6 +215,41 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, int* error) {
     }
   }
   bytes = std::move(out);
+  return true;
+}
+
+bool ReadFilePieces(const std::string& path, std::size_t block, std::vector<char>& window,
+                    const PieceConsumer& consume, int* error) {
+  FilePtr fp(std::fopen(path.c_str(), "rb"));
+  if (!fp) {
+    if (error) *error = errno;
+    return false;
+  }
+  // Unbuffered: each read goes straight into the window.
+  std::setvbuf(fp.get(), nullptr, _IONBF, 0);
+  block = std::max<std::size_t>(block, 1);
+  std::size_t kept = 0;
+  errno = 0;
+  for (;;) {
+    if (window.size() < kept + block) window.resize(kept + block);
+    std::size_t n = std::fread(window.data() + kept, 1, block, fp.get());
+    if (n == 0) break;
+    std::size_t size = kept + n;
+    std::size_t done = std::min(consume(window.data(), size, false), size);
+    kept = size - done;
+    if (done > 0 && kept > 0) std::memmove(window.data(), window.data() + done, kept);
+  }
+  if (std::ferror(fp.get())) {
+    if (error) *error = errno != 0 ? errno : EIO;
+    return false;
+  }
+  if (ReadFault fault = g_readFault.load()) {
+    if (int injected = fault(path)) {
+      if (error) *error = injected;
+      return false;
+    }
+  }
+  consume(window.data(), kept, true);
   return true;
 }
 

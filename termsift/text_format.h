@@ -1,6 +1,8 @@
 // Field-level helpers for the library's text files.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,16 @@ std::vector<std::string> SplitLines(const std::string& bytes, bool bomSkip);
 // Whole file into bytes; false when it cannot be opened or read, with the
 // errno value of the failure in `error` when it is given.
 bool ReadFileBytes(const std::string& path, std::string& bytes, int* error = nullptr);
+
+// Reads a file piece by piece, for scanning while it is read. `consume` gets
+// `window` holding the bytes it kept from its previous call followed by up
+// to `block` new ones, and returns how many leading bytes it no longer
+// needs; it is called a last time with `last` set and no new bytes. False,
+// as ReadFileBytes (faults set for tests included), when the file cannot be
+// opened or read; bytes already consumed are then no part of any result.
+using PieceConsumer = std::function<std::size_t(const char* data, std::size_t size, bool last)>;
+bool ReadFilePieces(const std::string& path, std::size_t block, std::vector<char>& window,
+                    const PieceConsumer& consume, int* error = nullptr);
 
 // "cannot read PATH (reason)" for a ReadFileBytes failure with `error`.
 std::string CannotRead(const std::string& path, int error);

@@ -30,6 +30,33 @@ std::vector<LiteralHit> AutomatonScan(const std::string& text, const std::vector
   return hits;
 }
 
+// The text handed over in pieces of 1 to maxPiece bytes, as a reader hands
+// a file: what the scan still needs is kept in front of the next piece.
+std::vector<LiteralHit> PiecewiseScan(const std::string& text, const std::vector<std::string>& terms,
+                                      CharScheme scheme, std::mt19937& rng, std::size_t maxPiece) {
+  CTermAutomaton a;
+  a.Build(terms, scheme);
+  std::vector<LiteralHit> hits;
+  std::size_t base = 0;
+  auto onHit = [&](std::size_t offset, std::int32_t id) {
+    hits.push_back({base + offset, terms[static_cast<std::size_t>(id)]});
+  };
+  CTermAutomaton::Cursor cursor;
+  std::string window;
+  for (std::size_t fed = 0; fed < text.size();) {
+    std::size_t n = std::min(std::uniform_int_distribution<std::size_t>(1, maxPiece)(rng), text.size() - fed);
+    window.append(text, fed, n);
+    fed += n;
+    std::size_t keep = a.ScanPiece(window.data(), window.size(), false, cursor, onHit);
+    EXPECT_LE(keep, window.size());
+    CTermAutomaton::Rebase(cursor, keep);
+    base += keep;
+    window.erase(0, keep);
+  }
+  a.ScanPiece(window.data(), window.size(), true, cursor, onHit);
+  return hits;
+}
+
 std::string Render(const std::vector<LiteralHit>& hits) {
   std::string s;
   for (const auto& h : hits) {
@@ -84,6 +111,11 @@ TEST_P(AutomatonModelTest, MatchesLiteralModelOnRandomInputs) {
     auto expected = termsift_test::LiteralScan(text, terms, sc.model);
     auto actual = AutomatonScan(text, terms, sc.scheme);
     ASSERT_EQ(Render(expected), Render(actual)) << sc.name << " seed " << seed;
+    // In pieces: cuts inside terms and inside characters.
+    for (std::size_t maxPiece : {1, 2, 5, 16}) {
+      ASSERT_EQ(Render(expected), Render(PiecewiseScan(text, terms, sc.scheme, rng, maxPiece)))
+          << sc.name << " seed " << seed << " pieces up to " << maxPiece;
+    }
   }
 }
 
@@ -123,6 +155,10 @@ TEST_P(AutomatonModelTest, LongTermsWithSharedStretchesMatchLiteralModel) {
     }
     auto expected = termsift_test::LiteralScan(text, terms, sc.model);
     ASSERT_EQ(Render(expected), Render(AutomatonScan(text, terms, sc.scheme))) << sc.name << " seed " << seed;
+    for (std::size_t maxPiece : {3, 97}) {
+      ASSERT_EQ(Render(expected), Render(PiecewiseScan(text, terms, sc.scheme, rng, maxPiece)))
+          << sc.name << " seed " << seed << " pieces up to " << maxPiece;
+    }
   }
 }
 

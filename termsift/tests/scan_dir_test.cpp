@@ -1,6 +1,6 @@
 // ScanDir on several threads must write what one thread writes, byte for
 // byte: the result file in path order, and the stat of every term after it.
-// Also built with ThreadSanitizer (-DLEXFORGE_TSAN=ON), which watches the
+// Files are read in pieces of any size. Also built with ThreadSanitizer (-DLEXFORGE_TSAN=ON), which watches the
 // threads share the automaton and keep their counts apart.
 #include <gtest/gtest.h>
 
@@ -42,10 +42,11 @@ class ScanDirThreadsTest : public ::testing::Test {
   }
 
   // Result and stat of one ScanDir with `threads` threads on a fresh state.
-  std::string Scan(unsigned threads, int top, bool recursive) {
+  std::string Scan(unsigned threads, int top, bool recursive, std::size_t readBlock = 1 << 16) {
     termsift::CTermSift sift;
     EXPECT_TRUE(sift.Init((root_ / "dict").string(), 1)) << sift.Error();
     sift.SetScanThreads(threads);
+    sift.SetReadBlock(readBlock);
     int entries = sift.ScanDir((root_ / "texts").string(), (root_ / "result.txt").string(), top, recursive);
     EXPECT_GE(entries, 0) << sift.Error();
     EXPECT_GE(sift.ScanStat((root_ / "stat.txt").string()), 0) << sift.Error();
@@ -90,7 +91,7 @@ TEST_F(ScanDirThreadsTest, ManyThreadsWriteWhatOneThreadWrites) {
     std::string one = Scan(1, c.top, c.recursive);
     EXPECT_GT(one.size(), 1000u);
     for (unsigned threads : {2u, 3u, 8u}) {
-      EXPECT_EQ(one, Scan(threads, c.top, c.recursive))
+      EXPECT_EQ(one, Scan(threads, c.top, c.recursive, threads == 3 ? 5 : 1 << 16))
           << threads << " threads, top " << c.top << (c.recursive ? ", recursive" : "");
     }
   }
