@@ -6,6 +6,7 @@
 #include "failure_reason.h"
 #include "import_report.h"
 #include "io_guard.h"
+#include "output_file.h"
 #include "hanzi2pinyin.h"
 
 bool CmdBuildHanziPinyin(const char* textFile, const char* outputDir) {
@@ -17,6 +18,8 @@ bool CmdBuildHanziPinyin(const char* textFile, const char* outputDir) {
                                 outputs[4].c_str(), CHanzi2Pinyin::kSingleReport, CHanzi2Pinyin::kMultiReport}))
     return false;
   if (!AcceptTextEncoding(textFile)) return false;
+  // The five resources and the two reports replace their files together.
+  OutputSet set;
   const int32_t imported = LooksLikeText(textFile) ? builder->Import(textFile) : 0;
   if (builder->GetImportSummary().lines > 0)
     ReportImport(textFile, builder->GetImportSummary(), nullptr, nullptr, ImportNouns{"lines", "pairs", "words"});
@@ -32,6 +35,11 @@ bool CmdBuildHanziPinyin(const char* textFile, const char* outputDir) {
   }
   if (builder->WriteReports() != 1) {
     SayWhy(CHanzi2Pinyin::kSingleReport);
+    return false;
+  }
+  if (!set.Commit()) {
+    std::printf("Save %s Failed!\n", textFile);
+    SayWhy(set.FailedTarget().c_str());
     return false;
   }
   return true;

@@ -17,6 +17,8 @@ bool CmdBuildIDMap(const char* srcPdat, const char* srcWordList, const char* src
   if (OutputsClash({srcPdat, srcWordList, srcText, tgtPdat, tgtWordList, tgtText}, {mapFile, "Export.txt"}))
     return false;
   if (!AcceptTextEncoding(srcText) || !AcceptTextEncoding(tgtText)) return false;
+  // The map and its report replace their files together or not at all.
+  OutputSet outputs;
   auto source = std::make_unique<CPDAT>(CPDAT::kByte);
   if (!source->Load(srcPdat)) {
     std::printf("Open dictionary %s failed!\n", srcPdat);
@@ -72,6 +74,11 @@ bool CmdBuildIDMap(const char* srcPdat, const char* srcWordList, const char* src
   if (!report.Commit() || !exported) {
     std::printf("Save %s failed!\n", "Export.txt");
     SayWhy("Export.txt");
+    return false;
+  }
+  if (!outputs.Commit()) {
+    std::printf("Save %s failed!\n", outputs.FailedTarget().c_str());
+    SayWhy(outputs.FailedTarget().c_str());
     return false;
   }
   std::printf("Process OK!\n");

@@ -6,6 +6,7 @@
 #include "failure_reason.h"
 #include "import_report.h"
 #include "io_guard.h"
+#include "output_file.h"
 #include "str_tran.h"
 
 bool CmdBuildStrTran(const char* pairFile, const char* locationPrefix) {
@@ -16,6 +17,9 @@ bool CmdBuildStrTran(const char* pairFile, const char* locationPrefix) {
                                 outputs[4].c_str()}))
     return false;
   if (!AcceptTextEncoding(pairFile)) return false;
+  // The Xing and Zi files (the import saves them too) replace their
+  // predecessors together, before they are loaded for the test.
+  OutputSet set;
   const uint32_t imported = LooksLikeText(pairFile) ? tran->Import(pairFile) : 0;
   if (tran->GetImportSummary().lines > 0)
     ReportImport(pairFile, tran->GetImportSummary(), nullptr, nullptr, ImportNouns{"lines", "pairs", "words"});
@@ -24,7 +28,7 @@ bool CmdBuildStrTran(const char* pairFile, const char* locationPrefix) {
     SayWhy(pairFile);
     return false;
   }
-  if (!tran->Save()) {
+  if (!tran->Save() || !set.Commit()) {
     std::printf("Save %s Failed!\n", pairFile);
     SayWhy(pairFile);
     return false;

@@ -55,6 +55,7 @@ bool CmdReconcile(const char* outputFile, const char* mapFile, const char* srcWo
   g_pCodeTran = new CCodeTran();
 
   // All three files or none: the two line-aligned files are useless alone.
+  OutputSet set;
   const char* names[] = {outputFile, "utf8-modify.txt", "GBK-modify.txt"};
   OutputFile files[3];
   for (int i = 0; i < 3; ++i) {
@@ -76,22 +77,17 @@ bool CmdReconcile(const char* outputFile, const char* mapFile, const char* srcWo
     WriteLine(utf8, p.target, "", "");
     WriteLine(gbk, p.source, "", "");
   }
-  // Each file is complete before any is replaced; a later failed rename
-  // can still leave the earlier ones new.
-  for (int i = 0; i < 3; ++i) {
-    if (std::ferror(files[i].Stream()) || std::fflush(files[i].Stream()) != 0) {
-      file_problem::WriteFailed(names[i], errno);
-      std::printf("Write %s Failed!\n", names[i]);
-      SayWhy(names[i]);
-      return false;
-    }
-  }
   for (int i = 0; i < 3; ++i) {
     if (!files[i].Commit()) {
       std::printf("Write %s Failed!\n", names[i]);
       SayWhy(names[i]);
       return false;
     }
+  }
+  if (!set.Commit()) {
+    std::printf("Write %s Failed!\n", set.FailedTarget().c_str());
+    SayWhy(set.FailedTarget().c_str());
+    return false;
   }
   std::printf("Process OK!\n");
   return true;

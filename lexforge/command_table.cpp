@@ -1,11 +1,13 @@
 #include "command_table.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "commands.h"
+#include "output_file.h"
 #include "file_problem.h"
 #include "platform.h"
 
@@ -61,6 +63,19 @@ void PrintHelp() {
 const char* Arg(int argc, char** argv, int i) { return i < argc ? argv[i] : ""; }
 
 bool BeginsWithT(const char* s) { return s[0] == 'T' || s[0] == 't'; }
+
+// False, after saying why, when what the command printed was lost (a full
+// disk or device). A reader that closed its pipe wanted no more: no failure.
+bool StdoutWritten() {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = errno;
+  if (flushed && !std::ferror(stdout)) return true;
+  if (platform::KindOfStream(stdout) == platform::FileKind::kPipe || error == EPIPE) return true;
+  std::fprintf(stderr, "lexforge: cannot write standard output: %s\n",
+               error != 0 ? std::strerror(error) : "write error");
+  return false;
+}
 
 bool Run(char command, int argc, char** argv) {
   auto a = [&](int i) { return Arg(argc, argv, i); };
@@ -125,9 +140,10 @@ int RunLexforge(int argc, char** argv) {
   // not the build: writes to the closed pipe just fail.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+  RemoveTemporaryFilesOnInterrupt();
   file_problem::Clear();
   bool done = Run(argv[1][0], argc, argv);
-  std::fflush(stdout);
+  if (!StdoutWritten()) done = false;
   platform::Pause();
   return done ? 0 : 1;
 }

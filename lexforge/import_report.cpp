@@ -29,6 +29,9 @@ bool AcceptTextEncoding(const char* path) {
 
 void ReportImport(const char* file, const ImportSummary& summary, const char* dict, const char* unknownLog,
                   const ImportNouns& nouns) {
+  // Counts of a file read in part would mislead; the failure's reason line
+  // says what happened.
+  if (!summary.readError.empty()) return;
   std::string line = "lexforge: " + std::string(file) + ": " + std::to_string(summary.lines) + " " + nouns.lines +
                      " read, " + std::to_string(summary.stored) + " " + nouns.stored + " stored";
   if (dict) line += ", " + std::to_string(summary.unknown) + " " + nouns.unknown + " not in " + dict;

@@ -19,6 +19,7 @@ struct ImportNouns {
 bool AcceptTextEncoding(const char* path);
 
 // "lexforge: FILE: N lines read, M words stored, U words not in DICT; ..."
+// Nothing when the file could not be read to its end.
 // with every remark of the summary. `dict` null leaves the unknown count
 // out. When more words were unknown than stored, a warning follows that
 // the text and the dictionary are probably in different encodings;

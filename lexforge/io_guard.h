@@ -11,7 +11,8 @@ bool OutputsClash(std::initializer_list<const char*> inputs, std::initializer_li
 // False (after noting why, file_problem) when the first bytes of a
 // regular file or device already show it is no text: a zero byte in its
 // first 4096 bytes. Pipes are not looked into, since that would eat their
-// input; a file that cannot be opened passes, for the import to report.
+// input: the import's reader (InputFile) checks their first bytes as it
+// reads them. A file that cannot be opened passes, for the import to report.
 // With devicesOnly, regular files pass unread (for readers that take a
 // zero byte as the end of the text).
 bool LooksLikeText(const char* path, bool devicesOnly = false);

@@ -5,14 +5,15 @@
 
 #include "daily_log.h"
 #include "file_problem.h"
+#include "input_file.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "text_fields.h"
 
 int32_t CPOS::ImportText(const char* path, const CPDAT* pPDAT) {
   if (!pPDAT) return 0;
-  std::FILE* fp = file_problem::OpenInput(path);
-  if (!fp) return 0;
+  InputFile in;
+  if (!in.Open(path)) return 0;
   std::vector<POSRecord> records;
   // The word carries over to a line that has none.
   char word[1024] = {};
@@ -20,9 +21,9 @@ int32_t CPOS::ImportText(const char* path, const CPDAT* pPDAT) {
   char line[1024];
   long long lineNo = 0;
   m_ImportSummary = ImportSummary();
-  while (std::fgets(line, sizeof line, fp)) {
+  while (in.Gets(line, sizeof line)) {
     ++lineNo;
-    const int64_t physical = m_ImportSummary.Piece(line, sizeof line);
+    const int64_t physical = m_ImportSummary.Piece(in.PieceEndsLine(), sizeof line);
     int32_t tag = 0, freq = 0;
     const char* p = line;
     if (!text_fields::NextWord(p, word)) {
@@ -46,8 +47,11 @@ int32_t CPOS::ImportText(const char* path, const CPDAT* pPDAT) {
     ++m_ImportSummary.stored;
     records.push_back(POSRecord{tagByte, freq, id});
   }
-  if (records.empty()) file_problem::NothingRead(path, fp, m_ImportSummary.lines, "no word of the dictionary");
-  std::fclose(fp);
+  if (in.Failed()) {
+    m_ImportSummary.readError = in.Reason();
+    return 0;
+  }
+  if (records.empty()) file_problem::NothingRead(path, nullptr, m_ImportSummary.lines, "no word of the dictionary");
   return BuildTable(std::move(records), pPDAT->GetSize());
 }
 

@@ -1,9 +1,12 @@
 #include "unigram.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "file_problem.h"
+#include "input_file.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "text_fields.h"
@@ -20,12 +23,13 @@ const char kChosen[] = "\xD1\xA1\xD4\xF1";
 
 int32_t CUnigram::ImportText(const char* path, const CPDAT* pPDAT) {
   if (!pPDAT) return 0;
-  std::FILE* fp = file_problem::OpenInput(path);
-  if (!fp) return 0;
+  m_strReportError.clear();
+  InputFile in;
+  if (!in.Open(path)) return 0;
   std::string reportName = std::string(path) + ".log";
   OutputFile reportFile;
   if (!reportFile.Open(reportName, true)) {
-    std::fclose(fp);
+    m_strReportError = std::strerror(errno);
     return 0;
   }
   std::FILE* report = reportFile.Stream();
@@ -39,8 +43,8 @@ int32_t CUnigram::ImportText(const char* path, const CPDAT* pPDAT) {
   char line[1024];
   long long lineNo = 1;
   m_ImportSummary = ImportSummary();
-  while (std::fgets(line, sizeof line, fp)) {
-    const int64_t physical = m_ImportSummary.Piece(line, sizeof line);
+  while (in.Gets(line, sizeof line)) {
+    const int64_t physical = m_ImportSummary.Piece(in.PieceEndsLine(), sizeof line);
     const char* p = line;
     if (!text_fields::NextWord(p, word)) m_ImportSummary.Note("blank: the word before counted again", physical);
     else if (!text_fields::NextInt(p, freq)) m_ImportSummary.Note("without a frequency: the one before used", physical);
@@ -66,11 +70,19 @@ int32_t CUnigram::ImportText(const char* path, const CPDAT* pPDAT) {
     if (lineNo % 100 == 0) std::printf("Line %lld completed!\n", lineNo);
     ++lineNo;
   }
-  if (count == 0) file_problem::NothingRead(path, fp, m_ImportSummary.lines, "no word of the dictionary");
-  std::fclose(fp);
+  if (in.Failed()) {
+    m_ImportSummary.readError = in.Reason();
+    m_nTotalFreq = 0;
+    m_pFreq.assign(m_pFreq.size(), 0);
+    return 0;
+  }
+  if (count == 0) file_problem::NothingRead(path, nullptr, m_ImportSummary.lines, "no word of the dictionary");
   // A report that cannot be written fails the import, as one that cannot be
   // created does.
-  if (!reportFile.Commit()) return 0;
+  if (!reportFile.Commit()) {
+    m_strReportError = std::strerror(errno);
+    return 0;
+  }
   m_nCount = static_cast<int32_t>(count);
   m_ImportSummary.stored = count;
   return m_nCount;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "import_summary.h"
@@ -54,6 +55,9 @@ class CUnigram {
   // What the last ImportText read: lines, words stored, words the trie did
   // not know, lines without a word or a frequency, over-long lines.
   const ImportSummary& GetImportSummary() const { return m_ImportSummary; }
+  // Why the last ImportText could not create or write its report (path +
+  // ".log"); empty when that was not what failed.
+  const std::string& GetReportError() const { return m_strReportError; }
 
  private:
   int32_t m_nCount = 0;
@@ -61,4 +65,5 @@ class CUnigram {
   uint32_t m_nTotalFreq = 0;     // wraps like the 32 bits the file keeps
   std::vector<int32_t> m_pFreq;  // m_nMaxID + 1 entries after an import
   ImportSummary m_ImportSummary;
+  std::string m_strReportError;
 };

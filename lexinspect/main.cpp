@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "output.h"
+#include "output_file.h"
 #include "platform.h"
 #include "usage.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   // Words, texts and their line ends are data: on Windows too, what goes in
   // and what comes out are the bytes themselves.
   platform::SetBinaryStdio();
+  SetTemporaryFileTag("lexinspect");
   const inspect::Options options = inspect::ParseOptions(argc, argv);
   if (!options.error.empty()) {
     inspect::Fail(inspect::kBadUsage, options.error);

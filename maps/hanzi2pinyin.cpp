@@ -7,6 +7,7 @@
 #include "daily_log.h"
 #include "file_problem.h"
 #include "id_maps.h"
+#include "input_file.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "platform.h"
@@ -41,8 +42,8 @@ void CHanzi2Pinyin::Release() {
 int32_t CHanzi2Pinyin::Import(const char* path) {
   // Binary mode and whole lines, as the map's own import reads the file, so
   // both see the same pairs.
-  std::FILE* fp = file_problem::OpenInput(path);
-  if (!fp) {
+  InputFile in;
+  if (!in.Open(path)) {
     WriteErrorLog(std::string("Fail open file ") + path);
     return -1;
   }
@@ -50,7 +51,7 @@ int32_t CHanzi2Pinyin::Import(const char* path) {
     std::vector<StringPair> pairs;  // hanzi, pinyin
     std::string line, hanzi, pinyin;
     m_ImportSummary = ImportSummary();
-    while (text_fields::ReadLine(fp, line)) {
+    while (text_fields::ReadLine(in, line)) {
       const int64_t lineNo = ++m_ImportSummary.lines;
       size_t pos = 0;
       if (!text_fields::NextWord(line, pos, hanzi)) m_ImportSummary.Note("blank: skipped", lineNo);
@@ -58,15 +59,18 @@ int32_t CHanzi2Pinyin::Import(const char* path) {
       else pairs.push_back(StringPair{hanzi, pinyin});
     }
     m_ImportSummary.stored = static_cast<int64_t>(pairs.size());
-    std::fclose(fp);
-    fp = nullptr;
+    if (in.Failed()) {
+      m_ImportSummary.readError = in.Reason();
+      Release();
+      return 0;
+    }
+    in.Close();
 
     Release();
     BuildPairSides(pairs, m_pHanziDict, m_pHanziList, m_pPinyinDict, m_pPinyinList);
   } catch (const std::bad_alloc&) {
-    if (fp) std::fclose(fp);
     WriteErrorLog("Out of memory: hanzi/pinyin resources cannot be built!");
-    file_problem::Unusable(path, "too large for the memory available");
+    file_problem::OutOfMemory("building from " + std::string(path));
     Release();
     return 0;
   }

@@ -8,6 +8,7 @@
 
 #include "daily_log.h"
 #include "file_problem.h"
+#include "input_file.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "platform.h"
@@ -168,12 +169,13 @@ int32_t CIDMaps::ImportLine(const std::string& sourceWord, const std::string& ta
 
 int32_t CIDMaps::ImportPairs(const char* path, const CPDAT* source, const CPDAT* target) {
   if (!source || !target) return 0;
-  std::FILE* fp = file_problem::OpenInput(path);
-  if (!fp) return 0;
+  InputFile in;
+  if (!in.Open(path)) return 0;
   ResetPairs();
+  m_ImportSummary = ImportSummary();
   std::string line, first, second;
   int32_t lineNo = 0;
-  while (text_fields::ReadLine(fp, line)) {
+  while (text_fields::ReadLine(in, line)) {
     ++lineNo;
     size_t pos = 0;
     first.clear();
@@ -189,8 +191,12 @@ int32_t CIDMaps::ImportPairs(const char* path, const CPDAT* source, const CPDAT*
       WriteErrorLog("Line " + std::to_string(lineNo) + ": " + first + " has no pair!");
     }
   }
-  if (m_nDataSize == 0) file_problem::NothingRead(path, fp, lineNo, "no pair of two known words");
-  std::fclose(fp);
+  if (in.Failed()) {
+    m_ImportSummary.readError = in.Reason();
+    ResetPairs();
+    return 0;
+  }
+  if (m_nDataSize == 0) file_problem::NothingRead(path, nullptr, lineNo, "no pair of two known words");
   BuildMap();
   return m_nDataSize;
 }
@@ -198,13 +204,8 @@ int32_t CIDMaps::ImportPairs(const char* path, const CPDAT* source, const CPDAT*
 int32_t CIDMaps::ImportParallel(const char* sourcePath, const char* targetPath, const CPDAT* source,
                                 const CPDAT* target) {
   if (!source || !target) return 0;
-  std::FILE* fs = file_problem::OpenInput(sourcePath);
-  if (!fs) return 0;
-  std::FILE* ft = file_problem::OpenInput(targetPath);
-  if (!ft) {
-    std::fclose(fs);
-    return 0;
-  }
+  InputFile fs, ft;
+  if (!fs.Open(sourcePath) || !ft.Open(targetPath)) return 0;
   ResetPairs();
   m_ImportSummary = ImportSummary();
   std::string sourceLine, targetLine, sourceWord, targetWord;
@@ -229,13 +230,17 @@ int32_t CIDMaps::ImportParallel(const char* sourcePath, const char* targetPath, 
                     " has no pair!");
     }
   }
+  for (InputFile* in : {&fs, &ft}) {
+    if (!in->Failed()) continue;
+    m_ImportSummary.readError = std::string(in == &fs ? sourcePath : targetPath) + ": " + in->Reason();
+    ResetPairs();
+    return 0;
+  }
   if (m_nDataSize == 0) {
     // The target file is read only behind a source line.
-    if (std::ferror(ft) || (lineNo == 0 && std::feof(ft))) file_problem::NothingRead(targetPath, ft, lineNo, "");
-    else file_problem::NothingRead(sourcePath, fs, lineNo, "no line whose words both dictionaries know");
+    if (lineNo == 0 && std::feof(ft.Stream())) file_problem::NothingRead(targetPath, nullptr, lineNo, "");
+    else file_problem::NothingRead(sourcePath, nullptr, lineNo, "no line whose words both dictionaries know");
   }
-  std::fclose(fs);
-  std::fclose(ft);
   BuildMap();
   return m_nDataSize;
 }

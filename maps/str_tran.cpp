@@ -36,12 +36,12 @@ void CStrTran::Release() {
   m_pMap.reset();
 }
 
-bool CStrTran::ReadPairs(std::FILE* fp, std::vector<StringPair>& pairs, ImportSummary* summary) {
+bool CStrTran::ReadPairs(InputFile& in, std::vector<StringPair>& pairs, ImportSummary* summary) {
   bool ok = true;
   std::vector<char> line(kLineBuffer);
   try {
-    while (std::fgets(line.data(), static_cast<int>(line.size()), fp)) {
-      const int64_t lineNo = summary ? summary->Piece(line.data(), static_cast<int>(line.size())) : 0;
+    while (in.Gets(line.data(), static_cast<int>(line.size()))) {
+      const int64_t lineNo = summary ? summary->Piece(in.PieceEndsLine(), static_cast<int>(line.size())) : 0;
       const char* p = line.data();
       std::string_view source;
       if (!text_fields::NextWord(p, source)) {
@@ -57,39 +57,39 @@ bool CStrTran::ReadPairs(std::FILE* fp, std::vector<StringPair>& pairs, ImportSu
     WriteErrorLog("Out of memory: pair file cannot be read!");
     ok = false;
   }
+  if (in.Failed()) {
+    if (summary) summary->readError = in.Reason();
+    ok = false;
+  }
   return ok;
 }
 
 bool CStrTran::ReadPairFile(const char* path, std::vector<StringPair>& pairs) {
-  std::FILE* fp = std::fopen(path, "r");
-  if (!fp) return false;
-  const bool ok = ReadPairs(fp, pairs);
-  std::fclose(fp);
-  return ok;
+  InputFile in;
+  if (!in.Open(path, "r")) return false;
+  return ReadPairs(in, pairs);
 }
 
 uint32_t CStrTran::Import(const char* path) {
-  std::FILE* fp = file_problem::OpenInput(path, "r");
-  if (!fp) {
+  InputFile in;
+  if (!in.Open(path, "r")) {
     WriteErrorLog(std::string("Failed Open file ") + path);
     return 0;
   }
   std::vector<StringPair> pairs;
   m_ImportSummary = ImportSummary();
-  const bool ok = ReadPairs(fp, pairs, &m_ImportSummary);
-  const int readError = std::ferror(fp) ? (errno ? errno : EIO) : 0;
-  std::fclose(fp);
+  const bool ok = ReadPairs(in, pairs, &m_ImportSummary);
+  in.Close();
   if (!ok) {
-    file_problem::Unusable(path, "too large for the memory available");
+    if (!in.Failed()) file_problem::OutOfMemory("reading " + std::string(path));
     return 0;
   }
   m_ImportSummary.stored = static_cast<int64_t>(pairs.size());
   const uint32_t built = BuildFromPairs(pairs);
   // Noted after the build, whose own save may have noted a file of its own.
   if (built == 0) {
-    if (readError) file_problem::ReadFailed(path, readError);
-    else if (pairs.empty()) file_problem::NothingRead(path, nullptr, m_ImportSummary.lines, "no pair");
-    else file_problem::Unusable(path, "too large for the memory available");
+    if (pairs.empty()) file_problem::NothingRead(path, nullptr, m_ImportSummary.lines, "no pair");
+    else file_problem::OutOfMemory("building from " + std::string(path));
   }
   return built;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "import_summary.h"
+#include "input_file.h"
 #include "string_pair.h"
 
 class CPDAT;
@@ -89,7 +90,7 @@ class CStrTran {
   std::string MapPath() const { return PathOf(m_strSrcName + "2" + m_strTgtName + ".map"); }
 
  private:
-  static bool ReadPairs(std::FILE* fp, std::vector<StringPair>& pairs, ImportSummary* summary = nullptr);
+  static bool ReadPairs(InputFile& in, std::vector<StringPair>& pairs, ImportSummary* summary = nullptr);
   // The five parts in their order of saving and loading.
   std::vector<SetPart> Parts();
 

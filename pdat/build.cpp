@@ -11,6 +11,7 @@
 #include "char_tables.h"
 #include "chars.h"
 #include "file_problem.h"
+#include "input_file.h"
 #include "layout.h"
 #include "links.h"
 #include "pdat.h"
@@ -78,8 +79,9 @@ void PrintProgress(uint64_t count, const char* word, size_t length) {
 }  // namespace
 
 int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
-  std::FILE* fp = file_problem::OpenInput(path);
-  if (!fp) return 0;
+  InputFile in;
+  if (!in.Open(path)) return 0;
+  std::FILE* fp = in.Stream();
   ResetBuild();
   // In byte mode the whole list is kept and sorted into the tree at once;
   // the progress lines then come out once it is read, the same lines.
@@ -92,8 +94,8 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
   // (batch index, line number): enough to name the first line of a repeat.
   std::vector<std::pair<size_t, int64_t>> lineJumps;
   char line[3072];
-  while (std::fgets(line, sizeof line, fp)) {
-    const int64_t lineNo = m_ImportSummary.Piece(line, sizeof line);
+  while (in.Gets(line, sizeof line)) {
+    const int64_t lineNo = m_ImportSummary.Piece(in.PieceEndsLine(), sizeof line);
     // The first token, as "%s" would take it.
     const char* rest = line;
     std::string_view token;
@@ -132,8 +134,13 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
     if (lineNo != expected) lineJumps.emplace_back(index, lineNo);
     words.Add(p, skipped, n);
   }
-  const int readError = std::ferror(fp) ? (errno ? errno : EIO) : 0;
-  std::fclose(fp);
+  if (in.Failed()) {
+    // A text read in part builds no dictionary.
+    m_ImportSummary.readError = in.Reason();
+    ResetBuild();
+    return 0;
+  }
+  in.Close();
   if (batch) {
     // Repeats are known only once the tree is built: a line whose distinct
     // count did not grow repeats an earlier word (or had no character).
@@ -159,8 +166,7 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
   }
   m_ImportSummary.stored = GetWordCount();
   if (GetWordCount() == 0) {
-    if (readError) file_problem::ReadFailed(path, readError);
-    else file_problem::NothingRead(path, nullptr, m_ImportSummary.lines, filter ? "no word outside the filter" : "no word");
+    file_problem::NothingRead(path, nullptr, m_ImportSummary.lines, filter ? "no word outside the filter" : "no word");
   }
   return GetWordCount();
 }

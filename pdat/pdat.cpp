@@ -78,9 +78,10 @@ bool CPDAT::Load(const char* path) {
           ok = false;
         }
       } catch (const std::bad_alloc&) {
+        // Memory, not the file, is at fault: the caller must not blame it.
         WriteErrorLog(std::string("Out of memory: ") + path + " cannot be loaded!");
-        file_problem::Unusable(path, "too large for the memory available");
-        ok = false;
+        std::fclose(fp);
+        throw;
       }
       // Word ids are -1 (no word) or 0 .. count - 1.
       for (size_t i = 0; ok && i < cells.size(); ++i) {

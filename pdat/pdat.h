@@ -158,6 +158,7 @@ class CPDAT {
   // tokens). Returns the speed in thousands of input bytes per second, 0
   // when the input is unreadable or empty, or -1 when the output cannot be
   // created or written (the previous output file is then left as it was).
+  // An input that fails part-way is unreadable: 0.
   float SegmentFile(const char* input, const char* output);
 
   // Read-only views for tools and tests.

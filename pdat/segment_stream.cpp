@@ -346,7 +346,10 @@ float CPDAT::SegmentFile(const char* input, const char* output) {
     else file_problem::WriteFailed(output, error);
   }
   const double end = platform::MonotonicMillis();
+  const bool readFailed = std::ferror(in) != 0;
   std::fclose(in);
+  // The input's fault, not the result's: the previous result stays.
+  if (readFailed) return 0;
   if (openFailed || n < 0) return -1;
   if (out.Stream() && !out.Commit()) return -1;
   if (n == 0) file_problem::Unusable(input, "is empty");

@@ -32,6 +32,8 @@ void NothingRead(const std::string& path, std::FILE* fp, long long lines, const 
   else Unusable(path, "holds " + none);
 }
 
+void OutOfMemory(const std::string& what) { g_last = "out of memory while " + what; }
+
 void CannotCreate(const std::string& path, int error) { g_last = path + ": cannot be created" + SystemText(error); }
 
 void WriteFailed(const std::string& path, int error) { g_last = path + ": write failed" + SystemText(error); }

@@ -22,6 +22,8 @@ void Unusable(const std::string& path, const std::string& why);
 // a read error when there was one, else that the file is empty or holds
 // `none` ("no word of the dictionary": "holds no word of the dictionary").
 void NothingRead(const std::string& path, std::FILE* fp, long long lines, const std::string& none);
+// Memory ran out `what` ("while reading FILE" reads "reading FILE").
+void OutOfMemory(const std::string& what);
 // An output could not be created, or a write, flush, close or the final
 // rename failed; `error` is the errno of the failing call (0: unknown).
 void CannotCreate(const std::string& path, int error);

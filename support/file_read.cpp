@@ -1,5 +1,6 @@
 #include "file_read.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <new>
@@ -59,14 +60,29 @@ bool CFileRead::Exchange(const char* name) {
   return true;
 }
 
+// Notes a failed read of the open file in the day's .err file and clears
+// the stream's error for the next read.
+void CFileRead::ReadFailed() {
+  const int error = errno != 0 ? errno : EIO;
+  WriteErrorLog("Failed read file  " + m_strFileName + ": " + std::strerror(error));
+  std::clearerr(m_fpFileRead);
+  errno = error;
+}
+
 // Reads the open file from where it stands to its end, growing the buffer.
 int64_t CFileRead::ReadStream(char** ppBuffer) {
   std::string data;
   try {
     char chunk[1 << 16];
     size_t n;
+    errno = 0;
     while ((n = std::fread(chunk, 1, sizeof chunk, m_fpFileRead)) > 0) data.append(chunk, n);
   } catch (const std::bad_alloc&) {
+    *ppBuffer = nullptr;
+    return 0;
+  }
+  if (std::ferror(m_fpFileRead)) {
+    ReadFailed();
     *ppBuffer = nullptr;
     return 0;
   }
@@ -105,9 +121,17 @@ int64_t CFileRead::Read(const char* name, char** ppBuffer) {
   if (!m_fpFileRead) return 0;
   ++m_nReaders;
   size_t got = 0;
+  errno = 0;
   if (std::fseek(m_fpFileRead, 0, SEEK_SET) == 0 && size > 0)
     got = std::fread(buf, 1, static_cast<size_t>(size), m_fpFileRead);
   --m_nReaders;
+  if (std::ferror(m_fpFileRead)) {
+    // A failed read is no shorter file: nothing is handed out.
+    ReadFailed();
+    delete[] buf;
+    *ppBuffer = nullptr;
+    return 0;
+  }
   // A file that shrank since it was opened yields what is there now.
   buf[got] = '\0';
   return static_cast<int64_t>(got);

@@ -20,12 +20,15 @@ class CFileRead {
   // returns count. A pipe, a device or a file whose size reads as 0 is read
   // to its end instead of trusting a size. 0 when the file cannot be opened (*ppBuffer untouched, a
   // notice in the day's .log), when allocation fails (*ppBuffer null) or when
-  // the file is empty (*ppBuffer holds one zero byte).
+  // the file is empty (*ppBuffer holds one zero byte). A read that fails
+  // part-way hands out nothing: 0, *ppBuffer null, errno and a notice in the
+  // day's .err file tell why.
   int64_t Read(const char* name, char** ppBuffer);
 
  private:
   bool Exchange(const char* name);
   int64_t ReadStream(char** ppBuffer);
+  void ReadFailed();
 
   std::string m_strFileName;
   std::FILE* m_fpFileRead = nullptr;

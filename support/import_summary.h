@@ -20,6 +20,9 @@ struct ImportSummary {
   int64_t stored = 0;   // entries stored
   int64_t unknown = 0;  // words the dictionary did not know
   std::vector<Remark> remarks;  // in order of first occurrence
+  // Why the file could not be read to its end (a read error, no text);
+  // empty when it was. An import that sets it stores nothing.
+  std::string readError;
 
   // Counts line `lineNo` under `reason` (a fixed text).
   void Note(const char* reason, int64_t lineNo) {
@@ -36,6 +39,13 @@ struct ImportSummary {
   // belongs to. A line longer than the buffer comes in several pieces; it
   // is noted once, as "longer than N bytes: read as several lines".
   int64_t Piece(const char* piece, int bufferSize) {
+    const size_t n = std::strlen(piece);
+    return Piece(n > 0 && piece[n - 1] == '\n', bufferSize);
+  }
+
+  // Piece, told whether the piece ended its line (see InputFile::Gets: a
+  // zero byte may hide the line feed from strlen).
+  int64_t Piece(bool endsLine, int bufferSize) {
     if (!inLine_) {
       ++lines;
       longNoted_ = false;
@@ -44,8 +54,7 @@ struct ImportSummary {
       Note(longReason_.c_str(), lines);
       longNoted_ = true;
     }
-    const size_t n = std::strlen(piece);
-    inLine_ = !(n > 0 && piece[n - 1] == '\n');
+    inLine_ = !endsLine;
     return lines;
   }
 

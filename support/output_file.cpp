@@ -1,10 +1,14 @@
 #include "output_file.h"
 
-#include "file_problem.h"
-
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+
+#include "file_problem.h"
+#include "platform.h"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
@@ -26,6 +30,49 @@
 
 namespace {
 
+std::string& Tag() {
+  static std::string tag = "lexforge";
+  return tag;
+}
+
+// The temporary files that exist now, for the signal handler: fixed slots of
+// heap copies that the handler only reads.
+constexpr int kSlots = 64;
+std::atomic<char*> g_temps[kSlots];
+
+int RegisterTemp(const std::string& path) {
+  char* copy = static_cast<char*>(std::malloc(path.size() + 1));
+  if (!copy) return -1;
+  std::memcpy(copy, path.c_str(), path.size() + 1);
+  for (int i = 0; i < kSlots; ++i) {
+    char* expected = nullptr;
+    if (g_temps[i].compare_exchange_strong(expected, copy)) return i;
+  }
+  std::free(copy);
+  return -1;
+}
+
+void UnregisterTemp(int& slot) {
+  if (slot >= 0) std::free(g_temps[slot].exchange(nullptr));
+  slot = -1;
+}
+
+extern "C" void RemoveTempsAndExit(int sig) {
+  for (int i = 0; i < kSlots; ++i) {
+    if (const char* p = g_temps[i].load()) platform::RemoveFileInSignal(p);
+  }
+  std::_Exit(sig == SIGTERM ? 143 : 130);
+}
+
+std::mutex g_replacedMutex;
+int g_replaced = 0;
+std::string g_lastReplaced;
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.find_last_of(platform::kPathSeparator == '/' ? "/" : "/\\");
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
 #if defined(_WIN32)
 
 bool IsRegularOrMissing(const std::string& path) {
@@ -38,7 +85,7 @@ bool IsRegularOrMissing(const std::string& path) {
 int CreateUniqueTemp(const std::string& target, std::string& temp) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = target + ".tmp-" + std::to_string(_getpid()) + "-" + std::to_string(counter++) + "-" +
+    temp = target + "." + Tag() + "-tmp-" + std::to_string(_getpid()) + "-" + std::to_string(counter++) + "-" +
            std::to_string(GetTickCount());
     int fd = _open(temp.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -75,12 +122,12 @@ mode_t CreationMode() {
 }
 
 int CreateUniqueTemp(const std::string& target, std::string& temp, mode_t mode) {
-  temp = target + ".tmp-XXXXXX";
+  temp = target + "." + Tag() + "-tmp-XXXXXX";
   int fd = mkstemp(&temp[0]);
   if (fd < 0 && errno == ENAMETOOLONG) {
     // The target's name leaves no room for a suffix: a short name beside it.
     size_t slash = target.rfind('/');
-    temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".tmp-XXXXXX";
+    temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + Tag() + "-tmp-XXXXXX";
     fd = mkstemp(&temp[0]);
   }
   if (fd >= 0) fchmod(fd, mode);
@@ -89,7 +136,43 @@ int CreateUniqueTemp(const std::string& target, std::string& temp, mode_t mode) 
 
 #endif
 
+// Moves a complete temporary file over its target and makes that durable;
+// on failure the temporary file is removed and errno tells why.
+bool ReplaceWith(const std::string& temp, const std::string& target) {
+#if defined(_WIN32)
+  bool ok = ReplaceTarget(temp, target);
+  if (!ok) errno = EACCES;
+#else
+  bool ok = std::rename(temp.c_str(), target.c_str()) == 0;
+#endif
+  if (!ok) {
+    int saved = errno;
+    std::remove(temp.c_str());
+    errno = saved;
+    return false;
+  }
+  {
+    std::lock_guard<std::mutex> lock(g_replacedMutex);
+    ++g_replaced;
+    g_lastReplaced = target;
+  }
+  // The new file is there; a failed directory sync cannot undo that, so it
+  // is not reported as a failed output.
+  platform::SyncDirectory(DirectoryOf(target));
+  return true;
+}
+
 }  // namespace
+
+void SetTemporaryFileTag(const char* program) { Tag() = program; }
+
+void RemoveTemporaryFilesOnInterrupt() { platform::OnInterrupt(RemoveTempsAndExit); }
+
+int ReplacedOutputs(std::string* last) {
+  std::lock_guard<std::mutex> lock(g_replacedMutex);
+  if (last) *last = g_lastReplaced;
+  return g_replaced;
+}
 
 OutputFile::~OutputFile() { Discard(); }
 
@@ -123,6 +206,7 @@ bool OutputFile::OpenStream(const std::string& target, bool text) {
     temp_.clear();
     return false;
   }
+  slot_ = RegisterTemp(temp_);
   if (text) _setmode(fd, _O_TEXT);
   fp_ = _fdopen(fd, text ? "wt" : "wb");
   if (!fp_) _close(fd);
@@ -151,12 +235,14 @@ bool OutputFile::OpenStream(const std::string& target, bool text) {
     temp_.clear();
     return false;
   }
+  slot_ = RegisterTemp(temp_);
   fp_ = fdopen(fd, "wb");
   if (!fp_) close(fd);
 #endif
   if (!fp_) {
     int saved = errno;
     std::remove(temp_.c_str());
+    UnregisterTemp(slot_);
     temp_.clear();
     errno = saved;
     return false;
@@ -175,26 +261,80 @@ bool OutputFile::Commit() {
   };
   bool ok = step(!std::ferror(fp_));
   ok = step(std::fflush(fp_) == 0) && ok;
+  // Synced before the rename: the name must never reach the disk first.
+  if (ok && !temp_.empty()) ok = step(platform::SyncFile(fp_));
   ok = step(std::fclose(fp_) == 0) && ok;
   fp_ = nullptr;
-  if (!temp_.empty()) {
-#if defined(_WIN32)
-    ok = ok && step(ReplaceTarget(temp_, target_));
-#else
-    ok = ok && step(std::rename(temp_.c_str(), target_.c_str()) == 0);
-#endif
-    if (!ok) std::remove(temp_.c_str());
-    temp_.clear();
+  if (ok && !temp_.empty()) {
+    if (OutputSet* set = OutputSet::Active()) {
+      set->waiting_.push_back(OutputSet::Waiting{temp_, target_, name_, slot_});
+      slot_ = -1;
+      temp_.clear();
+      return true;
+    }
+    ok = step(ReplaceWith(temp_, target_));
   }
-  if (!ok) file_problem::WriteFailed(name_, error);
+  if (!ok) {
+    Discard();
+    file_problem::WriteFailed(name_, error);
+    errno = error;
+  }
+  UnregisterTemp(slot_);
+  temp_.clear();
   return ok;
 }
 
 void OutputFile::Discard() {
+  int saved = errno;
   if (fp_) std::fclose(fp_);
   fp_ = nullptr;
   if (!temp_.empty()) std::remove(temp_.c_str());
+  UnregisterTemp(slot_);
   temp_.clear();
+  errno = saved;
+}
+
+OutputSet*& OutputSet::Active() {
+  thread_local OutputSet* active = nullptr;
+  return active;
+}
+
+OutputSet::OutputSet() : outer_(Active()) { Active() = this; }
+
+void OutputSet::Detach() {
+  if (!attached_) return;
+  attached_ = false;
+  // Sets end in the reverse order they began.
+  if (Active() == this) Active() = outer_;
+}
+
+OutputSet::~OutputSet() {
+  Detach();
+  int saved = errno;
+  for (Waiting& w : waiting_) {
+    std::remove(w.temp.c_str());
+    UnregisterTemp(w.slot);
+  }
+  errno = saved;
+}
+
+bool OutputSet::Commit() {
+  Detach();
+  bool ok = true;
+  size_t done = 0;
+  for (; ok && done < waiting_.size(); ++done) {
+    Waiting& w = waiting_[done];
+    ok = ReplaceWith(w.temp, w.target);
+    if (!ok) {
+      const int error = errno;
+      failed_ = w.name;
+      file_problem::WriteFailed(w.name, error);
+      errno = error;
+    }
+    UnregisterTemp(w.slot);
+  }
+  waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(done));
+  return ok;
 }
 
 bool WriteWholeOutput(const std::string& path, const void* data, size_t size, bool text) {

@@ -14,10 +14,13 @@
 #include <io.h>
 #include <sys/stat.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
+#include <cerrno>
+#include <csignal>
 
 namespace platform {
 
@@ -167,6 +170,61 @@ FileKind KindOfStream(std::FILE* fp) {
   if (fstat(fileno(fp), &st) != 0) return FileKind::kMissing;
 #endif
   return KindOfMode(st.st_mode);
+}
+
+bool SyncFile(std::FILE* fp) {
+#if defined(_WIN32)
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fp)));
+  return h != INVALID_HANDLE_VALUE && FlushFileBuffers(h) != 0;
+#else
+  int fd = fileno(fp);
+  int rc;
+  do rc = fsync(fd);
+  while (rc != 0 && errno == EINTR);
+  if (rc == 0) return true;
+  // Pipes and some devices cannot be synced; that is no write error.
+  return errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+#endif
+}
+
+bool SyncDirectory(const std::string& dir) {
+#if defined(_WIN32)
+  (void)dir;
+  return true;
+#else
+  int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int rc;
+  do rc = fsync(fd);
+  while (rc != 0 && errno == EINTR);
+  bool ok = rc == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+  close(fd);
+  return ok;
+#endif
+}
+
+void RemoveFileInSignal(const char* path) {
+#if defined(_WIN32)
+  _unlink(path);
+#else
+  unlink(path);
+#endif
+}
+
+void OnInterrupt(void (*handler)(int)) {
+#if defined(_WIN32)
+  std::signal(SIGINT, handler);
+  std::signal(SIGTERM, handler);
+  std::signal(SIGBREAK, handler);
+#else
+  struct sigaction sa = {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sigaddset(&sa.sa_mask, SIGINT);
+  sigaddset(&sa.sa_mask, SIGTERM);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+#endif
 }
 
 double MonotonicMillis() {

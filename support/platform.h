@@ -47,6 +47,20 @@ enum class FileKind { kMissing, kRegular, kDevice, kPipe, kOther };
 FileKind KindOfPath(const char* path);
 FileKind KindOfStream(std::FILE* fp);
 
+// Forces what was written to an open stream's file (flushed already) onto
+// the disk: fsync, FlushFileBuffers on Windows. False on an error.
+bool SyncFile(std::FILE* fp);
+
+// Makes a rename or creation inside `dir` durable (fsync of the directory).
+// Windows keeps no such state in a directory handle: there it does nothing.
+bool SyncDirectory(const std::string& dir);
+
+// Removes a file; safe to call from a signal handler.
+void RemoveFileInSignal(const char* path);
+
+// Calls `handler` on SIGINT and SIGTERM (Ctrl+C and Ctrl+Break on Windows).
+void OnInterrupt(void (*handler)(int));
+
 // Milliseconds from a monotonic clock.
 double MonotonicMillis();
 

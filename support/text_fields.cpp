@@ -24,4 +24,19 @@ bool ReadLine(std::FILE* fp, std::string& line) {
   return any;
 }
 
+bool ReadLine(InputFile& in, std::string& line) {
+  line.clear();
+  char buf[4096];
+  bool any = false;
+  bool cut = false;
+  while (in.Gets(buf, sizeof buf)) {
+    any = true;
+    const size_t n = std::strlen(buf);
+    if (!cut) line.append(buf, n);
+    if (in.PieceEndsLine()) break;
+    if (n < sizeof buf - 1) cut = true;
+  }
+  return any && !in.Failed();
+}
+
 }  // namespace text_fields

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "input_file.h"
+
 namespace text_fields {
 
 // White space as "%s" sees it: space, tab, LF, VT, FF, CR.
@@ -30,6 +32,9 @@ inline void StripBom(std::string& line) {
 // length; the bytes of a line after a NUL are dropped. False at the end of
 // the file.
 bool ReadLine(std::FILE* fp, std::string& line);
+// The same through an InputFile: false also after a failed read, which
+// in.Failed() then tells from the end of the file.
+bool ReadLine(InputFile& in, std::string& line);
 
 // The next word of the NUL-terminated text at `p`: `word` views it and `p`
 // moves past it. False, `p` at the end, when no word is left.

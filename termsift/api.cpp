@@ -8,6 +8,7 @@
 #include <string>
 
 #include "TermSiftAPI.h"
+#include "output_file.h"
 #include "term_sift.h"
 
 namespace {
@@ -66,6 +67,8 @@ int TS_Init(const char* dict_dir, int encoding, int /*reserved*/) {
   std::lock_guard<std::mutex> lock(g_lock);
   g_pSift.reset();
   g_strText.clear();
+  // The library's temporary files carry its name.
+  SetTemporaryFileTag("termsift");
   if (dict_dir == nullptr) {
     g_strError = "the dictionary directory is missing (null)";
     return 0;

@@ -8,6 +8,7 @@
 
 #include "daily_log.h"
 #include "file_problem.h"
+#include "input_file.h"
 #include "output_file.h"
 #include "pdat.h"
 #include "platform.h"
@@ -29,21 +30,18 @@ CWordList::CWordList(bool bScramble, const CPDAT* pPDAT)
 CWordList::~CWordList() = default;
 
 uint32_t CWordList::ImportText(const char* path, const CPDAT* pPDAT) {
-  std::FILE* fp = file_problem::OpenInput(path);
-  if (!fp) return 0;
+  InputFile in;
+  if (!in.Open(path)) return 0;
   if (pPDAT) m_pPDAT = pPDAT;
-  if (!m_pPDAT) {
-    std::fclose(fp);
-    return 0;
-  }
+  if (!m_pPDAT) return 0;
   // The word stays from line to line: a line without a token repeats it.
   char word[1024] = {};
   char line[1024];
   Reset();
   m_ImportSummary = ImportSummary();
   int32_t lineNo = 1;
-  while (std::fgets(line, sizeof line, fp)) {
-    const int64_t physical = m_ImportSummary.Piece(line, sizeof line);
+  while (in.Gets(line, sizeof line)) {
+    const int64_t physical = m_ImportSummary.Piece(in.PieceEndsLine(), sizeof line);
     const char* p = line;
     if (!text_fields::NextWord(p, word)) m_ImportSummary.Note("blank: the word before stored again", physical);
     ++lineNo;
@@ -54,8 +52,12 @@ uint32_t CWordList::ImportText(const char* path, const CPDAT* pPDAT) {
     if (!AddItem(w, id)) m_ImportSummary.Note("not stored: the list is full", physical);
     else if (id >= 0) ++m_ImportSummary.stored;
   }
-  if (m_nItemCount == 0) file_problem::NothingRead(path, fp, m_ImportSummary.lines, "no word of the dictionary");
-  std::fclose(fp);
+  if (in.Failed()) {
+    m_ImportSummary.readError = in.Reason();
+    Reset();
+    return 0;
+  }
+  if (m_nItemCount == 0) file_problem::NothingRead(path, nullptr, m_ImportSummary.lines, "no word of the dictionary");
   BuildIndex();
   return m_nItemCount;
 }

@@ -74,7 +74,7 @@ TEST_F(FailureCases, FullDiskKeepsEveryPreviousOutput) {
     EXPECT_NE(out.find(c.message), std::string::npos) << c.name << "\n" << out;
     EXPECT_EQ(out.find("CHANGED"), std::string::npos) << c.name << "\n" << out;
     EXPECT_EQ(out.find("Success"), std::string::npos) << c.name << "\n" << out;
-    EXPECT_EQ(out.find(".tmp-"), std::string::npos) << c.name << ": a temporary file was left\n" << out;
+    EXPECT_EQ(out.find("-tmp-"), std::string::npos) << c.name << ": a temporary file was left\n" << out;
     testutil::RunCommand("rm -rf " + In("snap") + " " + In("mnt"));
   }
 }

@@ -203,7 +203,8 @@ TEST_F(FailurePaths, Commands3And5) {
       {"3: no word known", "3 unknown.txt o.uni d.pdat", "Error Load unknown.txt\n",
        "lexforge: unknown.txt: 1 lines read, 0 words stored, 1 words not in d.pdat; 1 line without a frequency: the "
        "one before used (first: line 1)\n" + encodings + "\nlexforge: unknown.txt: holds no word of the dictionary\n"},
-      {"3: report not creatable", "3 blocked.txt o.uni d.pdat", "Error Load blocked.txt\n",
+      // The report is to blame, not the text.
+      {"3: report not creatable", "3 blocked.txt o.uni d.pdat", "Error Save blocked.txt.log\n",
        "lexforge: blocked.txt.log: cannot be created (" + Sys(testutil::kWindows ? EACCES : EISDIR) + ")\n"},
       {"3: table not creatable", "3 uni.txt no/o.uni d.pdat", "Error Save no/o.uni\n", uni + NotCreated("no/o.uni")},
       {"3: disk full", "3 uni.txt /dev/full d.pdat", "Error Save /dev/full\n", uni + Full("/dev/full"), "", "", true},

@@ -100,7 +100,8 @@ TEST(Command9Test, Failures) {
             "lexforge: " + (dir / "empty.txt") + ": 2 lines read, 0 pairs stored; 2 lines blank: skipped (first: line 1)\n"
             "lexforge: " + (dir / "empty.txt") + ": holds no pair\n");
   EXPECT_EQ(run(dir / "empty.txt", prefix), "Build map success!\nImport " + (dir / "empty.txt") + " Failed!\n");
-  for (const char* f : kStrTranFiles) EXPECT_TRUE(FileExists(dir / f)) << f;
+  // A failed command replaces none of its outputs.
+  for (const char* f : kStrTranFiles) EXPECT_FALSE(FileExists(dir / f)) << f;
 
   WriteFile(dir / "pairs.txt", "abc x\n");
   EXPECT_EQ(run(dir / "pairs.txt", dir / "no/"), "Build map success!\nSave " + (dir / "pairs.txt") + " Failed!\n");

@@ -72,9 +72,9 @@ TEST_F(Command4Test, FailureMessages) {
       {"map not creatable", "s.pdat s.wordlist s.txt t.pdat t.wordlist t.txt no/o.map",
        "Build map success!\nSave no/o.map failed!\n", false},
       {"source word list", "s.pdat none.wordlist s.txt t.pdat t.wordlist t.txt o.map",
-       "Build map success!\nOpen word list data none.wordlist failed!\n", true},
+       "Build map success!\nOpen word list data none.wordlist failed!\n", false},
       {"target word list", "s.pdat s.wordlist s.txt t.pdat none.wordlist t.txt o.map",
-       "Build map success!\nOpen word list data none.wordlist failed!\n", true},
+       "Build map success!\nOpen word list data none.wordlist failed!\n", false},
   };
   for (auto& c : cases) {
     std::filesystem::remove(dir_ / "o.map");
@@ -97,7 +97,7 @@ TEST_F(Command4Test, FailureMessages) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("lexforge: Export.txt: cannot be created ("), std::string::npos) << r.err;
   EXPECT_EQ(r.output.find("Process OK!"), std::string::npos);
-  EXPECT_TRUE(FileExists(dir_ / "o.map"));
+  EXPECT_FALSE(FileExists(dir_ / "o.map"));
 }
 
 class Command7Test : public testing::Test {

@@ -21,6 +21,59 @@ std::vector<std::string> Names(const std::string& dir) {
   return names;
 }
 
+TEST(OutputFileTest, TemporaryFileNamesTheProgram) {
+  TempDir dir;
+  OutputFile out;
+  ASSERT_TRUE(out.Open(dir / "out.bin"));
+  const std::vector<std::string> names = Names(dir.path());
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0].rfind("out.bin.lexforge-tmp-", 0), 0u) << names[0];
+}
+
+// The outputs of a set replace their targets together or not at all.
+TEST(OutputFileTest, ASetReplacesItsTargetsOnlyWhenItCommits) {
+  TempDir dir;
+  WriteFile(dir / "a", "old a");
+  WriteFile(dir / "b", "old b");
+  for (bool commit : {false, true}) {
+    {
+      OutputSet set;
+      ASSERT_TRUE(WriteWholeOutput(dir / "a", "new a", 5));
+      ASSERT_TRUE(WriteWholeOutput(dir / "b", "new b", 5));
+      EXPECT_EQ(ReadFile(dir / "a"), "old a") << "replaced before the set committed";
+      EXPECT_EQ(Names(dir.path()).size(), 4u) << "the complete outputs wait beside their targets";
+      if (commit) {
+        ASSERT_TRUE(set.Commit());
+        // Once committed, the set collects no more.
+        ASSERT_TRUE(WriteWholeOutput(dir / "c", "c", 1));
+      }
+    }
+    EXPECT_EQ(ReadFile(dir / "a"), commit ? "new a" : "old a");
+    EXPECT_EQ(ReadFile(dir / "b"), commit ? "new b" : "old b");
+    EXPECT_EQ(Names(dir.path()), (commit ? std::vector<std::string>{"a", "b", "c"} : std::vector<std::string>{"a", "b"}));
+  }
+}
+
+TEST(OutputFileTest, AFailedRenameInASetNamesItsTarget) {
+  if (testutil::kWindows) GTEST_SKIP() << "renames a file over a directory";
+  TempDir dir;
+  WriteFile(dir / "a", "old a");
+  std::filesystem::create_directory(dir / "d");
+  WriteFile(dir / "d/x", "x");
+  OutputSet set;
+  ASSERT_TRUE(WriteWholeOutput(dir / "a", "new a", 5));
+  OutputFile out;
+  // A target that turns into a directory between the write and the rename.
+  ASSERT_TRUE(out.Open(dir / "e"));
+  ASSERT_TRUE(out.Commit());
+  std::filesystem::create_directory(dir / "e");
+  WriteFile(dir / "e/x", "x");
+  EXPECT_FALSE(set.Commit());
+  EXPECT_EQ(set.FailedTarget(), dir / "e");
+  EXPECT_EQ(ReadFile(dir / "a"), "new a");
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a", "d", "e"}));
+}
+
 TEST(OutputFileTest, ReplacesTheTargetOnlyOnCommit) {
   TempDir dir;
   const std::string target = dir / "out.bin";

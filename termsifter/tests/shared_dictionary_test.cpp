@@ -179,8 +179,8 @@ TEST(SharedDictionary, SavesAreSyncedBeforeAndAfterTheRename) {
   testutil::WriteFile(dir / "terms.txt", "a\nb\n");
   testutil::WriteFile(dir / "one.txt", "a\n");
   const std::string dict = std::filesystem::canonical(dir / "dict").string();
-  const std::regex syncTemp("^fsync\\(\\d+<" + dict + "/userdict\\.tsd\\.tmp-\\w+>\\) = 0$");
-  const std::regex rename("^rename(at2?)?\\(.*\"dict/userdict\\.tsd\\.tmp-\\w+\", .*\"dict/userdict\\.tsd\".*\\) = 0$");
+  const std::regex syncTemp("^fsync\\(\\d+<" + dict + "/userdict\\.tsd\\.termsift-tmp-\\w+>\\) = 0$");
+  const std::regex rename("^rename(at2?)?\\(.*\"dict/userdict\\.tsd\\.termsift-tmp-\\w+\", .*\"dict/userdict\\.tsd\".*\\) = 0$");
   const std::regex syncDir("^fsync\\(\\d+<" + dict + ">\\) = 0$");
   for (const char* args : {"i dict 0 terms.txt", "i dict 0 one.txt F", "d dict 0 one.txt"}) {
     auto r = testutil::RunSplit(testutil::InDir(dir.path()) + "strace -f -y -qq -o trace.txt -e trace=fsync,rename,renameat,renameat2 " +
