@@ -1,5 +1,5 @@
 // One pass of a single operation on bench/run's data, for valgrind or perf:
-//   lexforge_probe <data dir> search|nonsearch|darts|dartsnon|seg0|seg1|dartsseg|load
+//   lexforge_probe <data dir> search|nonsearch|darts|dartsnon|seg0|seg1|dartsseg|load|u2g
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "code_tran.h"
 #include "dict_builder.h"
 #include "pdat.h"
 
@@ -52,6 +53,17 @@ int main(int argc, char** argv) {
   if (op == "load") {
     CPDAT d(CPDAT::kByte);
     return d.Load((dir + "/mode1.pdat").c_str()) ? 0 : 1;
+  }
+  if (op == "u2g") {  // the translator of bench/run's codetran/ on the small UTF-8 corpus
+    CCodeTran tran(dir + "/codetran");
+    if (!tran.CanUtf8ToGbk()) return 1;
+    std::string text = ReadAll(dir + "/corpus.small.u8");
+    std::string out;
+    tran.Utf8ToGbk(text.c_str(), out);
+    unsigned long long h = 1469598103934665603ull;  // FNV-1a: outputs compared across builds
+    for (unsigned char c : out) h = (h ^ c) * 1099511628211ull;
+    std::printf("%zu %016llx\n", out.size(), h);
+    return 0;
   }
   if (op == "search" || op == "nonsearch") {
     CPDAT d(CPDAT::kByte);

@@ -26,6 +26,7 @@ jieba.initialize()
 
 cases = {
     "Dictionary.segment(bytes), mode 1 (command 1's .pdat)": lambda: mode1.segment(raw),
+    "Dictionary.segment_offsets(bytes), mode 1": lambda: mode1.segment_offsets(raw),
     "Dictionary.segment(str), mode 1": lambda: mode1.segment(text),
     "Dictionary.segment(str), mode 0": lambda: mode0.segment(text),
     "jieba.lcut(str, HMM=False)": lambda: jieba.lcut(text, HMM=False),

@@ -24,8 +24,10 @@ inline bool IsMarker(const char* t, size_t len) { return len == 2 && t[0] == '^'
 // token turns into; false when the id has no target (the token is then
 // copied as unconverted).
 template <class Target>
-void ConvertText(const char* text, std::string& out, const CPDAT* dict, const Target& target) {
+void ConvertText(const char* text, std::string& outString, const CPDAT* dict, const Target& target) {
   text = text_fields::SkipBom(text);
+  const size_t n = std::strlen(text);
+  convert_loop::Appender out(outString, n);
   bool prevMarker = false;  // the previous token P is exactly "^^"
   auto piece = [&](const char* t, size_t len, int32_t id) {
     if (id >= 0) {
@@ -42,18 +44,19 @@ void ConvertText(const char* text, std::string& out, const CPDAT* dict, const Ta
       // Unconverted non-ASCII text is marked; a run right after another
       // joins it by taking back the closing marker.
       if (prevMarker)
-        out.resize(out.size() >= 2 ? out.size() - 2 : 0);
+        out.DropBack(2);
       else
-        out += "^^";
+        out.append("^^", 2);
       out.append(t, len);
-      out += "^^";
+      out.append("^^", 2);
       prevMarker = true;
     } else {
       out.append(t, len);
       prevMarker = IsMarker(t, len);
     }
   };
-  convert_loop::ConvertText(text, std::strlen(text), out, dict, piece, [&] { prevMarker = false; });
+  convert_loop::ConvertText(text, n, out, dict, piece, [&] { prevMarker = false; });
+  out.Finish();
 }
 
 // Each source id's first target word, looked up once when the translator

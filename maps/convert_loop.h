@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 
+#include "chars.h"
 #include "pdat.h"
 #include "protected_spans.h"
 
@@ -17,16 +18,27 @@ namespace convert_loop {
 
 // Hands each token to piece(t, len, id) as the tab-separated output of
 // MaxMatchSegment would read: a tab inside a token splits it and tabs are
-// dropped. id is what SearchN gives for the piece: the walk's own id where
-// that is the same, saving a second lookup.
+// dropped. id is what SearchN gives for the piece: the walk's own id, or its
+// -1, where that is the same, saving a second lookup.
 template <class Piece>
 class TokenPieces final : public CPDAT::TokenVisitor {
  public:
-  TokenPieces(const CPDAT* dict, Piece& piece) : dict_(dict), piece_(piece) {}
+  TokenPieces(const CPDAT* dict, Piece& piece)
+      : dict_(dict), piece_(piece), walkMisses_(dict->WalkMissesAreSearchMisses()), spaceId_(dict->SearchN(" ", 1)) {}
 
   void Token(const char* t, size_t len, int32_t walkId) override {
-    if (!std::memchr(t, '\t', len)) {
-      Put(t, len, walkId);
+    // One look at the bytes: a tab splits the token, any white space makes
+    // SearchN read it otherwise than the walk.
+    bool white = false, tab = false;
+    for (size_t i = 0; i < len; ++i) {
+      const unsigned char c = static_cast<unsigned char>(t[i]);
+      if (c <= ' ' && chars::IsWhiteSpace(c)) {
+        white = true;
+        tab |= c == '\t';
+      }
+    }
+    if (!tab) {
+      Put(t, len, walkId, white);
       return;
     }
     for (size_t i = 0; i < len;) {
@@ -36,28 +48,60 @@ class TokenPieces final : public CPDAT::TokenVisitor {
       }
       size_t j = i;
       while (j < len && t[j] != '\t') ++j;
-      Put(t + i, j - i, -1);
+      piece_(t + i, j - i, dict_->SearchN(t + i, static_cast<uint32_t>(j - i)));
       i = j;
     }
   }
 
  private:
-  void Put(const char* t, size_t len, int32_t walkId) {
-    const bool walkKnows = walkId >= 0 && !(len >= 3 && std::memcmp(t, "\xEF\xBB\xBF", 3) == 0) &&
-                           !(len >= 2 && t[0] == '"' && t[len - 1] == '"');
-    piece_(t, len, walkKnows ? walkId : dict_->SearchN(t, static_cast<uint32_t>(len)));
+  void Put(const char* t, size_t len, int32_t walkId, bool white) {
+    // SearchN reads the token as the walk did unless it drops a byte-order
+    // mark or enclosing quotes or folds white space.
+    const bool same = !white && !(len >= 3 && std::memcmp(t, "\xEF\xBB\xBF", 3) == 0) &&
+                      !(len >= 2 && t[0] == '"' && t[len - 1] == '"');
+    const bool walkKnows = same && (walkId >= 0 || walkMisses_);
+    if (walkKnows) piece_(t, len, walkId);
+    else if (len == 1 && t[0] == ' ') piece_(t, len, spaceId_);  // the commonest white-space token
+    else piece_(t, len, dict_->SearchN(t, static_cast<uint32_t>(len)));
   }
 
   const CPDAT* dict_;
   Piece& piece_;
+  const bool walkMisses_;  // the walk's -1 needs no second look
+  const int32_t spaceId_;   // SearchN of a single space
 };
 
-// Converts text[0, n) into out: protected spans copied, each plain segment's
-// tokens handed to piece(t, len, id) as TokenPieces does. `startSegment` is
-// called before each plain segment.
-template <class Piece, class Start>
-void ConvertText(const char* text, size_t n, std::string& out, const CPDAT* dict, Piece&& piece,
-                 Start&& startSegment) {
+// An output string written through a cursor: the string is sized ahead and
+// cut to what was written by Finish, so an append is a bounds test and a copy.
+class Appender {
+ public:
+  Appender(std::string& out, size_t expect) : out_(out) {
+    out_.clear();
+    out_.resize(expect + 64);
+  }
+  void append(const char* p, size_t n) {
+    if (n > out_.size() - w_) out_.resize(2 * out_.size() + n);
+    std::memcpy(&out_[w_], p, n);
+    w_ += n;
+  }
+  Appender& operator+=(char c) {
+    append(&c, 1);
+    return *this;
+  }
+  size_t size() const { return w_; }
+  void DropBack(size_t n) { w_ = n < w_ ? w_ - n : 0; }
+  void Finish() { out_.resize(w_); }
+
+ private:
+  std::string& out_;
+  size_t w_ = 0;
+};
+
+// Converts text[0, n) into out (a std::string or an Appender): protected
+// spans copied, each plain segment's tokens handed to piece(t, len, id) as
+// TokenPieces does. `startSegment` is called before each plain segment.
+template <class Out, class Piece, class Start>
+void ConvertText(const char* text, size_t n, Out& out, const CPDAT* dict, Piece&& piece, Start&& startSegment) {
   ProtectedSpans spans(text, n);
   TextPiece part;
   while (spans.Next(part)) {

@@ -14,7 +14,11 @@ inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 size_t ProtectedSpans::NextLineEnd(size_t x) {
   if (!(x >= lineFrom_ && x <= lineAt_)) {
     lineFrom_ = x;
-    for (lineAt_ = x; lineAt_ < n_ && !IsLineEnd(text_[lineAt_]);) ++lineAt_;
+    // The first LF, then the first CR before it: two fast scans.
+    const void* lf = x < n_ ? std::memchr(text_ + x, '\n', n_ - x) : nullptr;
+    lineAt_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text_) : n_;
+    const void* cr = lineAt_ > x ? std::memchr(text_ + x, '\r', lineAt_ - x) : nullptr;
+    if (cr) lineAt_ = static_cast<size_t>(static_cast<const char*>(cr) - text_);
   }
   return lineAt_;
 }

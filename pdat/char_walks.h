@@ -27,6 +27,11 @@ bool MaxMatchSegmentEncoded(const CPDAT& dict, TextEncoding encoding, const char
                             std::vector<char>& out, std::vector<size_t>* tokenEnds = nullptr,
                             std::vector<int32_t>* tokenIds = nullptr);
 
+// Only the token ends of MaxMatchSegmentEncoded (no output is written), as
+// 64-bit text positions appended to `ends`. False when !CanSegmentEncoded.
+bool SegmentEndsEncoded(const CPDAT& dict, TextEncoding encoding, const char* text, size_t n,
+                        std::vector<uint64_t>& ends);
+
 // CPDAT::CommonPrefixes, keeping only the words that end on a character
 // boundary of `encoding`.
 std::vector<std::pair<size_t, int32_t>> CommonPrefixesEncoded(const CPDAT& dict, TextEncoding encoding,

@@ -24,7 +24,9 @@ void PDATLinks::Assign(const PDATCell* cells, int32_t size, const int32_t* codeI
   const uint64_t cap = static_cast<uint64_t>(size) + 1;
   m_Links.resize(static_cast<size_t>(size) + 1);
   uint64_t* out = m_Links.data();
+  m_bZeroBase = false;
   for (int64_t i = 0; i <= size; ++i) {
+    m_bZeroBase |= cells[i].base == 0;
     uint64_t mag = static_cast<uint64_t>(cells[i].ChildBase());
     if (mag > cap) mag = cap;
     out[i] = static_cast<uint32_t>(cells[i].check) | (mag << 32) | (cells[i].EndsWordOnTheWay() ? uint64_t{1} << 63 : 0);

@@ -22,6 +22,9 @@ class PDATLinks {
   void Clear();
 
   bool Ready() const { return !m_Links.empty(); }
+  // Some cell has a base of 0: a word end that Search sees and segmentation
+  // does not (only a leaf in cell 0 is built that way).
+  bool HasZeroBase() const { return m_bZeroBase; }
   const uint64_t* Data() const { return m_Links.data(); }
   // Dense index of each single-byte character (A-Z folded in mode 0), or kStop.
   const int64_t* ByteIndex() const { return m_ByteIndex; }
@@ -39,4 +42,5 @@ class PDATLinks {
   std::vector<uint64_t, UninitAllocator<uint64_t>> m_Links;
   int64_t m_ByteIndex[256] = {};
   int32_t m_PlainByteIndex[256] = {};
+  bool m_bZeroBase = false;
 };

@@ -153,6 +153,11 @@ class CPDAT {
   // Segments text[0..n) as MaxMatchSegment does, handing each token to the
   // visitor instead of writing an output.
   void VisitTokens(const char* text, size_t n, TokenVisitor& visitor) const;
+  // True when the walk's -1 is final too: a token that the walk gives -1
+  // is no word to SearchN either, unless SearchN reads it differently (a
+  // byte-order mark in front, enclosing quotes, white space inside). False
+  // when the walk cannot tell ids, or some word end is one only to SearchN.
+  bool WalkMissesAreSearchMisses() const;
 
   // Segments a whole file into `output` (text mode, a line feed after the
   // tokens). Returns the speed in thousands of input bytes per second, 0

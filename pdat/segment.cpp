@@ -21,6 +21,24 @@ bool MaxMatchSegmentEncoded(const CPDAT& dict, TextEncoding encoding, const char
   return true;
 }
 
+namespace {
+// Counts the bytes of the tokens: every byte is in one token, in order, so
+// the count at a tab is the text position behind the token.
+struct EndsSink {
+  std::vector<uint64_t>& ends;
+  uint64_t at = 0;
+  void Put(const char*, size_t len) { at += len; }
+  void Tab() { ends.push_back(at); }
+  void Id(int32_t) {}
+};
+}  // namespace
+
+bool SegmentEndsEncoded(const CPDAT& dict, TextEncoding encoding, const char* text, size_t n,
+                        std::vector<uint64_t>& ends) {
+  EndsSink sink{ends};
+  return segwalk::SegmentText(dict, text, n, encoding, sink);
+}
+
 int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out, std::vector<size_t>* tokenEnds,
                             std::vector<int32_t>* tokenIds) const {
   MaxMatchSegmentEncoded(*this, TextEncoding::kBytes, text, n, out, tokenEnds, tokenIds);
@@ -35,3 +53,5 @@ void CPDAT::VisitTokens(const char* text, size_t n, TokenVisitor& visitor) const
   segwalk::VisitorSink sink{visitor};
   segwalk::SegmentText(*this, text, n, TextEncoding::kBytes, sink);
 }
+
+bool CPDAT::WalkMissesAreSearchMisses() const { return m_pLinks->Ready() && !m_pLinks->HasZeroBase(); }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -125,6 +127,24 @@ class Dictionary {
     return tokens;
   }
 
+  // The text position behind each token, as one buffer of unsigned 64-bit
+  // integers: no Python object per token.
+  py::object SegmentOffsets(const py::handle& text, const py::object& characters) const {
+    if (IsStr(text)) throw py::type_error("segment_offsets takes bytes: its offsets count bytes");
+    const TextEncoding walk = WalkEncoding(characters, kDefaultEncoding);
+    const std::string t = TextBytes(text, kDefaultEncoding);
+    std::vector<uint64_t> ends;
+    {
+      py::gil_scoped_release release;
+      SegmentEndsEncoded(*dict_, walk, t.data(), t.size(), ends);
+    }
+    auto buf = py::reinterpret_steal<py::bytes>(
+        PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(ends.size() * sizeof(uint64_t))));
+    if (!buf) throw py::error_already_set();
+    if (!ends.empty()) std::memcpy(PyBytes_AS_STRING(buf.ptr()), ends.data(), ends.size() * sizeof(uint64_t));
+    return py::memoryview(buf).attr("cast")("Q");
+  }
+
   // (id, word) by id, rebuilt from the cells; modes 0 and 2 give the forms
   // the dictionary stores (small letters, ASCII forms).
   py::list Words(const py::object& encoding) const {
@@ -199,6 +219,12 @@ void RegisterDictionary(py::module_& m) {
            "characters: a word counts only when it ends on a character boundary and\n"
            "an unknown character stays one token (lexinspect segment --encoding).\n"
            "ValueError for another value, or a NORMALISING dictionary.")
+      .def("segment_offsets", &Dictionary::SegmentOffsets, py::arg("text"), py::kw_only(),
+           py::arg("characters") = false,
+           "The token ends of segment(text) for a bytes text, as byte offsets in one\n"
+           "memoryview of unsigned 64-bit integers (format 'Q'): token k is\n"
+           "text[ends[k-1]:ends[k]]. No object per token, so it is the fast form for\n"
+           "long texts. characters='gbk' or 'utf-8' as for segment. TypeError for a str.")
       .def("words", &Dictionary::Words, py::arg("encoding") = enc,
            "[(id, word), ...] by id; words as bytes when encoding is None.")
       .def("__iter__", [](const Dictionary& d) { return py::iter(d.Words(py::str(kDefaultEncoding))); })

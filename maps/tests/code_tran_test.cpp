@@ -127,6 +127,44 @@ TEST_F(ConvertTest, LoadedTranslatorMatchesLiteralModel) {
   }
 }
 
+// Tokens that SearchN reads otherwise than the segmentation walk: q, the
+// most frequent character, begins no word, so its word ends in cell 0 with
+// base 0, a word end to SearchN only; SearchN folds the white space of
+// "a  b" and drops the quotes of "\"x\"" and a leading byte-order mark.
+TEST(ConvertWalkIdsTest, MatchesLiteralModelWhereSearchReadsOtherwise) {
+  const std::vector<std::string> words = {"xq", "yq", "zq", "q", "a  b", "a b", "x", "\"x\"", "\xEF\xBB\xBF" "y"};
+  auto dict = testutil::MakeDict<CPDAT>(words);
+  ASSERT_GE(dict->Search("q"), 0);
+  ASSERT_EQ(dict->Cells()[0].base, 0);
+  std::vector<std::string> targets;
+  std::map<int32_t, std::vector<int32_t>> pairs;
+  std::map<int32_t, std::string> byId;
+  CIDMaps map;
+  map.ResetPairs();
+  for (const std::string& w : words) {
+    const int32_t id = dict->Search(w.c_str());
+    if (id < 0 || pairs.count(id)) continue;
+    const int32_t t = static_cast<int32_t>(targets.size());
+    targets.push_back("<" + std::to_string(id) + ">");
+    byId[t] = targets.back();
+    pairs[id] = {t};
+    map.AddPair(id, t);
+  }
+  testing::internal::CaptureStdout();
+  map.BuildMap();
+  testing::internal::GetCapturedStdout();
+  auto list = fixtures::MakeList(targets);
+  static const char* kPieces[] = {"q", "x", "y", "a", "b", " ", "  ", "\"", "\xEF\xBB\xBF", "中", "\xB0", "-"};
+  std::mt19937 rng(779);
+  std::string out;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    for (int k = static_cast<int>(rng() % 12); k > 0; --k) text += kPieces[rng() % (sizeof kPieces / sizeof *kPieces)];
+    CCodeTran::Convert(text.c_str(), out, dict.get(), &map, list.get());
+    ASSERT_EQ(out, model::Convert(text.c_str(), *dict, pairs, byId)) << testing::PrintToString(text);
+  }
+}
+
 TEST_F(ConvertTest, MissingTablesConvertNothing) {
   std::string out = "old";
   EXPECT_STREQ(CCodeTran::Convert("x", out, nullptr, &map_, list_.get()), "");

@@ -31,6 +31,23 @@ def test_segment_gives_the_tokens_of_command_6(built, tmp_path):
     assert d.segment(b"") == [] and d.segment("") == []
 
 
+def test_segment_offsets_are_the_ends_of_the_segment_tokens(built, words):
+    d = lexforge.Dictionary.load(built / "GBK.pdat")
+    rng = random.Random(20261217)
+    pieces = words + [w[:1] for w in words] + [b"ab", b" ", b"\r\n", b"\t", b"\xa1\xa3", b"\xff"]
+    texts = [(SAMPLES / "text.gbk.txt").read_bytes(), b""]
+    texts += [b"".join(rng.choice(pieces) for _ in range(rng.randrange(0, 60))) for _ in range(200)]
+    for text in texts:
+        for characters in (False, "gbk"):
+            ends = d.segment_offsets(text, characters=characters)
+            assert ends.format == "Q" and ends.itemsize == 8
+            tokens = d.segment(text, characters=characters)
+            assert [text[a:b] for a, b in zip([0] + list(ends), ends)] == tokens, text
+    assert len(d.segment_offsets(bytearray(b"ab"))) > 0
+    with pytest.raises(TypeError):
+        d.segment_offsets("text")
+
+
 def test_segment_matches_command_6_on_random_texts(built, words, tmp_path):
     seed = 20261216
     rng = random.Random(seed)

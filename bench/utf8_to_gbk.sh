@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# CCodeTran::Utf8ToGbk beside iconv on bench/run's small UTF-8 corpus, in
+# interleaved rounds (load-noisy machines: only the ratio means much):
+# each round takes the median CPU time of lexforge_bench's Utf8ToGbk row and
+# the CPU time of iconv per pass (5 passes), then prints the medians.
+#   [BENCH_BIN=dir] bench/utf8_to_gbk.sh [BUILD_DIR] [ROUNDS]   (default build-bench, 5)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-bench}
+rounds=${2:-5}
+data=$build/data
+bin=${BENCH_BIN:-$build/bin}   # where lexforge_bench is, when built elsewhere
+text=$data/corpus.small.u8
+[ -s "$text" ] && [ -s "$data/codetran/UTF2GBK.map" ] || { echo "run bench/run first (data missing)"; exit 2; }
+echo "load before: $(uptime)"
+ours=() theirs=()
+for _ in $(seq "$rounds"); do
+  ours+=("$(LEXFORGE_BENCH_DATA=$data "$bin/lexforge_bench" --benchmark_filter=Utf8ToGbk \
+    --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+    awk -F, '/_median/ {print $4}')")   # cpu_time, ms
+  t=$( { /usr/bin/time -f "%U %S" sh -c "for i in 1 2 3 4 5; do iconv -c -f UTF-8 -t GBK '$text' >/dev/null; done"; } 2>&1 | tail -1)
+  theirs+=("$(echo "$t" | awk '{printf "%.3f", ($1 + $2) * 1000 / 5}')")
+done
+echo "load after: $(uptime)"
+median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+mo=$(median "${ours[@]}"); mt=$(median "${theirs[@]}")
+mb=$(stat -c %s "$text")
+awk -v o="$mo" -v t="$mt" -v b="$mb" 'BEGIN {
+  printf "| `Utf8ToGbk` | %.1f MB/s CPU | iconv %.1f MB/s CPU | %.2fx |\n", b / o / 1000, b / t / 1000, t / o }'
+echo "rounds: ours ${ours[*]} ms; iconv ${theirs[*]} ms"
