@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "line_reader.h"
 #include "output.h"
 #include "pdat.h"
+#include "probable_cut.h"
 #include "resource_files.h"
 #include "segment_stream.h"
 #include "text_setup.h"
@@ -14,23 +16,30 @@
 namespace inspect {
 
 int CmdSegment(const Options& given) {
-  if (!OperandCountFits(given, 1, 1, "segment DICT.pdat [--separator SEP] [--encoding ENC] < TEXT")) return kBadUsage;
+  if (!OperandCountFits(given, 1, 1,
+                        "segment DICT.pdat [--unigram U [--pos P [--tag-names F] [--all-tags]]] [--separator SEP] "
+                        "[--encoding ENC] < TEXT"))
+    return kBadUsage;
   CPDAT dict(CPDAT::kDoubleByte);
   if (!LoadDictionary(given.operands[0], dict)) return kBadUsage;
   const Options options = ForDictionary(given, dict);
   const TerminalText terminal(options.terminalEncoding, options.encoding);
   if (!EncodingFits(dict, options.operands[0], options) || !TerminalReady(terminal)) return kBadUsage;
+  std::unique_ptr<ProbableCut> probable;
+  if (!options.unigram.empty() && !(probable = ProbableCut::Load(dict, options))) return kBadUsage;
   if (!terminal.Converts()) {
     SegmentStreamOptions how;
     how.format = SegmentFormat::kLines;
     how.separator = options.separator;
     how.encoding = options.encoding;
+    how.lineCut = probable.get();
     std::fflush(stdout);
     SegmentStream(dict, stdin, [] { return stdout; }, how);
   } else {
     // The terminal's converters are not shared between threads: converted
     // lines are cut on one.
     LineCutter cutter{dict, options.encoding, options.separator, terminal};
+    cutter.probable = probable.get();
     LineReader reader(stdin);
     std::string line, ending, joined;
     std::vector<char> out;

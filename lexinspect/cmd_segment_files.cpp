@@ -1,6 +1,7 @@
 // segment with --output-dir: many files, one result file each, on every core.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "output.h"
 #include "pdat.h"
 #include "platform.h"
+#include "probable_cut.h"
 #include "resource_files.h"
 #include "segment_files.h"
 #include "text_setup.h"
@@ -19,7 +21,7 @@ namespace {
 
 const char kSynopsis[] =
     "segment DICT.pdat --output-dir OUT [--jobs N] [--format lines|lexforge6] [--separator SEP] [--encoding ENC] "
-    "FILE...";
+    "[--unigram U [--pos P [--tag-names F] [--all-tags]]] FILE...";
 
 bool ParseJobs(const std::string& text, unsigned& jobs) {
   if (text.empty()) {
@@ -108,6 +110,13 @@ int CmdSegmentFiles(const Options& options) {
   CPDAT dict(CPDAT::kDoubleByte);
   if (!LoadDictionary(options.operands[0], dict) || !EncodingFits(dict, options.operands[0], options))
     return kBadUsage;
+  std::unique_ptr<ProbableCut> probable;
+  if (!options.unigram.empty()) {
+    if (how.format == SegmentFormat::kLexforge6)
+      return Fail(kBadUsage, "--format lexforge6 is forward maximum matching; --unigram cuts lines");
+    if (!(probable = ProbableCut::Load(dict, options))) return kBadUsage;
+    how.lineCut = probable.get();
+  }
   std::fflush(stdout);
   Progress progress(inputs.size(), platform::StderrIsTerminal());
   SegmentFiles(dict, inputs, outputs, how, jobs,
@@ -117,6 +126,8 @@ int CmdSegmentFiles(const Options& options) {
 }
 
 int CmdSegmentAny(const Options& options) {
+  if (options.unigram.empty() && (!options.pos.empty() || !options.tagNames.empty() || options.allTags))
+    return Fail(kBadUsage, "segment tags tokens of the most probable path: --pos needs --unigram");
   if (!options.outputDir.empty()) return CmdSegmentFiles(options);
   if (!options.format.empty() || !options.jobs.empty() || options.operands.size() > 1)
     return Fail(kBadUsage, "segmenting files needs --output-dir (standard input is segmented without it)");

@@ -18,6 +18,7 @@ std::string* ValueOf(Options& o, std::string& encodingName, std::string& targetN
   if (flag == "--wordlist") return &o.wordList;
   if (flag == "--unigram") return &o.unigram;
   if (flag == "--pos") return &o.pos;
+  if (flag == "--tag-names") return &o.tagNames;
   if (flag == "--output-dir" || flag == "-o") return &o.outputDir;
   if (flag == "--format") return &o.format;
   if (flag == "--jobs" || flag == "-j") return &o.jobs;
@@ -43,6 +44,8 @@ Options ParseOptions(int argc, const char* const* argv) {
       o.version = true;
     } else if (a == "--scrambled") {
       o.scrambled = true;
+    } else if (a == "--all-tags") {
+      o.allTags = true;
     } else if (std::string* value = ValueOf(o, encodingName, targetName, a)) {
       const size_t eq = a.find('=');
       if (eq != std::string::npos) {

@@ -13,13 +13,15 @@ struct Options {
   bool help = false;                  // --help / -h
   bool version = false;               // --version
   bool scrambled = false;             // --scrambled: .wordlist string blocks are scrambled
+  bool allTags = false;               // --all-tags: every tag of a token (segment --pos)
   std::string separator = " ";        // --separator SEP / -s SEP (segment)
   TextEncoding encoding = TextEncoding::kBytes;  // --encoding: the dictionary's text
   bool encodingGiven = false;         // --encoding was given (else see ForDictionary)
   TextEncoding targetEncoding = TextEncoding::kBytes;  // --target-encoding (map): the target list's text
   bool targetEncodingGiven = false;   // else map takes --encoding's for the targets too
   std::string terminalEncoding;       // --terminal-encoding; empty: from the locale
-  std::string wordList, unigram, pos; // --wordlist, --unigram, --pos (show, verify)
+  std::string wordList, unigram, pos; // --wordlist, --unigram, --pos (show, verify, segment)
+  std::string tagNames;               // --tag-names FILE: tag numbers to names (segment --pos)
   std::string outputDir;              // --output-dir DIR / -o DIR (segment of files)
   std::string format;                 // --format lines|lexforge6 (segment of files)
   std::string jobs;                   // --jobs N / -j N (segment of files)

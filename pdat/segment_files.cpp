@@ -52,6 +52,7 @@ void SegmentInto(const CPDAT& dict, const std::string& input, const std::string&
   how.encoding = options.encoding;
   how.format = options.format;
   how.separator = options.separator;
+  how.lineCut = options.lineCut;
   how.openWhenEmpty = true;
   OutputFile staged;
   // A link someone left in the output directory is replaced, never followed

@@ -18,6 +18,7 @@ struct SegmentFileOptions {
   SegmentFormat format = SegmentFormat::kLines;
   std::string separator = " ";
   TextEncoding encoding = TextEncoding::kBytes;  // characters the walk reads
+  const LineCut* lineCut = nullptr;              // kLines: cut each line with this instead
 };
 
 // The outcome of one file.

@@ -241,12 +241,18 @@ int64_t SegmentLineByLine(const CPDAT& dict, std::FILE* in, const std::function<
     int64_t tokens = 0;
     std::vector<char> out;
     std::vector<size_t> ends;
+    std::unique_ptr<LineCut::Worker> worker;  // with options.lineCut
   };
   auto cut = [&](const std::vector<Line>& lines, size_t from, size_t to, Slice& slice) {
     slice.joined.clear();
     slice.tokens = 0;
     for (size_t i = from; i < to; ++i) {
       const std::string& text = lines[i].text;
+      if (slice.worker) {
+        slice.tokens += static_cast<int64_t>(slice.worker->Cut(text.data(), text.size(), options.separator, slice.joined));
+        slice.joined += lines[i].ending;
+        continue;
+      }
       MaxMatchSegmentEncoded(dict, options.encoding, text.data(), text.size(), slice.out, &slice.ends);
       size_t prev = 0;
       for (size_t k = 0; k < slice.ends.size(); ++k) {
@@ -261,6 +267,8 @@ int64_t SegmentLineByLine(const CPDAT& dict, std::FILE* in, const std::function<
   LineReader reader(in);
   std::vector<Line> lines;
   std::vector<Slice> slices(threads);
+  if (options.lineCut)
+    for (Slice& s : slices) s.worker = options.lineCut->NewWorker();
   std::unique_ptr<FileSink> sink;
   int64_t total = 0;
   bool more = true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "pdat.h"
@@ -17,6 +18,22 @@ enum class SegmentFormat {
   kLines       // each line's tokens joined by the separator, line endings kept
 };
 
+// A cut of each line other than forward maximum matching (the most probable
+// path, say) for the kLines format. Each thread cuts with a worker of its
+// own.
+class LineCut {
+ public:
+  class Worker {
+   public:
+    virtual ~Worker() = default;
+    // Appends the tokens of text[0..n), joined by the separator, to
+    // `joined`; returns their number.
+    virtual size_t Cut(const char* text, size_t n, const std::string& separator, std::string& joined) = 0;
+  };
+  virtual ~LineCut() = default;
+  virtual std::unique_ptr<Worker> NewWorker() const = 0;
+};
+
 struct SegmentStreamOptions {
   size_t window = size_t{16} << 20;     // input bytes read per round
   unsigned threads = 0;                 // 0: one per core
@@ -24,6 +41,7 @@ struct SegmentStreamOptions {
   TextEncoding encoding = TextEncoding::kBytes;  // characters as char_walks.h reads them
   SegmentFormat format = SegmentFormat::kLexforge6;
   std::string separator = " ";          // between the tokens of a line (kLines)
+  const LineCut* lineCut = nullptr;     // kLines: cut each line with this instead
   // An empty input writes nothing; it opens the output (an empty result)
   // only when this is set. lexforge 6 makes no result of an empty file.
   bool openWhenEmpty = false;

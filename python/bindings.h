@@ -14,6 +14,8 @@ void RegisterResources(pybind11::module_& m);
 void RegisterConverters(pybind11::module_& m);
 void RegisterTermSift(pybind11::module_& m);
 void RegisterCorpusFiles(pybind11::module_& m);
+// Dictionary.cut and cut_tagged, added to the class RegisterDictionary made.
+void RegisterProbableCut(pybind11::module_& m);
 
 // The trie of a Dictionary object (TypeError for anything else).
 const CPDAT& DictionaryOf(const pybind11::handle& dictionary);

@@ -15,6 +15,7 @@
 #include "bindings.h"
 #include "char_walks.h"
 #include "dict_encoding.h"
+#include "characters_arg.h"
 #include "dict_words.h"
 #include "pdat.h"
 #include "str_tokens.h"

@@ -18,4 +18,5 @@ PYBIND11_MODULE(_lexforge, m) {
   pylex::RegisterConverters(m);
   pylex::RegisterTermSift(m);
   pylex::RegisterCorpusFiles(m);
+  pylex::RegisterProbableCut(m);
 }
