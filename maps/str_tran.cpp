@@ -11,6 +11,7 @@
 #include "daily_log.h"
 #include "file_problem.h"
 #include "id_maps.h"
+#include "input_file.h"
 #include "pdat.h"
 #include "resource_set.h"
 #include "text_fields.h"

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "import_summary.h"
-#include "input_file.h"
 #include "string_pair.h"
 
 class CPDAT;
 class CWordList;
+class InputFile;
 class CIDMaps;
 class SetPart;
 

@@ -27,6 +27,7 @@ using Snapshot = std::map<std::string, std::string>;
 class LostOutputs : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (testutil::kWindows) GTEST_SKIP() << "POSIX shell, strace, LD_PRELOAD and signals";
     std::string words;
     for (int i = 1; i <= 30000; ++i) words += "w" + std::to_string(i) + " " + std::to_string(i) + " 1\n";
     testutil::WriteFile(dir / "words.txt", words);
