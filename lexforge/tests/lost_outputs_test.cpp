@@ -190,6 +190,9 @@ TEST_F(LostOutputs, AnInterruptRemovesTheTemporaryFileAndKeepsTheTarget) {
 
 TEST_F(LostOutputs, RunningOutOfMemoryIsSaidAsSuchAndReplacesNothing) {
   if (testutil::kWindows) GTEST_SKIP() << "limits memory with ulimit -v";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under the limit";
+#endif
   // A dictionary of ten million cells (a sparse file) that the loader
   // cannot take under a 60 MB address space: memory, not the file, fails.
   const int32_t cells = 10000000;

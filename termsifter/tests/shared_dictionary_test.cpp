@@ -183,7 +183,9 @@ TEST(SharedDictionary, SavesAreSyncedBeforeAndAfterTheRename) {
   const std::regex rename("^rename(at2?)?\\(.*\"dict/userdict\\.tsd\\.termsift-tmp-\\w+\", .*\"dict/userdict\\.tsd\".*\\) = 0$");
   const std::regex syncDir("^fsync\\(\\d+<" + dict + ">\\) = 0$");
   for (const char* args : {"i dict 0 terms.txt", "i dict 0 one.txt F", "d dict 0 one.txt"}) {
-    auto r = testutil::RunSplit(testutil::InDir(dir.path()) + "strace -f -y -qq -o trace.txt -e trace=fsync,rename,renameat,renameat2 " +
+    auto r = testutil::RunSplit(testutil::InDir(dir.path()) +
+                                // LeakSanitizer cannot run under a tracer
+                                "ASAN_OPTIONS=detect_leaks=0 strace -f -y -qq -o trace.txt -e trace=fsync,rename,renameat,renameat2 " +
                                 Program() + " " + args);
     ASSERT_EQ(0, r.status) << args << "\n" << r.err;
     std::istringstream trace(testutil::ReadFile(dir / "trace.txt"));
