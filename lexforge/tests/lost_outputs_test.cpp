@@ -102,6 +102,9 @@ class LostOutputs : public ::testing::Test {
 
 TEST_F(LostOutputs, AReadErrorPartWayFailsTheImportAndKeepsEveryOutput) {
   if (testutil::kWindows) GTEST_SKIP() << "injects EIO with strace";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "LeakSanitizer cannot run under strace";
+#endif
   if (testutil::RunCommand("strace -f -o /dev/null true").status != 0) GTEST_SKIP() << "strace cannot trace here";
   // Every read of words.txt from the nth on fails: the first ones are the
   // encoding and text checks and the first blocks of the import.
@@ -148,6 +151,9 @@ TEST_F(LostOutputs, AFailedLaterStepReplacesNoOutputOfTheSet) {
 }
 
 TEST_F(LostOutputs, AnErrorOnlyTheCloseReportsKeepsTheTarget) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's runtime must be the first library loaded, before the shim";
+#endif
 #ifndef FAIL_CLOSE_SHIM
   GTEST_SKIP() << "needs an LD_PRELOAD shim (Linux)";
 #else
