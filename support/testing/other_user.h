@@ -25,6 +25,12 @@ inline bool BoundByPermissions(std::string& prefix, std::string& whyNot) {
     return false;
   }
   prefix = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+  // A checkout in a private directory (mktemp -d) keeps the programs from that user.
+  if (RunCommand(prefix + "test -x " + Quote(BinPath("termsifter"))).status != 0) {
+    whyNot = "the build directory is not reachable for nobody";
+    prefix.clear();
+    return false;
+  }
   return true;
 }
 
