@@ -36,17 +36,19 @@ class TokenPieces {
     length_ += len;
   }
   void Tab() {}
+  // Most tokens are one byte that is not white space (an ASCII letter or
+  // one byte of a character no word begins with) whose id the walk gives
+  // as SearchN would: converted in the walk's own loop, the rest out of it.
   void Id(int32_t id) {
     const size_t len = length_;
     length_ = 0;
-    // Most tokens are one byte that is not white space (an ASCII letter or
-    // one byte of a character no word begins with): the walk's id stands
-    // unless it is a -1 that SearchN might read otherwise.
-    if (len == 1 && static_cast<unsigned char>(*begin_) > ' ') {
-      piece_(begin_, 1, id >= 0 || walkMisses_ ? id : dict_->SearchN(begin_, 1));
-      return;
-    }
-    Token(begin_, len, id);
+    if (len == 1 && static_cast<unsigned char>(*begin_) > ' ' && (id >= 0 || walkMisses_)) piece_(begin_, 1, id);
+    else OtherToken(len, id);
+  }
+
+  [[gnu::noinline]] void OtherToken(size_t len, int32_t id) {
+    if (len == 1 && static_cast<unsigned char>(*begin_) > ' ') piece_(begin_, 1, dict_->SearchN(begin_, 1));
+    else Token(begin_, len, id);
   }
 
   void Token(const char* t, size_t len, int32_t walkId) {
@@ -104,7 +106,7 @@ class Appender {
     out_.clear();
     Grow(expect + 64);
   }
-  void append(const char* p, size_t n) {
+  [[gnu::always_inline]] void append(const char* p, size_t n) {
     if (n > cap_ - w_) Grow(2 * cap_ + n);
     char* o = o_ + w_;
     // Most pieces are a few bytes: fixed-size moves, overlapping, that read
