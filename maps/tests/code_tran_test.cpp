@@ -104,6 +104,24 @@ TEST_F(ConvertTest, MatchesLiteralModelOnRandomTexts) {
   }
 }
 
+// Texts made of the bytes the converter's short paths key on: one-byte
+// tokens (ASCII, white space, a quote, bytes of characters no word begins
+// with), runs of ASCII, malformed UTF-8 (lone continuation and lead bytes,
+// characters cut short, also at the text's end), "^^" spans, tabs, CR/LF.
+TEST_F(ConvertTest, MatchesLiteralModelOnMalformedAndMixedTexts) {
+  static const char* kPieces[] = {"x",   "q",    "abc",     " ",     "  ",  "\t",  "\r",     "\n",   "\r\n",
+                                  "\"",  "\"x\"", "^^",      "^",     "中",  "国",  "中国",    "甲",   "无",
+                                  "丢",  "\x80", "\xE4",    "\xE4\xB8", "\xFF", "\xC0", "\xEF\xBB", "\xB0x",
+                                  "\xEF\xBB\xBF", "x y",  "-.,",     "12"};
+  std::mt19937 rng(780);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    for (int k = static_cast<int>(rng() % 30); k > 0; --k) text += kPieces[rng() % (sizeof kPieces / sizeof *kPieces)];
+    if (rng() % 4 == 0) text += "\xE4\xB8";  // the text ends inside a character
+    ASSERT_EQ(Convert(text), Model(text)) << testing::PrintToString(text);
+  }
+}
+
 // A loaded translator folds map and list into a table at load: the same
 // output as the model through the files of this fixture's tables.
 TEST_F(ConvertTest, LoadedTranslatorMatchesLiteralModel) {
