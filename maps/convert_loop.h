@@ -14,6 +14,7 @@
 #include "pdat.h"
 #include "protected_spans.h"
 #include "segment_walk.h"
+#include "utf8_walk.h"
 
 namespace convert_loop {
 
@@ -26,8 +27,13 @@ namespace convert_loop {
 template <class Piece>
 class TokenPieces {
  public:
-  TokenPieces(const CPDAT* dict, Piece& piece)
-      : dict_(dict), piece_(piece), walkMisses_(dict->WalkMissesAreSearchMisses()), spaceId_(dict->SearchN(" ", 1)) {}
+  // wholeChars: the walk reads whole UTF-8 characters (utf8walk).
+  TokenPieces(const CPDAT* dict, Piece& piece, bool wholeChars = false)
+      : dict_(dict),
+        piece_(piece),
+        walkMisses_(dict->WalkMissesAreSearchMisses()),
+        wholeChars_(wholeChars),
+        spaceId_(dict->SearchN(" ", 1)) {}
 
   // The walk puts a token's bytes in pieces, all from the text, and ends it
   // with its id.
@@ -47,6 +53,14 @@ class TokenPieces {
   }
 
   [[gnu::noinline]] void OtherToken(size_t len, int32_t id) {
+    // One unknown character of several bytes: the byte walk gives its bytes
+    // one by one, each unknown, and SearchN is not asked (it would drop a
+    // byte-order mark).
+    if (wholeChars_ && id < 0 && len > 1 &&
+        utf8walk::CharLength(reinterpret_cast<const unsigned char*>(begin_), 0, len) == len) {
+      piece_(begin_, len, -1);
+      return;
+    }
     if (len == 1 && static_cast<unsigned char>(*begin_) > ' ') piece_(begin_, 1, dict_->SearchN(begin_, 1));
     else Token(begin_, len, id);
   }
@@ -93,6 +107,7 @@ class TokenPieces {
   const CPDAT* dict_;
   Piece& piece_;
   const bool walkMisses_;  // the walk's -1 needs no second look
+  const bool wholeChars_;
   const int32_t spaceId_;   // SearchN of a single space
   const char* begin_ = nullptr;
   size_t length_ = 0;
@@ -149,12 +164,13 @@ class Appender {
 // spans copied, each plain segment's tokens handed to piece(t, len, id) as
 // TokenPieces does. `startSegment` is called before each plain segment;
 // `copied(from, to)` after a protected span was copied into out[from, to).
+// wholeChars: the dictionary passed utf8walk::Utf8WalkIsExact.
 template <class Out, class Piece, class Start, class Copied>
 void ConvertText(const char* text, size_t n, Out& out, const CPDAT* dict, Piece&& piece, Start&& startSegment,
-                 Copied&& copied) {
+                 Copied&& copied, bool wholeChars = false) {
   ProtectedSpans spans(text, n);
   TextPiece part;
-  TokenPieces<std::remove_reference_t<Piece>> pieces(dict, piece);
+  TokenPieces<std::remove_reference_t<Piece>> pieces(dict, piece, wholeChars);
   while (spans.Next(part)) {
     if (part.isProtected) {
       out.append(part.data, part.size);
@@ -162,7 +178,8 @@ void ConvertText(const char* text, size_t n, Out& out, const CPDAT* dict, Piece&
       continue;
     }
     startSegment();
-    segwalk::SegmentText(*dict, part.data, part.size, TextEncoding::kBytes, pieces);
+    if (!wholeChars || !utf8walk::SegmentUtf8(*dict, part.data, part.size, pieces))
+      segwalk::SegmentText(*dict, part.data, part.size, TextEncoding::kBytes, pieces);
     if (part.lineEnd) out += part.lineEnd;
   }
 }

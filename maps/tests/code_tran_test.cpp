@@ -9,6 +9,7 @@
 #include "id_maps.h"
 #include "literal_model.h"
 #include "test_util.h"
+#include "utf8_walk.h"
 
 using testutil::TempDir;
 
@@ -251,3 +252,105 @@ TEST(CodeTranDataDirTest, EnvironmentOrDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+// Words that give every continuation byte an index: U+4E00..U+4E3F are
+// E4 B8 80..BF.
+std::vector<std::string> ContinuationCover() {
+  std::vector<std::string> words;
+  for (int k = 0; k < 64; ++k) words.push_back(std::string("\xE4\xB8") + static_cast<char>(0x80 + k));
+  return words;
+}
+
+std::vector<std::string> Plus(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+}  // namespace
+
+// The proof that walking by characters is exact: every failure it guards.
+TEST(Utf8WalkProofTest, HoldsOnlyWhereNoWordEndsInsideACharacter) {
+  const std::vector<std::string> base = {"x", "ab", "中国", "中", "\xF0\x9F\x98\x80", "é"};
+  std::vector<std::string> missing = ContinuationCover();
+  missing.erase(missing.begin() + 7);
+  struct Case {
+    const char* what;
+    std::vector<std::string> words;
+    int mode;
+    bool exact;
+  } cases[] = {
+      {"complete characters, every continuation byte known", Plus(base, ContinuationCover()), CPDAT::kByte, true},
+      {"a continuation byte no word has", Plus(base, missing), CPDAT::kByte, false},
+      {"a word ending inside a character", Plus(base, Plus(ContinuationCover(), {"a\xE4\xB8"})), CPDAT::kByte, false},
+      {"a word starting with a continuation byte", Plus(base, Plus(ContinuationCover(), {"\x80x"})), CPDAT::kByte,
+       false},
+      {"a lone lead byte", Plus(base, Plus(ContinuationCover(), {"\xE4x"})), CPDAT::kByte, false},
+      {"a byte that leads nothing", Plus(base, Plus(ContinuationCover(), {"\xFFx"})), CPDAT::kByte, false},
+      {"a word of one continuation byte", Plus(base, Plus(ContinuationCover(), {"\xB0"})), CPDAT::kByte, false},
+      {"no dictionary words", {}, CPDAT::kByte, false},
+      {"not byte mode", Plus(base, ContinuationCover()), CPDAT::kNormalising, false},
+  };
+  for (auto& c : cases) {
+    auto dict = testutil::MakeDict<CPDAT>(c.words, c.mode);
+    EXPECT_EQ(utf8walk::Utf8WalkIsExact(*dict), c.exact) << c.what;
+  }
+}
+
+// A translator whose UTF-8 dictionary passes the proof walks by characters:
+// the same bytes as the literal model (the byte walk) on texts made to
+// tell them apart: characters no word begins with, characters sharing lead
+// bytes with words, ASCII right after them, malformed and cut sequences, a
+// byte-order mark inside the text, spans, tabs and line ends.
+TEST(Utf8WalkConvertTest, CharacterWalkMatchesTheByteWalkModel) {
+  const std::vector<std::string> words =
+      Plus({"x", "ab", "a", "中国", "中", "国", "无", "\xF0\x9F\x98\x80", "é", "T恤", "^^", "\"q\""}, ContinuationCover());
+  auto dict = testutil::MakeDict<CPDAT>(words);
+  ASSERT_TRUE(utf8walk::Utf8WalkIsExact(*dict));
+  std::vector<std::string> targets;
+  std::map<int32_t, std::vector<int32_t>> pairs;
+  std::map<int32_t, std::string> byId;
+  CIDMaps map;
+  map.ResetPairs();
+  for (size_t i = 0; i < words.size(); ++i) {
+    const int32_t id = dict->Search(words[i].c_str());
+    if (id < 0 || pairs.count(id) || i % 5 == 4) continue;  // some words have no target
+    const int32_t t = static_cast<int32_t>(targets.size());
+    targets.push_back("<" + std::to_string(id) + ">");
+    byId[t] = targets.back();
+    pairs[id] = {t};
+    map.AddPair(id, t);
+  }
+  testing::internal::CaptureStdout();
+  map.BuildMap();
+  testing::internal::GetCapturedStdout();
+  auto list = fixtures::MakeList(targets);
+
+  TempDir data, logDir;
+  fixtures::ErrorLog log(logDir.path());
+  fixtures::ScopedDataDir env(data.path());
+  testing::internal::CaptureStdout();
+  fixtures::WriteTranslatorData(data.path(), {"u1"}, {"g1"});
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(dict->Save((data.path() + "/UTF8.pdat").c_str()));
+  ASSERT_TRUE(map.Save((data.path() + "/UTF2GBK.map").c_str()));
+  ASSERT_TRUE(list->Save((data.path() + "/GBK.wordlist").c_str()));
+  CCodeTran tran;
+  ASSERT_TRUE(tran.CanUtf8ToGbk());
+
+  static const char* kPieces[] = {"x", "a", "b", "q", "T", "恤", "中", "国", "中国", "丁", "丐", "\xE4\xB8\x81", "甲",
+                                  "无", "é", "è", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x81", "\xE4", "\xE4\xB8", "\x80",
+                                  "\xB0", "\xFF", "\xC0\x80", "\xEF\xBB\xBF", " ", "\t", "\r", "\n", "\r\n", "^^",
+                                  "^", "\"", "\"q\"", "-", "12"};
+  std::mt19937 rng(781);
+  std::string out;
+  for (int i = 0; i < 30000; ++i) {
+    std::string text;
+    for (int k = static_cast<int>(rng() % 24); k > 0; --k) text += kPieces[rng() % (sizeof kPieces / sizeof *kPieces)];
+    if (rng() % 4 == 0) text += rng() % 2 ? "\xE4\xB8" : "\xF0\x9F";  // the text ends inside a character
+    tran.Utf8ToGbk(text.c_str(), out);
+    ASSERT_EQ(out, text.empty() ? "" : model::Convert(text.c_str(), *dict, pairs, byId))
+        << testing::PrintToString(text);
+  }
+}
