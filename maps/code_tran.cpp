@@ -11,7 +11,6 @@
 #include "platform.h"
 #include "resource_set.h"
 #include "text_fields.h"
-#include "utf8_walk.h"
 #include "word_list.h"
 
 CCodeTran* g_pCodeTran = nullptr;
@@ -26,7 +25,7 @@ inline bool IsMarker(const char* t, size_t len) { return len == 2 && t[0] == '^'
 // copied as unconverted).
 template <class Target>
 void ConvertText(const char* text, std::string& outString, const CPDAT* dict, const Target& target,
-                 std::vector<CCodeTran::SourceSpan>* kept = nullptr, bool wholeChars = false) {
+                 std::vector<CCodeTran::SourceSpan>* kept = nullptr) {
   text = text_fields::SkipBom(text);
   const size_t n = std::strlen(text);
   convert_loop::Appender out(outString, n);
@@ -64,8 +63,7 @@ void ConvertText(const char* text, std::string& outString, const CPDAT* dict, co
   convert_loop::ConvertText(text, n, out, dict, piece, [&] { prevMarker = false; },
                             [&](size_t from, size_t to) {
                               if (kept && to > from) kept->push_back({from, to, false});
-                            },
-                            wholeChars);
+                            });
   out.Finish();
 }
 
@@ -106,10 +104,7 @@ CCodeTran::CCodeTran(const std::string& dir) {
     if (failed == kUtf2Gbk && (failed = LoadParts(parts, kUtf2Gbk + 1)) < parts.size())
       WriteErrorLog(parts[failed].Path() + " cannot load!\n");
   }
-  if (CanUtf8ToGbk()) {
-    BuildTargets(m_pUTF2GBK.get(), m_pGBKList.get(), m_pUTF2GBK->GetIndexSize(), m_Utf8ToGbkTargets);
-    m_bUtf8ByCharacters = utf8walk::Utf8WalkIsExact(*m_pUTF8Dict);
-  }
+  if (CanUtf8ToGbk()) BuildTargets(m_pUTF2GBK.get(), m_pGBKList.get(), m_pUTF2GBK->GetIndexSize(), m_Utf8ToGbkTargets);
   if (CanGbkToUtf8()) BuildTargets(m_pGBK2UTF.get(), m_pUTF8List.get(), m_pGBK2UTF->GetIndexSize(), m_GbkToUtf8Targets);
 }
 
@@ -143,8 +138,7 @@ const char* CCodeTran::Convert(const char* text, std::string& out, const CPDAT* 
 }
 
 const char* CCodeTran::ConvertWith(const char* text, std::string& out, const CPDAT* dict,
-                                   const std::vector<TargetWord>& targets, std::vector<SourceSpan>* spans,
-                                   bool wholeChars) {
+                                   const std::vector<TargetWord>& targets, std::vector<SourceSpan>* spans) {
   out.clear();
   if (spans) spans->clear();
   if (!text || !dict) return out.c_str();
@@ -155,7 +149,7 @@ const char* CCodeTran::ConvertWith(const char* text, std::string& out, const CPD
     word = table[id].word;
     len = table[id].length;
     return true;
-  }, spans, wholeChars);
+  }, spans);
   return out.c_str();
 }
 
@@ -166,7 +160,7 @@ const char* CCodeTran::Utf8ToGbk(const char* text, std::string& out, std::vector
     return out.c_str();
   }
   if (!CanUtf8ToGbk()) return Convert(text, out, m_pUTF8Dict.get(), m_pUTF2GBK.get(), m_pGBKList.get());
-  return ConvertWith(text, out, m_pUTF8Dict.get(), m_Utf8ToGbkTargets, spans, m_bUtf8ByCharacters);
+  return ConvertWith(text, out, m_pUTF8Dict.get(), m_Utf8ToGbkTargets, spans);
 }
 
 const char* CCodeTran::GbkToUtf8(const char* text, std::string& out, std::vector<SourceSpan>* spans) const {

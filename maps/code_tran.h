@@ -65,11 +65,8 @@ class CCodeTran {
 
  private:
   // Convert with the map and list folded into `targets` (index: source id).
-  // wholeChars: walk the text by UTF-8 characters (the dictionary passed
-  // utf8walk::Utf8WalkIsExact).
   static const char* ConvertWith(const char* text, std::string& out, const CPDAT* dict,
-                                 const std::vector<TargetWord>& targets, std::vector<SourceSpan>* spans,
-                                 bool wholeChars = false);
+                                 const std::vector<TargetWord>& targets, std::vector<SourceSpan>* spans);
 
   std::unique_ptr<CPDAT> m_pGBKDict;
   std::unique_ptr<CWordList> m_pGBKList;
@@ -80,8 +77,6 @@ class CCodeTran {
   // Built once at load from the loaded maps and lists (which they point into).
   std::vector<TargetWord> m_Utf8ToGbkTargets;
   std::vector<TargetWord> m_GbkToUtf8Targets;
-  // The UTF-8 dictionary is walked by characters (proved exact at load).
-  bool m_bUtf8ByCharacters = false;
 };
 
 // The process-wide translator that command 7 creates; null until then.

@@ -14,7 +14,6 @@
 #include "pdat.h"
 #include "protected_spans.h"
 #include "segment_walk.h"
-#include "utf8_walk.h"
 
 namespace convert_loop {
 
@@ -27,13 +26,8 @@ namespace convert_loop {
 template <class Piece>
 class TokenPieces {
  public:
-  // wholeChars: the walk reads whole UTF-8 characters (utf8walk).
-  TokenPieces(const CPDAT* dict, Piece& piece, bool wholeChars = false)
-      : dict_(dict),
-        piece_(piece),
-        walkMisses_(dict->WalkMissesAreSearchMisses()),
-        wholeChars_(wholeChars),
-        spaceId_(dict->SearchN(" ", 1)) {}
+  TokenPieces(const CPDAT* dict, Piece& piece)
+      : dict_(dict), piece_(piece), walkMisses_(dict->WalkMissesAreSearchMisses()), spaceId_(dict->SearchN(" ", 1)) {}
 
   // The walk puts a token's bytes in pieces, all from the text, and ends it
   // with its id.
@@ -53,14 +47,6 @@ class TokenPieces {
   }
 
   [[gnu::noinline]] void OtherToken(size_t len, int32_t id) {
-    // One unknown character of several bytes: the byte walk gives its bytes
-    // one by one, each unknown, and SearchN is not asked (it would drop a
-    // byte-order mark).
-    if (wholeChars_ && id < 0 && len > 1 &&
-        utf8walk::CharLength(reinterpret_cast<const unsigned char*>(begin_), 0, len) == len) {
-      piece_(begin_, len, -1);
-      return;
-    }
     if (len == 1 && static_cast<unsigned char>(*begin_) > ' ') piece_(begin_, 1, dict_->SearchN(begin_, 1));
     else Token(begin_, len, id);
   }
@@ -107,7 +93,6 @@ class TokenPieces {
   const CPDAT* dict_;
   Piece& piece_;
   const bool walkMisses_;  // the walk's -1 needs no second look
-  const bool wholeChars_;
   const int32_t spaceId_;   // SearchN of a single space
   const char* begin_ = nullptr;
   size_t length_ = 0;
@@ -164,13 +149,12 @@ class Appender {
 // spans copied, each plain segment's tokens handed to piece(t, len, id) as
 // TokenPieces does. `startSegment` is called before each plain segment;
 // `copied(from, to)` after a protected span was copied into out[from, to).
-// wholeChars: the dictionary passed utf8walk::Utf8WalkIsExact.
 template <class Out, class Piece, class Start, class Copied>
 void ConvertText(const char* text, size_t n, Out& out, const CPDAT* dict, Piece&& piece, Start&& startSegment,
-                 Copied&& copied, bool wholeChars = false) {
+                 Copied&& copied) {
   ProtectedSpans spans(text, n);
   TextPiece part;
-  TokenPieces<std::remove_reference_t<Piece>> pieces(dict, piece, wholeChars);
+  TokenPieces<std::remove_reference_t<Piece>> pieces(dict, piece);
   while (spans.Next(part)) {
     if (part.isProtected) {
       out.append(part.data, part.size);
@@ -178,8 +162,7 @@ void ConvertText(const char* text, size_t n, Out& out, const CPDAT* dict, Piece&
       continue;
     }
     startSegment();
-    if (!wholeChars || !utf8walk::SegmentUtf8(*dict, part.data, part.size, pieces))
-      segwalk::SegmentText(*dict, part.data, part.size, TextEncoding::kBytes, pieces);
+    segwalk::SegmentText(*dict, part.data, part.size, TextEncoding::kBytes, pieces);
     if (part.lineEnd) out += part.lineEnd;
   }
 }
