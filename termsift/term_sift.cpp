@@ -288,11 +288,14 @@ void CTermSift::AddToStats(const UnitCounts& unit) {
   for (const auto& [id, count] : unit) {
     const Entry& e = TermOf(id);
     Stat*& cached = statOf_[static_cast<std::size_t>(id)];
-    if (cached == nullptr) cached = &stats_[e.first];
-    Stat& s = *cached;
-    s.cls = e.second.cls;
-    s.weight = e.second.weight;
-    s.count += count;
+    if (cached == nullptr) {
+      // The entry takes the term's class and weight once per automaton:
+      // they change only with the dictionary, which makes a new one.
+      cached = &stats_[e.first];
+      cached->cls = e.second.cls;
+      cached->weight = e.second.weight;
+    }
+    cached->count += count;
   }
 }
 
@@ -486,8 +489,14 @@ bool CTermSift::ScanFile(const std::string& file, std::string& out) {
   out.clear();
   for (const auto& c : ByScore(std::move(unit))) {
     const Entry& e = TermOf(c.first);
-    out += EscapeField(e.first, scheme_) + '\t' + EscapeField(e.second.cls, scheme_) + '\t' +
-           std::to_string(c.second) + '\t' + FormatNumber(Score(c)) + '\n';
+    out += EscapeField(e.first, scheme_);
+    out += '\t';
+    out += EscapeField(e.second.cls, scheme_);
+    out += '\t';
+    out += std::to_string(c.second);
+    out += '\t';
+    out += FormatNumber(Score(c));
+    out += '\n';
   }
   return true;
 }
