@@ -41,6 +41,12 @@ int HexDigit(char c) {
 
 std::string EscapeField(const std::string& raw, CharScheme scheme) {
   static const char kHex[] = "0123456789ABCDEF";
+  // Most fields need no escape at all: then they are copied whole.
+  const bool doubleByte = scheme != CharScheme::kUtf8;
+  if (std::none_of(raw.begin(), raw.end(), [doubleByte](char c) {
+        return c == '\\' || c == '\t' || c == '\n' || c == '\r' || (doubleByte && static_cast<std::uint8_t>(c) >= 0x81);
+      }))
+    return raw;
   std::string out;
   out.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
