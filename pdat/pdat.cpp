@@ -6,7 +6,8 @@
 #include <new>
 #include <string>
 
-#include "build_tree.h"
+#include "build_state.h"
+#include "cell_array.h"
 #include "daily_log.h"
 #include "file_problem.h"
 #include "links.h"
@@ -17,9 +18,13 @@
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the file is the little-endian memory image");
 
 CPDAT::CPDAT(int32_t mode)
-    : m_pRoot(new PDATBuildTree), m_pLinks(new PDATLinks), m_CodeIndex(65536, -1), m_CodeCounter(65536, 0), m_nMode(mode) {}
+    : m_pBuild(new PDATBuildState), m_pLinks(new PDATLinks), m_pCells(new PDATCellArray), m_CodeIndex(65536, -1), m_nMode(mode) {}
 
 CPDAT::~CPDAT() = default;
+
+const PDATCell* CPDAT::Cells() const { return m_pCells->empty() ? nullptr : m_pCells->data(); }
+
+void CPDAT::CellsChanged() { m_pLinks->Assign(m_pCells->data(), m_nSize, m_CodeIndex.data(), m_nMode); }
 
 bool CPDAT::Save(const char* path) const {
   OutputFile out;
@@ -29,7 +34,7 @@ bool CPDAT::Save(const char* path) const {
   std::fwrite(m_CodeIndex.data(), 4, 65536, fp);
   std::fwrite(&m_nSize, 4, 1, fp);
   std::fwrite(&count, 4, 1, fp);
-  if (!m_pCells.empty()) std::fwrite(m_pCells.data(), sizeof(PDATCell), static_cast<size_t>(m_nSize) + 1, fp);
+  if (!m_pCells->empty()) std::fwrite(m_pCells->data(), sizeof(PDATCell), static_cast<size_t>(m_nSize) + 1, fp);
   std::fwrite(&m_nMode, 4, 1, fp);
   return out.Commit();
 }
@@ -46,7 +51,7 @@ bool CPDAT::Load(const char* path) {
   std::vector<int32_t> codeIndex(65536);
   int32_t header[2] = {0, 0};
   int32_t mode = -1;
-  std::vector<PDATCell, UninitAllocator<PDATCell>> cells;
+  PDATCellArray cells;
   auto damaged = [path](const std::string& why) { file_problem::Damaged(path, why); };
   if (length < 0) {
     file_problem::Unusable(path, "no regular file: its size cannot be told");
@@ -97,8 +102,8 @@ bool CPDAT::Load(const char* path) {
   m_CodeIndex.swap(codeIndex);
   m_nSize = header[0];
   m_nWordCount = (m_nWordCount & 0xFFFFFFFF00000000ull) | static_cast<uint32_t>(header[1]);
-  m_pCells.swap(cells);
+  m_pCells->swap(cells);
   m_nMode = mode;
-  m_pLinks->Assign(m_pCells.data(), m_nSize, m_CodeIndex.data(), m_nMode);
+  CellsChanged();
   return true;
 }
