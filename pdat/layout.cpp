@@ -18,7 +18,6 @@ class Layout {
     PlaceRoot();
     while (!pending_.Empty()) PlaceChildren(pending_.Top());
     PDATLayoutResult r;
-    r.capacity = static_cast<int32_t>(cells_.size());
     r.size = size_;
     tree_ = PDATFlatTree();
     cells_.resize(static_cast<size_t>(size_) + 1);

@@ -7,6 +7,7 @@
 
 #include "fixtures.h"
 #include "id_maps.h"
+#include "random_text.h"
 #include "literal_model.h"
 #include "test_util.h"
 
@@ -90,10 +91,8 @@ TEST_F(ConvertTest, EdgeCases) {
 std::string RandomText(std::mt19937& rng) {
   static const char* kPieces[] = {"x", "y", "z", "w", "q", "中", "国", "无", "丢", "远", "甲", "乙", "^", "^^", " ",
                                   "\t", "\r", "\n", "\r\n", "\xEF\xBB\xBF", "\xB0", "ab", "中国", "-", "."};
-  std::string t;
-  const int n = static_cast<int>(rng() % 40);
-  for (int i = 0; i < n; ++i) t += kPieces[rng() % (sizeof kPieces / sizeof *kPieces)];
-  return t;
+  const size_t n = rng() % 40;
+  return testutil::RandomText(rng, kPieces, n);
 }
 
 TEST_F(ConvertTest, MatchesLiteralModelOnRandomTexts) {
