@@ -24,9 +24,10 @@ class NoClient:
         raise AssertionError(f"client.{name} used before the arguments were checked")
 
 
-@pytest.fixture(scope="module")
+@pytest.fixture
 def nanny_client():
-    # One worker process under a nanny, which starts a new one when it dies.
+    # One worker process under a nanny, which starts a new one when it dies;
+    # a cluster per test, so that no test inherits a worker another ended.
     with distributed.LocalCluster(n_workers=1, threads_per_worker=1, processes=True, dashboard_address=":0",
                                   silence_logs=50) as cluster, distributed.Client(cluster) as c:
         yield c
@@ -123,13 +124,16 @@ def test_a_task_past_its_timeout_fails_and_the_others_are_done(built, nanny_clie
 
 
 def test_a_worker_killed_mid_file_leaves_no_temporary_file(built, nanny_client, tmp_path):
-    # The input is a pipe this test writes to: the task has begun its result
-    # file and waits for the rest of the text when its worker is killed; the
-    # task then runs again on the worker the nanny starts.
+    # The input is a link to a pipe this test writes to: the task has begun
+    # its result file and waits for more text when its worker is killed.
+    # The link then leads to a plain file, which the task reads when it
+    # runs again on the worker the nanny starts.
     (tmp_path / "in").mkdir()
     (tmp_path / "out").mkdir()
-    pipe = fifo(tmp_path / "in" / "piped.txt")
-    lines = TEXT.splitlines(keepends=True)
+    pipe = fifo(tmp_path / "pipe")
+    (tmp_path / "whole.txt").write_bytes(TEXT)
+    link = tmp_path / "in" / "piped.txt"
+    link.symlink_to(pipe)
     seen = {}
 
     def open_writer(deadline):
@@ -141,38 +145,35 @@ def test_a_worker_killed_mid_file_leaves_no_temporary_file(built, nanny_client, 
                     raise
                 time.sleep(0.02)
 
+    def workers():
+        return set(nanny_client.scheduler_info()["workers"])
+
     def feed():
-        deadline = time.monotonic() + 60
+        deadline = time.monotonic() + 120
         fd = open_writer(deadline)
         os.set_blocking(fd, True)
-        # Enough lines for the result's buffer to reach its file.
+        # The text is read in windows of some megabytes: the result file is
+        # begun once one is full.
+        chunk = TEXT * ((1 << 20) // len(TEXT))
         while not leftovers(tmp_path / "out") and time.monotonic() < deadline:
-            try:
-                os.write(fd, b"".join(lines) * 20)
-            except BrokenPipeError:
-                break
-            time.sleep(0.05)
+            os.write(fd, chunk)
+            time.sleep(0.01)
         seen["temporary"] = leftovers(tmp_path / "out")
+        (tmp_path / "new").symlink_to(tmp_path / "whole.txt")
+        os.replace(tmp_path / "new", link)
+        killed = workers()
         nanny_client.run(corpus._end_worker, os.getpid(), wait=False)
-        # Until the killed reader is gone, the pipe is still its.
-        while time.monotonic() < deadline:
-            try:
-                os.write(fd, b"\n")
-            except BrokenPipeError:
-                break
+        # Open, the pipe keeps the killed reader waiting until it is gone.
+        while workers() & killed and time.monotonic() < deadline:
             time.sleep(0.05)
-        os.close(fd)
-        fd = open_writer(deadline)  # the task again, on the new worker
-        os.set_blocking(fd, True)
-        os.write(fd, TEXT)
         os.close(fd)
 
     feeder = threading.Thread(target=feed)
     feeder.start()
     try:
-        results = corpus.segment_files(built / "GBK.pdat", [pipe], tmp_path / "out", client=nanny_client)
+        results = corpus.segment_files(built / "GBK.pdat", [link], tmp_path / "out", client=nanny_client)
     finally:
-        feeder.join(90)
+        feeder.join(150)
     assert seen["temporary"], "the task had not begun its result file"
     assert results[0]["ok"], results
     want = lexforge.segment_file(built / "GBK.pdat", SAMPLES / "text.gbk.txt", tmp_path / "want.seg")
