@@ -15,7 +15,6 @@
 #include "bindings.h"
 #include "char_walks.h"
 #include "dict_encoding.h"
-#include "characters_arg.h"
 #include "dict_words.h"
 #include "pdat.h"
 #include "str_tokens.h"
@@ -216,10 +215,7 @@ class Dictionary {
   // otherwise; bytes keep the tokens of lexforge command 6.
   py::list Segment(const py::handle& text, const py::object& encoding, const py::object& characters,
                    const char* errors) const {
-    // characters='utf-8' without an encoding says how to encode the str too.
-    const bool named = py::isinstance<py::str>(characters) && characters.cast<std::string>() != "bytes";
-    const std::string codec = IsAuto(encoding) && named ? CodecName(characters.cast<std::string>()) : CodecOf(encoding);
-    const TextEncoding walk = WalkEncoding(characters, codec, IsStr(text));
+    const auto [codec, walk] = Walk(encoding, characters, IsStr(text));
     const std::string t = TextBytes(text, codec.c_str(), errors);
     std::vector<size_t> ends;
     {
@@ -264,6 +260,15 @@ class Dictionary {
       SegmentEndsEncoded(*dict_, walk, data, n, ends->ends);
     }
     return py::memoryview(py::cast(std::move(ends)));
+  }
+
+  // The codec and the walk of a segmentation: characters='utf-8' without an
+  // encoding says how to encode a str too.
+  TextWalk Walk(const py::object& encoding, const py::object& characters, bool str) const {
+    const bool named = py::isinstance<py::str>(characters) && characters.cast<std::string>() != "bytes";
+    std::string codec = IsAuto(encoding) && named ? CodecName(characters.cast<std::string>()) : CodecOf(encoding);
+    const TextEncoding walk = WalkEncoding(characters, codec, str);
+    return {std::move(codec), walk};
   }
 
   // (id, word) by id, rebuilt from the cells; modes 0 and 2 give the forms
@@ -429,6 +434,11 @@ void RegisterDictionary(py::module_& m) {
                              "Character mode: DOUBLE_BYTE, BYTE or NORMALISING.")
       .def_property_readonly("size", [](const Dictionary& d) { return d.dict().GetSize(); },
                              "Highest cell index in use (the cells of the double array; len() is the words).");
+}
+
+TextWalk DictionaryWalk(const py::handle& dictionary, const py::object& encoding, const py::object& characters,
+                        bool str) {
+  return dictionary.cast<const Dictionary&>().Walk(encoding, characters, str);
 }
 
 std::string DictionaryEncoding(const py::handle& dictionary) { return dictionary.cast<const Dictionary&>().Encoding(); }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "bindings.h"
-#include "characters_arg.h"
 #include "lexicon_files.h"
 #include "pdat.h"
 #include "pos.h"
@@ -73,13 +72,15 @@ std::shared_ptr<const ProbablePath> PathFor(const py::object& self, const py::ob
   return path;
 }
 
-// Token ends (and ids) of `text` by the most probable path.
+// Token ends (and ids) of `text` by the most probable path; `codec` gets
+// the encoding the tokens decode with.
 std::string CutText(const py::object& self, const py::handle& text, const py::object& unigram,
-                    const py::object& characters, const char* encoding, std::vector<size_t>& ends,
-                    std::vector<int32_t>* ids) {
-  const TextEncoding walk = CharactersArg(characters, encoding, DictionaryOf(self));
-  const std::shared_ptr<const ProbablePath> path = PathFor(self, unigram, walk);
-  std::string t = TextBytes(text, encoding);
+                    const py::object& characters, const py::object& encoding, const char* errors,
+                    std::string& codec, std::vector<size_t>& ends, std::vector<int32_t>* ids) {
+  TextWalk how = DictionaryWalk(self, encoding, characters, IsStr(text));
+  const std::shared_ptr<const ProbablePath> path = PathFor(self, unigram, how.walk);
+  std::string t = TextBytes(text, how.codec.c_str(), errors);
+  codec = std::move(how.codec);
   {
     py::gil_scoped_release release;
     // Many short texts (one call per sentence) are the usual use: the
@@ -90,19 +91,20 @@ std::string CutText(const py::object& self, const py::handle& text, const py::ob
   return t;
 }
 
-py::list Tokens(const std::string& t, const std::vector<size_t>& ends, bool asStr, const char* encoding) {
-  if (asStr) return StrTokens(t, ends, encoding);
+py::list Tokens(const std::string& t, const std::vector<size_t>& ends, bool asStr, const std::string& codec) {
+  if (asStr) return StrTokens(t, ends, codec.c_str());
   py::list tokens;
   size_t from = 0;
-  for (size_t e : ends) tokens.append(Result(t.data() + from, e - from, false, encoding)), from = e;
+  for (size_t e : ends) tokens.append(Result(t.data() + from, e - from, false, codec.c_str())), from = e;
   return tokens;
 }
 
 py::list Cut(const py::object& self, const py::handle& text, const py::object& unigram,
-             const py::object& characters, const char* encoding) {
+             const py::object& characters, const py::object& encoding, const char* errors) {
   std::vector<size_t> ends;
-  const std::string t = CutText(self, text, unigram, characters, encoding, ends, nullptr);
-  return Tokens(t, ends, IsStr(text), encoding);
+  std::string codec;
+  const std::string t = CutText(self, text, unigram, characters, encoding, errors, codec, ends, nullptr);
+  return Tokens(t, ends, IsStr(text), codec);
 }
 
 // tag_names: None, a mapping of numbers to names, or the path of a table of
@@ -126,8 +128,8 @@ std::unique_ptr<TagNames> NamesArg(const py::object& tagNames) {
 }
 
 py::list CutTagged(const py::object& self, const py::handle& text, const py::object& unigram,
-                   const py::object& posArg, const py::object& characters, const char* encoding,
-                   const py::object& tagNames, bool allTags) {
+                   const py::object& posArg, const py::object& characters, const py::object& encoding,
+                   const char* errors, const py::object& tagNames, bool allTags) {
   const py::object posObject = Loaded<CPOS>(posArg, g_types->pos, "part-of-speech file");
   const CPOS& pos = posObject.cast<const CPOS&>();
   const std::string misfit = PosMisfit(DictionaryOf(self), pos);
@@ -135,8 +137,9 @@ py::list CutTagged(const py::object& self, const py::handle& text, const py::obj
   const std::unique_ptr<TagNames> names = NamesArg(tagNames);
   std::vector<size_t> ends;
   std::vector<int32_t> ids;
-  const std::string t = CutText(self, text, unigram, characters, encoding, ends, &ids);
-  const py::list tokens = Tokens(t, ends, IsStr(text), encoding);
+  std::string codec;
+  const std::string t = CutText(self, text, unigram, characters, encoding, errors, codec, ends, &ids);
+  const py::list tokens = Tokens(t, ends, IsStr(text), codec);
   py::list pairs(ends.size());
   for (size_t k = 0; k < ends.size(); ++k) {
     const std::string tag = TagText(pos, ids[k], allTags, names.get());
@@ -151,21 +154,24 @@ void RegisterProbableCut(py::module_& m) {
   g_types = new Types{m.attr("Unigram"), m.attr("PartOfSpeech")};
   g_paths = new std::vector<CachedPath>();
   py::object cls = m.attr("Dictionary");
-  const char* enc = kDefaultEncoding;
+  const char* kAuto = "auto";
   cls.attr("cut") = py::cpp_function(
       &Cut, py::name("cut"), py::is_method(cls), py::arg("text"), py::arg("unigram"), py::kw_only(),
-      py::arg("characters") = false, py::arg("encoding") = enc,
+      py::arg("characters") = py::none(), py::arg("encoding") = kAuto, py::arg("errors") = "strict",
       "The text cut by the most probable path into a list of tokens: at each\n"
       "character the candidates are the words beginning there whose frequency in\n"
       "the unigram table is above 0, or the one character where there is none\n"
       "(counting as frequency 1); the path with the greatest sum of\n"
       "log(frequency) - log(total) wins, of equal sums the longer token first.\n"
       "unigram: a Unigram of this dictionary (lexforge 3) or its path; the\n"
-      "weights of the last few tables are kept between calls. characters as for\n"
-      "segment. ValueError for a table of another dictionary.");
+      "weights of the last few tables are kept between calls. characters,\n"
+      "encoding and errors as for segment: by default a str is encoded with the\n"
+      "dictionary's encoding and read by its whole characters, bytes byte by\n"
+      "byte. ValueError for a table of another dictionary.");
   cls.attr("cut_tagged") = py::cpp_function(
       &CutTagged, py::name("cut_tagged"), py::is_method(cls), py::arg("text"), py::arg("unigram"),
-      py::arg("pos"), py::kw_only(), py::arg("characters") = false, py::arg("encoding") = enc,
+      py::arg("pos"), py::kw_only(), py::arg("characters") = py::none(), py::arg("encoding") = kAuto,
+      py::arg("errors") = "strict",
       py::arg("tag_names") = py::none(), py::arg("all_tags") = false,
       "cut, each token as (token, tag): the first tag of its word in pos (a\n"
       "PartOfSpeech of this dictionary, lexforge 5, or its path), all of them\n"

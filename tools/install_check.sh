@@ -162,4 +162,25 @@ assert lexforge.corpus.__file__.startswith(sys.argv[1]), lexforge.corpus.__file_
 r = lexforge.segment_files(d, ["text.gbk.txt"], "corpus.out", format="lexforge6")[0]
 assert r["ok"] and open("corpus.out/text.gbk.txt.seg", "rb").read() == want, r
 PY
+echo "== pip install --no-build-isolation of the checkout into a fresh virtual environment"
+# Offline: the build uses the interpreter's own setuptools and pybind11 and
+# builds only the module's CMake target.
+"$python" -m venv --system-site-packages "$work/venv"
+mkdir "$work/src"
+tar -C "$root" --exclude=./build --exclude='./build-*' --exclude=./out --exclude=./.git -cf - . | tar -C "$work/src" -xf -
+(cd "$work" && "$work/venv/bin/python" -m pip install -q --no-build-isolation --no-index ./src >"$work/pip.log" 2>&1) ||
+  { tail -n 30 "$work/pip.log" >&2; fail "pip install of the checkout"; }
+"$work/venv/bin/python" - "$work/venv" <<'PY'
+import os
+import sys
+import lexforge
+assert lexforge.__file__.startswith(sys.argv[1]), lexforge.__file__
+here = os.path.dirname(lexforge.__file__)
+assert os.path.exists(os.path.join(here, "py.typed")) and os.path.exists(os.path.join(here, "_lexforge.pyi")), "no stubs"
+d = lexforge.Dictionary.load("words.pdat")
+text = open("text.gbk.txt", "rb").read()
+want = open("text.seg", "rb").read()
+assert b"".join(t + b"\t" for t in d.segment(text)) + b"\n" == want, "segment differs from lexforge 6"
+print("pip-installed lexforge", lexforge.__version__, "in", here + ":", " | ".join(d.segment(text.decode("gbk"))[:6]))
+PY
 echo "install check: ok"

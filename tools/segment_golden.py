@@ -28,6 +28,8 @@ import lexforge
 import lexforge.corpus as corpus
 
 SOURCE = pathlib.Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(SOURCE / "python" / "tests"))
+from support.dask_standin import InProcessClient  # noqa: E402
 SAMPLES = SOURCE / "samples"
 BIN = pathlib.Path(os.environ.get("LEXFORGE_BIN_DIR", SOURCE / "build" / "bin")).resolve()
 ENCODINGS = (None, "bytes", "gbk", "utf-8")
@@ -96,20 +98,6 @@ def build_dictionaries(root, words):
         lexforge.Dictionary.build(words + extra, mode=mode).save(root / f"{name}.pdat")
         out[name] = root / f"{name}.pdat"
     return out
-
-
-class InProcessClient:
-    """What lexforge.corpus asks of a distributed.Client, run here."""
-
-    class Done:
-        def __init__(self, value):
-            self.value = value
-
-        def result(self):
-            return self.value
-
-    def map(self, task, *columns, pure=True, **kwargs):
-        return [self.Done(task(*args, **kwargs)) for args in zip(*columns)]
 
 
 def result_fields(r, root):

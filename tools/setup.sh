@@ -10,7 +10,8 @@ case ${1-} in -h | --help)
 esac
 packages=(cmake ninja-build g++ make libgtest-dev libgmock-dev python3)
 if [ "${LEXFORGE_PYTHON:-ON}" != OFF ]; then
-  packages+=(python3-dev pybind11-dev python3-pybind11 python3-pytest python3-dask python3-distributed)
+  packages+=(python3-dev pybind11-dev python3-pybind11 python3-pytest python3-dask python3-distributed
+    python3-venv python3-pip python3-setuptools)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -11,18 +11,28 @@ place). Only paths and the per-file results pass through the scheduler.
 Each worker process loads a dictionary once and keeps it (read-only) for
 all the files it is given; its threads share it.
 
+The caller sees the same paths too: relative paths are made absolute here
+(against this process's working directory) before any task is sent, the
+dictionary is checked here (it must exist and load) before a cluster is
+used, and temporary files left in out_dir by tasks that were lost with
+their worker are removed here at the end.
+
 A result file appears only complete (written beside its target and then
 renamed); out_dir is created when missing (its parent must exist), and
 nothing is written outside it. A file that fails - missing, unreadable, its
-result not writable - is reported in its result ("ok" False, "error" the
-reason) and the others are still done.
+result not writable, its task over `timeout` seconds - is reported in its
+result ("ok" False, "error" the reason) and the others are still done. When
+the cluster has had no worker for `no_worker_timeout` seconds, NoWorkersError
+is raised instead of waiting on.
 
 Command line (see --help):
     python3 -m lexforge.corpus segment [--scheduler ADDRESS] DICT.pdat OUT FILE...
     python3 -m lexforge.corpus scan [--scheduler ADDRESS] DICT_DIR ENCODING OUT FILE...
 """
 import argparse
+import asyncio
 import contextlib
+import glob
 import os
 import socket
 import sys
@@ -31,7 +41,11 @@ import time
 
 from . import _lexforge
 
-__all__ = ["segment_files", "scan_files", "output_paths"]
+__all__ = ["segment_files", "scan_files", "output_paths", "NoWorkersError"]
+
+
+class NoWorkersError(RuntimeError):
+    """The cluster has had no worker for longer than no_worker_timeout."""
 
 # Walks segment_files offers: None and "bytes" read the text byte by byte
 # as lexforge 6 does, "gbk" and "utf-8" by whole characters.
@@ -40,7 +54,7 @@ FORMATS = ("lines", "lexforge6")
 
 # What a worker process keeps between tasks.
 _lock = threading.Lock()
-_dictionaries = {}  # (absolute path, mtime, size) -> Dictionary
+_dictionaries = {}  # (absolute path, device, inode, size, mtime) -> Dictionary
 _sifts = {}         # (absolute dict_dir, encoding) -> TermSift; one at a time
 
 
@@ -56,7 +70,9 @@ def output_paths(paths, out_dir, suffix):
 
 def _dictionary(path):
     st = os.stat(path)
-    key = (os.path.abspath(path), st.st_mtime_ns, st.st_size)
+    # A dictionary rebuilt at the same path is a new file (renamed over the
+    # old one), so the inode tells it apart even when size and time agree.
+    key = (os.path.abspath(path), st.st_dev, st.st_ino, st.st_size, st.st_mtime_ns)
     with _lock:
         d = _dictionaries.get(key)
         if d is None:
@@ -137,18 +153,122 @@ def _client_for(client, workers=None):
         yield c
 
 
-def _run(client, task, paths, outputs, failed_counts, **kwargs):
-    futures = client.map(task, paths, outputs, pure=False, **kwargs)
-    results = []
-    for path, output, future in zip(paths, outputs, futures):
+# Temporary files of the library's atomic outputs are named after their
+# target: TARGET.lexforge-tmp-XXXXXX.
+_TEMPORARY = ".lexforge-tmp-"
+
+
+def _remove_temporaries(outputs):
+    """Removes what tasks killed with their worker left beside our outputs."""
+    for output in outputs:
+        for leftover in glob.glob(glob.escape(output) + _TEMPORARY + "*"):
+            with contextlib.suppress(OSError):
+                os.remove(leftover)
+
+
+def _executing(dask_worker):
+    """The keys of the tasks running on a worker now."""
+    return [ts.key for ts in dask_worker.state.executing]
+
+
+async def _end_worker(pid):
+    # A worker of another process is ended so that a task past its time
+    # writes nothing more (its nanny starts a new one); one running in the
+    # caller's own process cannot be.
+    if os.getpid() != pid:
+        os._exit(1)
+
+
+def _wait(client, futures, timeout, no_worker_timeout, failed):
+    """Waits for the futures; returns {index: failed result} of the tasks
+    that ran past `timeout` seconds. NoWorkersError when the cluster has no
+    worker for `no_worker_timeout` seconds."""
+    pending = {f.key: k for k, f in enumerate(futures) if not f.done()}
+    if not pending:
+        return {}
+    from distributed import wait
+    started = {}   # key -> (time first seen running, worker address)
+    timed_out = {}
+    no_workers_since = None
+    poll = 0.5 if timeout is None else min(0.5, max(0.05, timeout / 4))
+    while pending:
         try:
-            results.append(future.result())
-        except Exception as e:  # a worker lost with the task, say
-            results.append(_failed(path, output, f"{os.fspath(path)}: task failed: {e!r}", **failed_counts))
-    return results
+            wait([futures[k] for k in pending.values()], timeout=poll, return_when="FIRST_COMPLETED")
+        except (TimeoutError, asyncio.TimeoutError):  # nothing finished within poll
+            pass
+        pending = {key: k for key, k in pending.items() if not futures[k].done()}
+        if not pending:
+            break
+        now = time.monotonic()
+        workers = client.scheduler_info().get("workers", {})
+        if workers:
+            no_workers_since = None
+        elif no_workers_since is None:
+            no_workers_since = now
+        elif no_worker_timeout is not None and now - no_workers_since >= no_worker_timeout:
+            client.cancel([futures[k] for k in pending.values()])
+            raise NoWorkersError(f"no worker left on the cluster for {no_worker_timeout:g} s; "
+                                 f"{len(pending)} of {len(futures)} files not done")
+        if timeout is None or not workers:
+            continue
+        running = client.run(_executing, on_error="return")
+        for address, keys in running.items():
+            for key in keys if isinstance(keys, list) else ():
+                # First seen running, or running again elsewhere after its
+                # worker was lost: its time starts now.
+                if key in pending and started.get(key, (0, None))[1] != address:
+                    started[key] = (now, address)
+        for key, (since, address) in list(started.items()):
+            if key in pending and now - since > timeout:
+                k = pending.pop(key)
+                futures[k].cancel()
+                timed_out[k] = failed(k, f"timed out after {timeout:g} s")
+                client.run(_end_worker, os.getpid(), workers=[address], wait=False)
+    return timed_out
 
 
-def segment_files(dictionary_path, paths, out_dir, *, encoding=None, client=None, format="lines", separator=" "):
+def _run(client, task, paths, outputs, failed_counts, timeout=None, no_worker_timeout=None, **kwargs):
+    futures = client.map(task, paths, outputs, pure=False, **kwargs)
+
+    def failed(k, why):
+        return _failed(paths[k], outputs[k], f"{os.fspath(paths[k])}: {why}", **failed_counts)
+
+    try:
+        timed_out = _wait(client, futures, timeout, no_worker_timeout, failed)
+        results = []
+        for k, future in enumerate(futures):
+            if k in timed_out:
+                results.append(timed_out[k])
+                continue
+            try:
+                results.append(future.result())
+            except Exception as e:  # a task that failed on every worker it was given, say
+                results.append(failed(k, f"task failed: {e!r}"))
+        return results
+    finally:
+        _remove_temporaries(outputs)
+
+
+def _absolute(paths, out_dir):
+    return [os.path.abspath(os.fspath(p)) for p in paths], os.path.abspath(os.fspath(out_dir))
+
+
+def _check_dictionary(dictionary_path):
+    """The dictionary's absolute path, once it loaded here: a missing or
+    damaged dictionary fails the call, not every file."""
+    path = os.path.abspath(os.fspath(dictionary_path))
+    try:
+        _lexforge.Dictionary.load(path)
+    except OSError as e:
+        raise (type(e)(e.errno, f"dictionary not readable: {e.strerror}", path) if e.errno else
+               type(e)(f"dictionary {path}: {e}")) from None
+    except ValueError as e:
+        raise ValueError(f"dictionary {e}" if path in str(e) else f"dictionary {path}: {e}") from None
+    return path
+
+
+def segment_files(dictionary_path, paths, out_dir, *, encoding=None, client=None, format="lines", separator=" ",
+                  timeout=None, no_worker_timeout=60.0):
     """Segments each file into out_dir/NAME.seg (NAME: the path's last component).
 
     dictionary_path: a .pdat file (lexforge 1); format "lines" (each line's
@@ -157,11 +277,17 @@ def segment_files(dictionary_path, paths, out_dir, *, encoding=None, client=None
     encoding None or "bytes" (the text is read byte by byte, as lexforge 6
     reads it), "gbk" or "utf-8" (whole characters, as `lexinspect segment
     --encoding`); client: a distributed.Client, else a LocalCluster (one worker
-    process per core) is started and closed.
+    process per core) is started and closed. timeout: seconds a file's task
+    may run (None: no limit); one past it is reported failed and its worker
+    process ended, so that it writes nothing more. no_worker_timeout: seconds
+    without any worker before NoWorkersError (None: wait on).
 
-    Returns, in the order of paths, {"path", "output", "ok", "bytes",
-    "output_bytes", "tokens", "error", "host"} per file. ValueError before
-    anything runs when two paths share a name or an argument is unusable.
+    Paths are made absolute here. Returns, in the order of paths, {"path",
+    "output", "ok", "bytes", "output_bytes", "tokens", "error", "host"} per
+    file ("path" and "output" absolute). Before anything runs:
+    FileNotFoundError (or the matching OSError) or ValueError for a
+    dictionary that is missing or does not load, ValueError when two paths
+    share a name or an argument is unusable.
     """
     if encoding not in SEGMENT_ENCODINGS:
         raise ValueError(f"encoding must be one of {SEGMENT_ENCODINGS}, not {encoding!r}")
@@ -169,16 +295,17 @@ def segment_files(dictionary_path, paths, out_dir, *, encoding=None, client=None
         raise ValueError(f"format must be one of {FORMATS}, not {format!r}")
     if not isinstance(separator, (str, bytes)):
         raise TypeError("separator must be str or bytes")
-    paths = [os.fspath(p) for p in paths]
+    paths, out_dir = _absolute(paths, out_dir)
     outputs = output_paths(paths, out_dir, ".seg")
     if not paths:
         return []
+    dictionary_path = _check_dictionary(dictionary_path)
     with _client_for(client) as c:
-        return _run(c, _segment_task, paths, outputs, {"tokens": 0}, dictionary_path=os.fspath(dictionary_path),
-                    fmt=format, separator=separator, encoding=encoding)
+        return _run(c, _segment_task, paths, outputs, {"tokens": 0}, timeout, no_worker_timeout,
+                    dictionary_path=dictionary_path, fmt=format, separator=separator, encoding=encoding)
 
 
-def scan_files(dict_dir, encoding, paths, out_dir, client=None):
+def scan_files(dict_dir, encoding, paths, out_dir, client=None, *, timeout=None, no_worker_timeout=60.0):
     """Scans each file for the terms of a TermSift dictionary directory.
 
     dict_dir: a directory holding the user dictionary (it must be writable
@@ -188,18 +315,26 @@ def scan_files(dict_dir, encoding, paths, out_dir, client=None):
     TAB class TAB count TAB score" per term, highest score first), the lines
     that TermSift.scan_dir writes for that file with top=0.
 
-    Returns, in the order of paths, {"path", "output", "ok", "bytes",
-    "output_bytes", "terms", "hits", "error", "host"} per file.
+    timeout and no_worker_timeout as for segment_files.
+
+    Paths are made absolute here. Returns, in the order of paths, {"path",
+    "output", "ok", "bytes", "output_bytes", "terms", "hits", "error",
+    "host"} per file. NotADirectoryError (or FileNotFoundError) before
+    anything runs when dict_dir is no directory.
     """
     if encoding not in (0, 1, 2, 3):
         raise ValueError(f"encoding must be 0, 1, 2 or 3, not {encoding!r}")
-    paths = [os.fspath(p) for p in paths]
+    paths, out_dir = _absolute(paths, out_dir)
     outputs = output_paths(paths, out_dir, ".scan")
     if not paths:
         return []
+    dict_dir = os.path.abspath(os.fspath(dict_dir))
+    if not os.path.isdir(dict_dir):
+        os.stat(dict_dir)  # FileNotFoundError, PermissionError, ... when it is not there
+        raise NotADirectoryError(f"dictionary directory {dict_dir}: not a directory")
     with _client_for(client) as c:
-        return _run(c, _scan_task, paths, outputs, {"terms": 0, "hits": 0}, dict_dir=os.fspath(dict_dir),
-                    encoding=encoding)
+        return _run(c, _scan_task, paths, outputs, {"terms": 0, "hits": 0}, timeout, no_worker_timeout,
+                    dict_dir=dict_dir, encoding=encoding)
 
 
 # ---------------------------------------------------------------- command line
@@ -218,6 +353,8 @@ def _arguments(argv):
                             "is started on this machine")
         q.add_argument("--workers", type=int, metavar="N",
                        help="worker processes of the LocalCluster (default: one per core)")
+        q.add_argument("--timeout", type=float, metavar="SECONDS",
+                       help="fail a file whose task runs longer (its worker process is ended)")
         q.add_argument("--files-from", metavar="LIST",
                        help="read further input paths from LIST, one per line ('-': standard input)")
 
@@ -265,12 +402,14 @@ def main(argv=None):
         with client_cm as client:
             if args.command == "segment":
                 results = segment_files(args.dictionary, files, args.out_dir, encoding=args.encoding,
-                                        client=client, format=args.format, separator=os.fsencode(args.separator))
+                                        client=client, format=args.format, separator=os.fsencode(args.separator),
+                                        timeout=args.timeout)
                 count, noun = sum(r["tokens"] for r in results), "tokens"
             else:
-                results = scan_files(args.dict_dir, args.encoding, files, args.out_dir, client=client)
+                results = scan_files(args.dict_dir, args.encoding, files, args.out_dir, client=client,
+                                     timeout=args.timeout)
                 count, noun = sum(r["hits"] for r in results), "hits"
-    except (ValueError, OSError) as e:
+    except (ValueError, OSError, NoWorkersError) as e:
         print(f"lexforge.corpus: {e}", file=sys.stderr)
         return 2
     failed = [r for r in results if not r["ok"]]

@@ -2,6 +2,7 @@
 # docstring and named arguments, the stubs match the module, reprs say what
 # an object holds, and a path works wherever a dictionary is taken.
 import ast
+import inspect
 import pathlib
 import pydoc
 import re
@@ -95,6 +96,26 @@ def test_stubs_match_the_module():
                 continue
             assert stub_parameters(stub) == runtime_parameters(getattr(cls, m)), f"{cls_name}.{m}"
     assert STUBS.with_name("py.typed").exists()
+
+
+def test_signatures_are_named_where_inspect_can_read_them():
+    # pybind11 (2.10 here) gives its functions no __text_signature__, so
+    # inspect.signature raises for them; their named signature is then the
+    # first docstring line, and the stubs checked above carry it for tools.
+    # Where inspect can read one, it has the same names.
+    for name in lexforge.__all__:
+        obj = getattr(lexforge, name)
+        members = [] if isinstance(obj, int) else [(name, obj)] if not isinstance(obj, type) else [
+            (f"{name}.{m}", getattr(obj, m)) for m in public_members(obj)
+            if not isinstance(vars(obj).get(m), property)]
+        for label, member in members:
+            try:
+                signature = inspect.signature(member)
+            except ValueError:
+                assert member.__doc__.startswith(member.__name__ + "("), label
+                continue
+            names = [p.name for p in signature.parameters.values() if p.name != "self"]
+            assert names == [n for n in runtime_parameters(member) if n != "*"], label
 
 
 def test_reprs_say_what_an_object_holds(built):

@@ -8,18 +8,7 @@ import pytest
 import lexforge
 import lexforge.corpus as corpus
 from conftest import SAMPLES
-
-
-class InProcessClient:
-    class Done:
-        def __init__(self, value):
-            self.value = value
-
-        def result(self):
-            return self.value
-
-    def map(self, task, *columns, pure=True, **kwargs):
-        return [self.Done(task(*args, **kwargs)) for args in zip(*columns)]
+from support.dask_standin import InProcessClient
 
 
 @pytest.mark.parametrize("encoding", [0, 1])

@@ -28,9 +28,12 @@ def test_cut_differs_from_forward_maximum_matching(d, built):
     assert d.cut("研究生命", u) == ["研究", "生命"]
     assert d.cut("研究生命", built / "words.uni") == ["研究", "生命"]
     assert d.cut("研究生命".encode("gbk"), u) == ["研究".encode("gbk"), "生命".encode("gbk")]
-    # A byte-mode dictionary reads bytes unless told to read characters.
-    assert d.cut("用", u) == ["\udcd3", "\udcc3"]
-    assert d.cut("用", u, characters=True) == ["用"] == d.cut("用", u, characters="gbk")
+    # A str is read by whole characters of the dictionary's encoding, bytes
+    # byte by byte, unless told otherwise.
+    assert d.cut("用", u) == ["用"] == d.cut("用", u, characters=True) == d.cut("用", u, characters="gbk")
+    assert d.cut("用", u, characters=False) == ["\udcd3", "\udcc3"]
+    assert d.cut("用".encode("gbk"), u) == [b"\xd3", b"\xc3"]
+    assert d.cut("用".encode("gbk"), u, characters=None) == d.cut("用".encode("gbk"), u, characters="bytes")
     assert d.cut("", u) == [] and d.cut(b"", u) == []
 
 
@@ -63,6 +66,23 @@ def test_cut_tagged(d, built, tmp_path):
                             "--pos", built / "words.pos", "--tag-names", names)
     assert [w + "/" + t for w, t in d.cut_tagged(text, u, pos, tag_names=names, characters=True)] == \
         [t.decode("gbk") for t in want[0]]
+
+
+def test_cut_reads_a_utf8_dictionary_in_its_own_encoding(d, built, tmp_path):
+    # The encoding and walk are the dictionary's, as for segment: a UTF-8
+    # dictionary cuts a str as its GBK twin does, with no encoding= given.
+    run_lexforge(3, built / "words.utf8.txt", "utf8.uni", built / "UTF8.pdat", cwd=tmp_path)
+    d8, u8 = lexforge.Dictionary.load(built / "UTF8.pdat"), lexforge.Unigram.load(tmp_path / "utf8.uni")
+    u = lexforge.Unigram.load(built / "words.uni")
+    assert d8.encoding == "utf-8"
+    for text in ("研究生命", "中国人民银行用x", "《研究》，生命"):
+        assert d8.cut(text, u8) == d.cut(text, u) == d8.cut(text, u8, characters="utf-8"), text
+        assert d8.cut(text.encode("utf-8"), u8, characters=True) == [t.encode("utf-8") for t in d.cut(text, u)]
+    assert d.cut("a\u00a0中国", u, errors="replace") == ["a", "?", "中国"]
+    with pytest.raises(UnicodeEncodeError):
+        d.cut("a\u00a0", u)
+    with pytest.raises(LookupError):
+        d.cut("x", u, encoding="klingon")
 
 
 def test_all_tags_and_untagged(tmp_path):
