@@ -211,15 +211,15 @@ SegEnd SegmentRange(const Reader& reader, Cursor cursor, const char* text, size_
 
     if (step != Advance::kUnknown) {
       if (step == Advance::kStepped) {
-        if (st.cur.EndsWordOnTheWay()) {
-          st.m = st.p - st.s;
-          st.wordCell = st.cur.Cell();
-          if (st.cur.IsLeafWord()) {
-            emit(st.s, st.m);
-            st.Restart(st.p);
-          }
-        } else if (st.m == 0) {
-          st.m = len;
+        // The last word end is kept by selects, not branches: whether a
+        // character ends a word follows no pattern a predictor learns.
+        const bool ends = st.cur.EndsWordOnTheWay();
+        const size_t first = st.m == 0 ? len : st.m;
+        st.m = ends ? st.p - st.s : first;
+        st.wordCell = ends ? st.cur.Cell() : st.wordCell;
+        if (ends && st.cur.IsLeafWord()) {
+          emit(st.s, st.m);
+          st.Restart(st.p);
         }
         continue;
       }
