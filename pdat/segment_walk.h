@@ -88,16 +88,15 @@ struct CharReader {
 // Reads whole encoded characters (text_encoding.h) and steps the trie over
 // each unit the dictionary's own reader finds inside one, so that a walk
 // moves, and can end on a word, only at character boundaries. Modes 0 and 1.
-template <class Inner>
+template <class Inner, TextEncoding Encoding>
 struct EncodedReader {
   static constexpr int kMode = Inner::kMode;
   static constexpr bool kFast = Inner::kFast;
   Inner inner;
-  TextEncoding encoding;
 
   template <class Cursor>
-  Advance Step(Cursor& cur, const unsigned char* t, size_t p, size_t n, bool final, size_t& len) const {
-    len = EncodedCharLength(encoding, t, p, n, final);
+  SEGWALK_INLINE Advance Step(Cursor& cur, const unsigned char* t, size_t p, size_t n, bool final, size_t& len) const {
+    len = EncodedCharLength(Encoding, t, p, n, final);
     if (len == 0) return Advance::kSuspend;
     const size_t e = p + len;
     // A unit without index makes the whole character unknown, also behind
@@ -334,7 +333,11 @@ class PDATWalkAccess {
     return WithWalk(d, [&](const auto& reader, auto cursor) -> decltype(auto) {
       using Reader = std::decay_t<decltype(reader)>;
       if constexpr (Reader::kMode != CPDAT::kNormalising) {
-        if (encoding != TextEncoding::kBytes) return f(segwalk::EncodedReader<Reader>{reader, encoding}, cursor);
+        // The encoding is a template argument: its character test folds
+        // into the walk's loop.
+        using segwalk::EncodedReader;
+        if (encoding == TextEncoding::kGBK) return f(EncodedReader<Reader, TextEncoding::kGBK>{reader}, cursor);
+        if (encoding == TextEncoding::kUTF8) return f(EncodedReader<Reader, TextEncoding::kUTF8>{reader}, cursor);
       }
       return f(reader, cursor);
     });
