@@ -224,7 +224,7 @@ int64_t SegmentWhole(const CPDAT& dict, std::FILE* in, const std::function<std::
     if (!sink) {
       std::FILE* fp = openOutput();
       if (!fp) return -1;
-      sink = std::make_unique<FileSink>(fp, size_t{1} << 20);
+      sink = std::make_unique<FileSink>(fp, std::max<size_t>(options.outputBlock, 1));
     }
     sink->SetTextEnd(buf.data() + have);
     resume = PDATWalkAccess::WithEncodedWalk(dict, options.encoding, [&](const auto& reader, auto cursor) {
@@ -307,7 +307,7 @@ int64_t SegmentLineByLine(const CPDAT& dict, std::FILE* in, const std::function<
     if (!sink) {
       std::FILE* fp = openOutput();
       if (!fp) return -1;
-      sink = std::make_unique<FileSink>(fp, size_t{1} << 20);
+      sink = std::make_unique<FileSink>(fp, std::max<size_t>(options.outputBlock, 1));
     }
     const size_t k = bytes < (size_t{64} << 10) ? 1 : std::min<size_t>(threads, count);
     std::vector<std::thread> workers;
