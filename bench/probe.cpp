@@ -49,6 +49,13 @@ struct Keys {
   }
 };
 
+// FNV-1a of a NUL-terminated output: outputs compared across builds.
+unsigned long long Fnv(const char* s) {
+  unsigned long long h = 1469598103934665603ull;
+  for (; *s; ++s) h = (h ^ static_cast<unsigned char>(*s)) * 1099511628211ull;
+  return h;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +94,7 @@ int main(int argc, char** argv) {
     std::vector<char> out;
     d.MaxMatchSegment(text.data(), text.size(), out);
     sink += std::strlen(out.data());
+    std::printf("%016llx ", Fnv(out.data()));
   } else if (op == "seg1gbk" || op == "segu8" || op == "segu8enc") {
     const bool u8 = op != "seg1gbk";
     std::string text = ReadAll(dir + (u8 ? "/corpus.small.u8" : "/corpus.small.gbk"));
@@ -96,6 +104,7 @@ int main(int argc, char** argv) {
     std::vector<char> out;
     if (!MaxMatchSegmentEncoded(d, e, text.data(), text.size(), out)) return 1;
     sink += std::strlen(out.data());
+    std::printf("%016llx ", Fnv(out.data()));
 #if LEXFORGE_HAVE_DARTS
   } else if (op == "darts" || op == "dartsnon" || op == "dartsseg") {
     Keys w(dir + "/words.sorted");
