@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "char_walks.h"
 #include "code_tran.h"
 #include "pdat.h"
 #include "str_tran.h"
@@ -157,6 +158,44 @@ void BM_Segment_Mode0(benchmark::State& s) { Segment(s, Mode0()); }
 void BM_Segment_Mode1(benchmark::State& s) { Segment(s, Mode1()); }
 BENCHMARK(BM_Segment_Mode0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Segment_Mode1)->Unit(benchmark::kMillisecond);
+
+// The walks by whole characters beside the byte walk of the same text and
+// dictionary: the GBK corpus over mode1.pdat, and its UTF-8 form over the
+// UTF-8 dictionary of codetran/.
+void SegmentEncoded(benchmark::State& state, const CPDAT& d, const std::string& text, TextEncoding e) {
+  std::vector<char> out;
+  for (auto _ : state) {
+    if (!MaxMatchSegmentEncoded(d, e, text.data(), text.size(), out)) state.SkipWithError("encoding refused");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+const CPDAT* Utf8Dict() {
+  static std::unique_ptr<CPDAT> d = [] {
+    auto p = std::make_unique<CPDAT>(CPDAT::kByte);
+    if (!p->Load(DataPath("codetran/UTF8.pdat").c_str())) p.reset();
+    return p;
+  }();
+  return d.get();
+}
+const std::string& CorpusU8() {
+  static std::string c = [] {
+    std::string s = ReadAll(DataPath("corpus.u8"));
+    s.resize(std::strlen(s.c_str()));
+    return s;
+  }();
+  return c;
+}
+void Utf8Segment(benchmark::State& s, TextEncoding e) {
+  if (!Utf8Dict()) return s.SkipWithError("codetran/UTF8.pdat missing");
+  SegmentEncoded(s, *Utf8Dict(), CorpusU8(), e);
+}
+void BM_Segment_Mode1_GbkChars(benchmark::State& s) { SegmentEncoded(s, Mode1(), Corpus(), TextEncoding::kGBK); }
+void BM_Segment_Utf8Dict_Bytes(benchmark::State& s) { Utf8Segment(s, TextEncoding::kBytes); }
+void BM_Segment_Utf8Dict_Utf8Chars(benchmark::State& s) { Utf8Segment(s, TextEncoding::kUTF8); }
+BENCHMARK(BM_Segment_Mode1_GbkChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Segment_Utf8Dict_Bytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Segment_Utf8Dict_Utf8Chars)->Unit(benchmark::kMillisecond);
 
 #if LEXFORGE_HAVE_DARTS
 const Darts::DoubleArray& Darts() {

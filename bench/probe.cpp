@@ -1,5 +1,9 @@
 // One pass of a single operation on bench/run's data, for valgrind or perf:
 //   lexforge_probe <data dir> search|nonsearch|darts|dartsnon|seg0|seg1|dartsseg|load|u2g
+//                  |seg1gbk|segu8|segu8enc
+// seg1gbk: the GBK corpus by whole GBK characters (seg1 is its byte walk);
+// segu8 / segu8enc: the UTF-8 corpus over the UTF-8 dictionary
+// (codetran/UTF8.pdat) by bytes / by whole UTF-8 characters.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "char_walks.h"
 #include "code_tran.h"
 #include "dict_builder.h"
 #include "pdat.h"
@@ -43,6 +48,13 @@ struct Keys {
     for (size_t s : start) key.push_back(bytes.data() + s);
   }
 };
+
+// FNV-1a of a NUL-terminated output: outputs compared across builds.
+unsigned long long Fnv(const char* s) {
+  unsigned long long h = 1469598103934665603ull;
+  for (; *s; ++s) h = (h ^ static_cast<unsigned char>(*s)) * 1099511628211ull;
+  return h;
+}
 
 }  // namespace
 
@@ -82,6 +94,17 @@ int main(int argc, char** argv) {
     std::vector<char> out;
     d.MaxMatchSegment(text.data(), text.size(), out);
     sink += std::strlen(out.data());
+    std::printf("%016llx ", Fnv(out.data()));
+  } else if (op == "seg1gbk" || op == "segu8" || op == "segu8enc") {
+    const bool u8 = op != "seg1gbk";
+    std::string text = ReadAll(dir + (u8 ? "/corpus.small.u8" : "/corpus.small.gbk"));
+    CPDAT d(CPDAT::kByte);
+    if (!d.Load((dir + (u8 ? "/codetran/UTF8.pdat" : "/mode1.pdat")).c_str())) return 1;
+    const TextEncoding e = op == "seg1gbk" ? TextEncoding::kGBK : op == "segu8enc" ? TextEncoding::kUTF8 : TextEncoding::kBytes;
+    std::vector<char> out;
+    if (!MaxMatchSegmentEncoded(d, e, text.data(), text.size(), out)) return 1;
+    sink += std::strlen(out.data());
+    std::printf("%016llx ", Fnv(out.data()));
 #if LEXFORGE_HAVE_DARTS
   } else if (op == "darts" || op == "dartsnon" || op == "dartsseg") {
     Keys w(dir + "/words.sorted");

@@ -32,28 +32,31 @@ namespace {
 using segwalk::SegEnd;
 using segwalk::SegPoint;
 
-// Writes through a reused buffer into a stdio stream; remembers a failed write.
+// Writes through a reused buffer into a stdio stream; remembers a failed
+// write. A short token is copied with one fixed-size move while the buffer
+// has kSlack bytes to spare (the buffer keeps them behind its capacity) and
+// the text has them behind the token; a long run of output goes to the
+// stream as it is.
 class FileSink {
  public:
-  FileSink(std::FILE* fp, size_t capacity) : buf_(capacity), fp_(fp) {}
+  FileSink(std::FILE* fp, size_t capacity) : buf_(capacity + segwalk::kSlack), cap_(capacity), fp_(fp) {}
 
-  void Put(const char* src, size_t len) {
-    while (len > buf_.size() - w_) {
-      const size_t k = buf_.size() - w_;
-      std::memcpy(buf_.data() + w_, src, k);
-      w_ += k;
-      src += k;
-      len -= k;
-      Flush();
+  // Sources of Put (the walk's tokens) end before this (no byte at or behind it is read).
+  void SetTextEnd(const char* end) { textEnd_ = end; }
+
+  SEGWALK_INLINE void Put(const char* src, size_t len) {
+    if (len <= segwalk::kSlack && w_ + segwalk::kSlack <= cap_ && src + segwalk::kSlack <= textEnd_) {
+      std::memcpy(buf_.data() + w_, src, segwalk::kSlack);
+      w_ += len;
+      return;
     }
-    std::memcpy(buf_.data() + w_, src, len);
-    w_ += len;
+    Write(src, len);
   }
-  void Byte(char c) {
-    if (w_ == buf_.size()) Flush();
+  SEGWALK_INLINE void Byte(char c) {
+    if (w_ == cap_) Flush();
     buf_[w_++] = c;
   }
-  void Tab() { Byte('\t'); }
+  SEGWALK_INLINE void Tab() { Byte('\t'); }
   void Id(int32_t) {}
 
   // Hands the buffer to the stream and the stream to the system; false once
@@ -64,12 +67,26 @@ class FileSink {
     w_ = 0;
     return !failed_;
   }
+  // Output from anywhere but the text of the window.
+  void Write(const char* src, size_t len) {
+    if (len >= cap_) {  // spliced output of a piece: no copy through the buffer
+      Flush();
+      if (std::fwrite(src, 1, len, fp_) != len) failed_ = true;
+      written_ += static_cast<int64_t>(len);
+      return;
+    }
+    if (len > cap_ - w_) Flush();
+    std::memcpy(buf_.data() + w_, src, len);
+    w_ += len;
+  }
   bool FlushStream() { return Flush() && std::fflush(fp_) == 0 && !(failed_ = std::ferror(fp_) != 0); }
   int64_t Written() const { return written_; }
 
  private:
   std::vector<char, UninitAllocator<char>> buf_;
   size_t w_ = 0;
+  size_t cap_;
+  const char* textEnd_ = nullptr;
   std::FILE* fp_;
   int64_t written_ = 0;
   bool failed_ = false;
@@ -157,7 +174,7 @@ SegPoint SegmentWindow(const Reader& reader, Cursor cursor, const char* text, si
       if (at.suspended || at.point.inRun) return false;
       const size_t o = piece.OutputAt(at.point.at);
       if (o == SIZE_MAX) return false;
-      out.Put(piece.o + o, piece.w - o);
+      out.Write(piece.o + o, piece.w - o);
       x = ends[i];
       return true;
     };
@@ -207,8 +224,9 @@ int64_t SegmentWhole(const CPDAT& dict, std::FILE* in, const std::function<std::
     if (!sink) {
       std::FILE* fp = openOutput();
       if (!fp) return -1;
-      sink = std::make_unique<FileSink>(fp, size_t{1} << 20);
+      sink = std::make_unique<FileSink>(fp, std::max<size_t>(options.outputBlock, 1));
     }
+    sink->SetTextEnd(buf.data() + have);
     resume = PDATWalkAccess::WithEncodedWalk(dict, options.encoding, [&](const auto& reader, auto cursor) {
       return SegmentWindow(reader, cursor, buf.data(), have, end, resume, *sink, threads, options.minPiece, pieces);
     });
@@ -289,7 +307,7 @@ int64_t SegmentLineByLine(const CPDAT& dict, std::FILE* in, const std::function<
     if (!sink) {
       std::FILE* fp = openOutput();
       if (!fp) return -1;
-      sink = std::make_unique<FileSink>(fp, size_t{1} << 20);
+      sink = std::make_unique<FileSink>(fp, std::max<size_t>(options.outputBlock, 1));
     }
     const size_t k = bytes < (size_t{64} << 10) ? 1 : std::min<size_t>(threads, count);
     std::vector<std::thread> workers;
@@ -298,7 +316,7 @@ int64_t SegmentLineByLine(const CPDAT& dict, std::FILE* in, const std::function<
     cut(lines, 0, count / k, slices[0]);
     for (std::thread& t : workers) t.join();
     for (size_t i = 0; i < k; ++i) {
-      sink->Put(slices[i].joined.data(), slices[i].joined.size());
+      sink->Write(slices[i].joined.data(), slices[i].joined.size());
       counts.tokens += slices[i].tokens;
     }
     if (!sink->Flush()) return -1;

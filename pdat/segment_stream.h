@@ -38,6 +38,7 @@ struct SegmentStreamOptions {
   size_t window = size_t{16} << 20;     // input bytes read per round
   unsigned threads = 0;                 // 0: one per core
   size_t minPiece = size_t{1} << 20;    // a window is cut into pieces no smaller
+  size_t outputBlock = size_t{1} << 20; // output bytes gathered per write
   TextEncoding encoding = TextEncoding::kBytes;  // characters as char_walks.h reads them
   SegmentFormat format = SegmentFormat::kLexforge6;
   std::string separator = " ";          // between the tokens of a line (kLines)

@@ -18,6 +18,14 @@
 #include "text_encoding.h"
 #include "walk.h"
 
+// The walk's per-character and per-token helpers must sit inside its loop:
+// left as calls, they cost a third of the walk's instructions.
+#if defined(__GNUC__)
+#define SEGWALK_INLINE __attribute__((always_inline))
+#else
+#define SEGWALK_INLINE
+#endif
+
 namespace segwalk {
 
 using chars::IsSegDelimiter;
@@ -41,7 +49,7 @@ struct CharReader {
   const int32_t* codeIndex;  // null: no character has an index
   const int32_t* byteIndex;  // Fast: single bytes' indices as the links fold them
 
-  bool Read(const unsigned char* t, size_t p, size_t n, bool final, int32_t& index, size_t& len) const {
+  SEGWALK_INLINE bool Read(const unsigned char* t, size_t p, size_t n, bool final, int32_t& index, size_t& len) const {
     if (Fast) {
       const unsigned lead = t[p];
       if (Mode == CPDAT::kDoubleByte && chars::IsLeadByte(lead)) {
@@ -69,7 +77,7 @@ struct CharReader {
 
   // Reads the character at p, its length through len, and steps over it.
   template <class Cursor>
-  Advance Step(Cursor& cur, const unsigned char* t, size_t p, size_t n, bool final, size_t& len) const {
+  SEGWALK_INLINE Advance Step(Cursor& cur, const unsigned char* t, size_t p, size_t n, bool final, size_t& len) const {
     int32_t index;
     if (!Read(t, p, n, final, index, len)) return Advance::kSuspend;
     if (index == -1) return Advance::kUnknown;
@@ -80,16 +88,15 @@ struct CharReader {
 // Reads whole encoded characters (text_encoding.h) and steps the trie over
 // each unit the dictionary's own reader finds inside one, so that a walk
 // moves, and can end on a word, only at character boundaries. Modes 0 and 1.
-template <class Inner>
+template <class Inner, TextEncoding Encoding>
 struct EncodedReader {
   static constexpr int kMode = Inner::kMode;
   static constexpr bool kFast = Inner::kFast;
   Inner inner;
-  TextEncoding encoding;
 
   template <class Cursor>
-  Advance Step(Cursor& cur, const unsigned char* t, size_t p, size_t n, bool final, size_t& len) const {
-    len = EncodedCharLength(encoding, t, p, n, final);
+  SEGWALK_INLINE Advance Step(Cursor& cur, const unsigned char* t, size_t p, size_t n, bool final, size_t& len) const {
+    len = EncodedCharLength(Encoding, t, p, n, final);
     if (len == 0) return Advance::kSuspend;
     const size_t e = p + len;
     // A unit without index makes the whole character unknown, also behind
@@ -162,14 +169,14 @@ SegEnd SegmentRange(const Reader& reader, Cursor cursor, const char* text, size_
                     SegPoint from, Stop stop, Sink& sink) {
   const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
   SegState<Cursor> st{cursor};
-  auto emit = [&](size_t at, size_t len) {
+  auto emit = [&](size_t at, size_t len) SEGWALK_INLINE {
     sink.Put(text + at, len);
     sink.Tab();
     sink.Id(Reader::kFast && st.wordCell >= 0 ? st.cur.ValueAt(st.wordCell) : -1);
   };
   // A character that begins no word takes a following run of plain ASCII;
   // false when the run reaches a cut that is not the text's end.
-  auto extend = [&](size_t& p) {
+  auto extend = [&](size_t& p) SEGWALK_INLINE {
     size_t q = p;
     while (q < n && t[q] < 0x80 && !IsSegDelimiter(t[q])) ++q;
     if (q > p) sink.Put(text + p, q - p);
@@ -203,15 +210,15 @@ SegEnd SegmentRange(const Reader& reader, Cursor cursor, const char* text, size_
 
     if (step != Advance::kUnknown) {
       if (step == Advance::kStepped) {
-        if (st.cur.EndsWordOnTheWay()) {
-          st.m = st.p - st.s;
-          st.wordCell = st.cur.Cell();
-          if (st.cur.IsLeafWord()) {
-            emit(st.s, st.m);
-            st.Restart(st.p);
-          }
-        } else if (st.m == 0) {
-          st.m = len;
+        // The last word end is kept by selects, not branches: whether a
+        // character ends a word follows no pattern a predictor learns.
+        const bool ends = st.cur.EndsWordOnTheWay();
+        const size_t first = st.m == 0 ? len : st.m;
+        st.m = ends ? st.p - st.s : first;
+        st.wordCell = ends ? st.cur.Cell() : st.wordCell;
+        if (ends && st.cur.IsLeafWord()) {
+          emit(st.s, st.m);
+          st.Restart(st.p);
         }
         continue;
       }
@@ -254,7 +261,7 @@ struct SlackOut {
   char* o = nullptr;
   const char* textEnd = nullptr;  // no source byte is read at or behind it
   size_t w = 0;
-  void Put(const char* src, size_t len) {
+  SEGWALK_INLINE void Put(const char* src, size_t len) {
     if (len <= kSlack && src + kSlack <= textEnd) std::memcpy(o + w, src, kSlack);
     else std::memcpy(o + w, src, len);
     w += len;
@@ -266,11 +273,11 @@ struct SlackOut {
 struct BufferSink : SlackOut {
   std::vector<size_t>* ends = nullptr;
   std::vector<int32_t>* ids = nullptr;
-  void Tab() {
+  SEGWALK_INLINE void Tab() {
     if (ends) ends->push_back(w - ends->size());
     o[w++] = '\t';
   }
-  void Id(int32_t id) {
+  SEGWALK_INLINE void Id(int32_t id) {
     if (ids) ids->push_back(id);
   }
 };
@@ -328,7 +335,11 @@ class PDATWalkAccess {
     return WithWalk(d, [&](const auto& reader, auto cursor) -> decltype(auto) {
       using Reader = std::decay_t<decltype(reader)>;
       if constexpr (Reader::kMode != CPDAT::kNormalising) {
-        if (encoding != TextEncoding::kBytes) return f(segwalk::EncodedReader<Reader>{reader, encoding}, cursor);
+        // The encoding is a template argument: its character test folds
+        // into the walk's loop.
+        using segwalk::EncodedReader;
+        if (encoding == TextEncoding::kGBK) return f(EncodedReader<Reader, TextEncoding::kGBK>{reader}, cursor);
+        if (encoding == TextEncoding::kUTF8) return f(EncodedReader<Reader, TextEncoding::kUTF8>{reader}, cursor);
       }
       return f(reader, cursor);
     });

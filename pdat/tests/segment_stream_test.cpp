@@ -92,16 +92,22 @@ TEST(SegmentStreamTest, WindowsAndPiecesGiveTheWholeTextWalk) {
     RandomDictionary(rng, d, words);
     const std::string text = RandomText(rng, words, 1 + rng() % 1500);
     const std::string want = WholeWalk(d, text);
-    struct Cut { size_t window; unsigned threads; } cuts[] = {
-        {1, 1}, {2, 3}, {7, 4}, {1 + rng() % 64, 2}, {1 + rng() % 512, 1 + static_cast<unsigned>(rng() % 8)},
-        {1 << 20, 3}, {1 << 20, 1},
+    // Output blocks from one byte up: tokens copied by one fixed-size move
+    // while a block has room for it, by the exact length at a block's end,
+    // and spliced piece output longer than a block written as it is.
+    struct Cut { size_t window; unsigned threads; size_t block; } cuts[] = {
+        {1, 1, 1}, {2, 3, 1 << 20}, {7, 4, 5}, {1 + rng() % 64, 2, 1 + rng() % 40},
+        {1 + rng() % 512, 1 + static_cast<unsigned>(rng() % 8), 16}, {1 << 20, 3, 17}, {1 << 20, 3, 1 << 20},
+        {1 << 20, 1, 1 << 20}, {1 << 20, 1, 1 + rng() % 100},
     };
     for (const Cut& c : cuts) {
       SegmentStreamOptions o;
       o.window = c.window;
       o.threads = c.threads;
       o.minPiece = 1;  // pieces down to one byte
-      ASSERT_EQ(Streamed(d, text, o), want) << "seed " << seed << " window " << c.window << " threads " << c.threads;
+      o.outputBlock = c.block;
+      ASSERT_EQ(Streamed(d, text, o), want)
+          << "seed " << seed << " window " << c.window << " threads " << c.threads << " block " << c.block;
     }
   }
 }
@@ -125,6 +131,7 @@ TEST(SegmentStreamTest, LongRunsAndLeadBytesAcrossEveryCut) {
         o.window = window;
         o.threads = threads;
         o.minPiece = 1;
+        o.outputBlock = 1 + window % 61;
         ASSERT_EQ(Streamed(d, text, o), want) << text.substr(0, 20) << " window " << window << " threads " << threads;
       }
     }
