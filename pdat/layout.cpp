@@ -6,7 +6,7 @@
 
 #include "base_scan.h"
 #include "free_cells.h"
-#include "pending_heap.h"
+#include "pending_queue.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ class Layout {
       const int32_t t = tree_.Code(child);
       PlaceChild(child, t, -2);
       if (tree_.ChildCount(child) > 0)
-        pending_.Push({PDATPending::Key(tree_.ChildCount(child), nextPlace_++), child, t});
+        pending_.Push({nextPlace_++, child, t, tree_.ChildCount(child)});
     }
   }
 
@@ -133,15 +133,13 @@ class Layout {
     // The first child takes the node's place in the pending list; the
     // others join at the end, in order.
     if (tree_.ChildCount(from) > 0)
-      pending_.ReplaceTop({PDATPending::Key(tree_.ChildCount(from), top.Place()), from,
-                           static_cast<int32_t>(b + tree_.Code(from))});
+      pending_.ReplaceTop({top.place, from, static_cast<int32_t>(b + tree_.Code(from)), tree_.ChildCount(from)});
     else
       pending_.Pop();
     for (int32_t child = from + 1; child < to; ++child) {
       const int64_t place = nextPlace_++;
       if (tree_.ChildCount(child) > 0)
-        pending_.Push({PDATPending::Key(tree_.ChildCount(child), place), child,
-                       static_cast<int32_t>(b + tree_.Code(child))});
+        pending_.Push({place, child, static_cast<int32_t>(b + tree_.Code(child)), tree_.ChildCount(child)});
     }
   }
 
@@ -153,7 +151,7 @@ class Layout {
   int64_t firstFree_ = 0;
   std::vector<int64_t> pairFloor_ = std::vector<int64_t>(65536, 0);
   int64_t nextPlace_ = 0;
-  PDATPendingHeap pending_;
+  PDATPendingQueue pending_;
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 // by descending child count (ties: earliest in the pending list) and each
 // node's children get the smallest base b >= 1 whose cells are all free
 // (and, for a node that ends a word, b is not its own cell). Done literally
-// that is quadratic; here a heap replaces the list scan and a free-cell
+// that is quadratic; here queues by child count replace the list scan and a free-cell
 // bitmap tests 64 bases at a time, giving the same cells.
 #pragma once
 
