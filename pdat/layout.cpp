@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base_scan.h"
+#include "build_meter.h"
 #include "free_cells.h"
 #include "pending_queue.h"
 
@@ -12,11 +13,14 @@ namespace {
 
 class Layout {
  public:
-  explicit Layout(PDATFlatTree&& tree) : tree_(std::move(tree)) {}
+  Layout(PDATFlatTree&& tree, PDATBuildMeter* meter) : tree_(std::move(tree)), meter_(meter) {}
 
   PDATLayoutResult Run() {
     PlaceRoot();
-    while (!pending_.Empty()) PlaceChildren(pending_.Top());
+    for (uint32_t step = 1; !pending_.Empty(); ++step) {
+      PlaceChildren(pending_.Top());
+      if (meter_ && step % 4096 == 0) meter_->Stage("laying out", placed_, static_cast<uint64_t>(tree_.NodeCount()));
+    }
     PDATLayoutResult r;
     r.capacity = static_cast<int32_t>(cells_.size());
     r.size = size_;
@@ -50,6 +54,7 @@ class Layout {
     c.check = static_cast<int32_t>(parentCell);
     c.value = tree_.WordId(child);
     free_.Occupy(t);
+    ++placed_;
     if (tree_.ChildCount(child) == 0) c.base = static_cast<int32_t>(-t);
     if (t > size_) size_ = static_cast<int32_t>(t);
   }
@@ -137,23 +142,25 @@ class Layout {
     else
       pending_.Pop();
     for (int32_t child = from + 1; child < to; ++child) {
-      const int64_t place = nextPlace_++;
+      const uint32_t place = nextPlace_++;
       if (tree_.ChildCount(child) > 0)
         pending_.Push({place, child, static_cast<int32_t>(b + tree_.Code(child)), tree_.ChildCount(child)});
     }
   }
 
   PDATFlatTree tree_;
+  PDATBuildMeter* meter_;
+  uint64_t placed_ = 1;  // nodes in their cells, the root counted
   std::vector<PDATCell, UninitAllocator<PDATCell>> cells_;
   int32_t size_ = 0;
   std::vector<uint32_t> shifts_;  // FindBase: other children's distances from the lead
   PDATFreeCells free_;
   int64_t firstFree_ = 0;
   std::vector<int64_t> pairFloor_ = std::vector<int64_t>(65536, 0);
-  int64_t nextPlace_ = 0;
+  uint32_t nextPlace_ = 0;
   PDATPendingQueue pending_;
 };
 
 }  // namespace
 
-PDATLayoutResult LayOutTree(PDATFlatTree tree) { return Layout(std::move(tree)).Run(); }
+PDATLayoutResult LayOutTree(PDATFlatTree tree, PDATBuildMeter* meter) { return Layout(std::move(tree), meter).Run(); }

@@ -19,6 +19,9 @@ struct PDATLayoutResult {
   int32_t capacity = 0;  // cells the layout had allocated at its end
 };
 
+class PDATBuildMeter;
+
 // Lays out `tree` (its codes replaced by dense indices already) and
-// releases it. Never fails but by running out of memory.
-PDATLayoutResult LayOutTree(PDATFlatTree tree);
+// releases it, telling `meter` (if any) how far it is. Never fails but by
+// running out of memory.
+PDATLayoutResult LayOutTree(PDATFlatTree tree, PDATBuildMeter* meter = nullptr);

@@ -16,7 +16,7 @@
 #include <vector>
 
 struct PDATPending {
-  int64_t place;   // counted as nodes join the list; an heir keeps its forerunner's
+  uint32_t place;  // counted as nodes join the list (each at most once); an heir keeps its forerunner's
   int32_t node;
   int32_t cell;    // where the node itself was placed
   int32_t count;   // the node's children, 1 .. 65536
