@@ -8,31 +8,16 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "read_all.h"
+
 namespace {
-
-double Millis(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
-}
-
-// Processor time of this process: on a loaded machine it tells the work
-// done, where the wall time mostly tells the share of a core obtained.
-double CpuMillis(std::clock_t from) { return static_cast<double>(std::clock() - from) * 1000.0 / CLOCKS_PER_SEC; }
 
 int Count(unsigned, unsigned long long, unsigned long long, unsigned, void* context) {
   ++*static_cast<unsigned long long*>(context);
   return 0;
-}
-
-bool ReadAll(const char* path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-// Whole-file read for the benchmark programs; a missing data file ends the run.
+// Whole-file reads and clocks for the benchmark programs.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 
+// A missing data file ends the run.
 inline std::string ReadAll(const std::string& path) {
   std::string out;
   std::FILE* fp = std::fopen(path.c_str(), "rb");
@@ -17,4 +20,29 @@ inline std::string ReadAll(const std::string& path) {
   while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) out.append(buf, n);
   std::fclose(fp);
   return out;
+}
+
+// For a program that reports an unreadable input itself: false when the
+// file cannot be opened.
+inline bool ReadAll(const char* path, std::string& out) {
+  std::FILE* fp = std::fopen(path, "rb");
+  if (!fp) return false;
+  out.clear();
+  char buf[1 << 16];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) out.append(buf, n);
+  std::fclose(fp);
+  return true;
+}
+
+// Wall milliseconds since `from`.
+inline double Millis(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+}
+
+// Processor milliseconds of this process since `from`: on a loaded machine
+// they tell the work done, where the wall time mostly tells the share of a
+// core obtained.
+inline double CpuMillis(std::clock_t from) {
+  return static_cast<double>(std::clock() - from) * 1000.0 / CLOCKS_PER_SEC;
 }

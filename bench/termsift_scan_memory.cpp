@@ -8,26 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "automaton.h"
-
-namespace {
-double Millis(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
-}
-double CpuMillis(std::clock_t from) { return static_cast<double>(std::clock() - from) * 1000.0 / CLOCKS_PER_SEC; }
-bool ReadAll(const char* path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-}  // namespace
+#include "read_all.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {

@@ -1,24 +1,22 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform.h"
+#include "binary_reader.h"
 #include "unigram.h"
 
 bool CUnigram::Load(const char* path) {
-  std::FILE* fp = std::fopen(path, "rb");
-  if (!fp) return false;
+  BinaryReader in;
+  if (!in.Open(path, false)) return false;
   // The length is checked against the header before anything is allocated.
-  long long length = -1;
-  if (!platform::FileSize(fp, length)) length = -1;
+  const long long length = in.Length();
   int32_t header[3] = {0, 0, 0};
   std::vector<int32_t> table;
   bool ok = false;
-  if (length >= 16 && std::fread(header, 4, 3, fp) == 3 && header[1] >= 0 &&
-      length == 4LL * header[1] + 16) {
-    table.resize(static_cast<size_t>(header[1]) + 1);
-    ok = std::fread(table.data(), 4, table.size(), fp) == table.size();
+  if (length >= ExpectedFileBytes(0) && in.Read(header, 3) && header[1] >= 0 &&
+      length == ExpectedFileBytes(header[1])) {
+    ok = in.ReadInto(table, static_cast<size_t>(header[1]) + 1);
   }
-  std::fclose(fp);
+  in.Close();
   if (!ok) return false;
   m_nCount = header[0];
   m_nMaxID = header[1];

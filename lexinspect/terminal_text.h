@@ -40,8 +40,14 @@ class TerminalText {
   long long Unconverted() const { return unconverted_; }
 
  private:
+  // The iconv name of a dictionary encoding.
+  static const char* IconvName(TextEncoding e);
+  // Sets up the conversion between terminal_ and dictionary_, or error_
+  // (one implementation per system: terminal_text_posix.cpp, _win.cpp).
+  void OpenConverters();
+
   struct Converters;
-  std::unique_ptr<Converters> conv_;
+  std::shared_ptr<Converters> conv_;  // shared: its deleter comes with it from the platform file
   std::string terminal_;
   TextEncoding dictionary_;
   bool converts_ = false;

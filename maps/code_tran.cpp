@@ -30,7 +30,7 @@ void ConvertText(const char* text, std::string& outString, const CPDAT* dict, co
   const size_t n = std::strlen(text);
   convert_loop::Appender out(outString, n);
   bool prevMarker = false;  // the previous token P is exactly "^^"
-  auto piece = [&](const char* t, size_t len, int32_t id) {
+  auto piece = [&](const char* t, size_t len, int32_t id) __attribute__((always_inline)) {
     if (id >= 0) {
       // A known word ends a marked run even when it cannot be converted.
       prevMarker = IsMarker(t, len);

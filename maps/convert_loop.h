@@ -13,20 +13,45 @@
 #include "chars.h"
 #include "pdat.h"
 #include "protected_spans.h"
+#include "segment_walk.h"
 
 namespace convert_loop {
 
 // Hands each token to piece(t, len, id) as the tab-separated output of
 // MaxMatchSegment would read: a tab inside a token splits it and tabs are
 // dropped. id is what SearchN gives for the piece: the walk's own id, or its
-// -1, where that is the same, saving a second lookup.
+// -1, where that is the same, saving a second lookup. It is the walk's sink
+// (Put, Tab, Id), so the conversion is compiled into the walk: no call per
+// token through a visitor.
 template <class Piece>
-class TokenPieces final : public CPDAT::TokenVisitor {
+class TokenPieces {
  public:
   TokenPieces(const CPDAT* dict, Piece& piece)
       : dict_(dict), piece_(piece), walkMisses_(dict->WalkMissesAreSearchMisses()), spaceId_(dict->SearchN(" ", 1)) {}
 
-  void Token(const char* t, size_t len, int32_t walkId) override {
+  // The walk puts a token's bytes in pieces, all from the text, and ends it
+  // with its id.
+  void Put(const char* src, size_t len) {
+    if (length_ == 0) begin_ = src;
+    length_ += len;
+  }
+  void Tab() {}
+  // Most tokens are one byte that is not white space (an ASCII letter or
+  // one byte of a character no word begins with) whose id the walk gives
+  // as SearchN would: converted in the walk's own loop, the rest out of it.
+  void Id(int32_t id) {
+    const size_t len = length_;
+    length_ = 0;
+    if (len == 1 && static_cast<unsigned char>(*begin_) > ' ' && (id >= 0 || walkMisses_)) piece_(begin_, 1, id);
+    else OtherToken(len, id);
+  }
+
+  [[gnu::noinline]] void OtherToken(size_t len, int32_t id) {
+    if (len == 1 && static_cast<unsigned char>(*begin_) > ' ') piece_(begin_, 1, dict_->SearchN(begin_, 1));
+    else Token(begin_, len, id);
+  }
+
+  void Token(const char* t, size_t len, int32_t walkId) {
     // One look at the bytes: a tab splits the token, any white space makes
     // SearchN read it otherwise than the walk.
     bool white = false, tab = false;
@@ -69,6 +94,8 @@ class TokenPieces final : public CPDAT::TokenVisitor {
   Piece& piece_;
   const bool walkMisses_;  // the walk's -1 needs no second look
   const int32_t spaceId_;   // SearchN of a single space
+  const char* begin_ = nullptr;
+  size_t length_ = 0;
 };
 
 // An output string written through a cursor: the string is sized ahead and
@@ -77,11 +104,24 @@ class Appender {
  public:
   Appender(std::string& out, size_t expect) : out_(out) {
     out_.clear();
-    out_.resize(expect + 64);
+    Grow(expect + 64);
   }
-  void append(const char* p, size_t n) {
-    if (n > out_.size() - w_) out_.resize(2 * out_.size() + n);
-    std::memcpy(&out_[w_], p, n);
+  [[gnu::always_inline]] void append(const char* p, size_t n) {
+    if (n > cap_ - w_) Grow(2 * cap_ + n);
+    char* o = o_ + w_;
+    // Most pieces are a few bytes: fixed-size moves, overlapping, that read
+    // only p[0, n), instead of a call per piece.
+    if (n >= 4 && n <= 8) {
+      std::memcpy(o, p, 4);
+      std::memcpy(o + n - 4, p + n - 4, 4);
+    } else if (n >= 2 && n < 4) {
+      std::memcpy(o, p, 2);
+      std::memcpy(o + n - 2, p + n - 2, 2);
+    } else if (n == 1) {
+      *o = *p;
+    } else {
+      std::memcpy(o, p, n);
+    }
     w_ += n;
   }
   Appender& operator+=(char c) {
@@ -93,7 +133,15 @@ class Appender {
   void Finish() { out_.resize(w_); }
 
  private:
+  void Grow(size_t size) {
+    out_.resize(size);
+    o_ = &out_[0];
+    cap_ = out_.size();
+  }
+
   std::string& out_;
+  char* o_ = nullptr;  // out_'s bytes, cap_ of them
+  size_t cap_ = 0;
   size_t w_ = 0;
 };
 
@@ -106,6 +154,7 @@ void ConvertText(const char* text, size_t n, Out& out, const CPDAT* dict, Piece&
                  Copied&& copied) {
   ProtectedSpans spans(text, n);
   TextPiece part;
+  TokenPieces<std::remove_reference_t<Piece>> pieces(dict, piece);
   while (spans.Next(part)) {
     if (part.isProtected) {
       out.append(part.data, part.size);
@@ -113,8 +162,7 @@ void ConvertText(const char* text, size_t n, Out& out, const CPDAT* dict, Piece&
       continue;
     }
     startSegment();
-    TokenPieces<std::remove_reference_t<Piece>> pieces(dict, piece);
-    dict->VisitTokens(part.data, part.size, pieces);
+    segwalk::SegmentText(*dict, part.data, part.size, TextEncoding::kBytes, pieces);
     if (part.lineEnd) out += part.lineEnd;
   }
 }

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "binary_reader.h"
 #include "daily_log.h"
 #include "file_problem.h"
 #include "input_file.h"
@@ -29,14 +30,13 @@ CIDMaps::CIDMaps() = default;
 CIDMaps::~CIDMaps() = default;
 
 bool CIDMaps::Load(const char* path) {
-  std::FILE* fp = file_problem::OpenInput(path);
-  if (!fp) return false;
+  BinaryReader in;
+  if (!in.Open(path, true)) return false;
   // Everything is read aside and checked first, so a refused file leaves the
   // map as it was; the length check comes before any allocation. Each
   // refusal notes what does not hold together.
   bool ok = false;
-  long long length = -1;
-  if (!platform::FileSize(fp, length)) length = -1;
+  const long long length = in.Length();
   int32_t header[2] = {0, 0};
   std::vector<int32_t> data;
   std::vector<IDRange> index;
@@ -46,7 +46,7 @@ bool CIDMaps::Load(const char* path) {
   } else if (length < ExpectedFileBytes(0, 0)) {
     damaged("its size (" + std::to_string(length) + " bytes) is below the " + std::to_string(ExpectedFileBytes(0, 0)) +
             " bytes of an empty map");
-  } else if (std::fread(header, 4, 2, fp) != 2) {
+  } else if (!in.Read(header, 2)) {
     file_problem::ReadFailed(path, errno);
   } else {
     const long long n = header[0], m = header[1];
@@ -54,10 +54,7 @@ bool CIDMaps::Load(const char* path) {
       damaged("its size (" + std::to_string(length) + " bytes) does not hold the " + std::to_string(n) +
               " target ids and " + std::to_string(m) + " source entries its header declares");
     } else {
-      data.assign(static_cast<size_t>(n), -1);
-      index.assign(static_cast<size_t>(m), IDRange{-1, -1});
-      ok = (data.empty() || std::fread(data.data(), 4, data.size(), fp) == data.size()) &&
-           (index.empty() || std::fread(index.data(), sizeof(IDRange), index.size(), fp) == index.size());
+      ok = in.ReadInto(data, static_cast<size_t>(n)) && in.ReadInto(index, static_cast<size_t>(m));
       if (!ok) file_problem::ReadFailed(path, errno);
       for (size_t i = 0; ok && i < index.size(); ++i) {
         const IDRange& r = index[i];
@@ -69,7 +66,7 @@ bool CIDMaps::Load(const char* path) {
       }
     }
   }
-  std::fclose(fp);
+  in.Close();
   if (!ok) return false;
   m_nDataSize = header[0];
   m_nIndexSize = header[1];

@@ -8,7 +8,8 @@
 #include <string_view>
 
 #include "build_meter.h"
-#include "build_tree.h"
+#include "build_state.h"
+#include "cell_array.h"
 #include "char_tables.h"
 #include "chars.h"
 #include "file_problem.h"
@@ -23,15 +24,14 @@
 using namespace pdat_tables;
 
 void CPDAT::ResetBuild() {
-  if (!m_pRoot) return;  // built already: a new set of words needs a new CPDAT
-  m_pRoot->Reset();
-  std::fill(m_CodeCounter.begin(), m_CodeCounter.end(), 0);
+  if (!m_pBuild) return;  // built already: a new set of words needs a new CPDAT
+  m_pBuild->tree.Reset();
+  std::fill(m_pBuild->codeCounts.begin(), m_pBuild->codeCounts.end(), 0);
   m_nWordCount = 0;
-  m_bBuilt = false;
 }
 
 int32_t CPDAT::AddWord(const char* word, int32_t id) {
-  if (!m_pRoot) return -1;
+  if (!m_pBuild) return -1;
   word = text_fields::SkipBom(word);
   size_t n = std::strlen(word);
   const unsigned char* w = reinterpret_cast<const unsigned char*>(word);
@@ -50,7 +50,7 @@ int32_t CPDAT::AddWord(const char* word, int32_t id) {
 
   // The word's codes without tabs; a word whose last character is a tab
   // is inserted but gets no id.
-  std::vector<uint16_t>& codes = m_pRoot->WordCodes();
+  std::vector<uint16_t>& codes = m_pBuild->tree.WordCodes();
   codes.clear();
   bool lastIsTab = false;
   for (size_t p = 0; p < n;) {
@@ -59,14 +59,12 @@ int32_t CPDAT::AddWord(const char* word, int32_t id) {
     p += len;
     lastIsTab = code == 9;
     if (lastIsTab) continue;
-    ++m_CodeCounter[code];
-    if (code < m_nMinCode) m_nMinCode = code;
-    if (code > m_nMaxCode) m_nMaxCode = code;
+    m_pBuild->Count(code);
     codes.push_back(static_cast<uint16_t>(code));
   }
   if (codes.empty()) return -1;
   bool added = false;
-  const int32_t result = m_pRoot->Insert(codes.data(), codes.size(), !lastIsTab, id, added);
+  const int32_t result = m_pBuild->tree.Insert(codes.data(), codes.size(), !lastIsTab, id, added);
   if (added) ++m_nWordCount;
   return result;
 }
@@ -87,7 +85,7 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
   ResetBuild();
   // In byte mode the whole list is kept and sorted into the tree at once;
   // the progress lines then come out once it is read, the same lines.
-  const bool batch = m_nMode == kByte && m_pRoot;
+  const bool batch = m_nMode == kByte && m_pBuild;
   PDATWordBatch words;
   long long bytes = 0;
   if (batch && platform::FileSize(fp, bytes) && bytes > 0) words.Reserve(static_cast<size_t>(bytes));
@@ -127,10 +125,11 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
     const unsigned char* w = reinterpret_cast<const unsigned char*>(p + skipped);
     const size_t n = static_cast<size_t>(e - p) - skipped;
     if (n == 0) m_ImportSummary.Note("without a character: skipped", lineNo);
-    for (size_t k = 0; k < n; ++k) ++m_CodeCounter[w[k]];
+    PDATBuildState& state = *m_pBuild;
+    for (size_t k = 0; k < n; ++k) ++state.codeCounts[w[k]];
     for (size_t k = 0; k < n; ++k) {
-      m_nMinCode = std::min<int32_t>(m_nMinCode, w[k]);
-      m_nMaxCode = std::max<int32_t>(m_nMaxCode, w[k]);
+      state.minCode = std::min<int32_t>(state.minCode, w[k]);
+      state.maxCode = std::max<int32_t>(state.maxCode, w[k]);
     }
     const size_t index = words.Lines();
     const int64_t expected = lineJumps.empty() ? static_cast<int64_t>(index) + 1
@@ -148,13 +147,12 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
   if (batch) {
     // Repeats are known only once the tree is built: a line whose distinct
     // count did not grow repeats an earlier word (or had no character).
-    PDATFlatTree tree;
     size_t index = 0, jump = 0;
     int64_t lineNo = 0;
     uint64_t before = 0;
     const uint64_t lines = words.Lines();
     meter.Stage("sorting into a tree", 0, 0);
-    m_nWordCount = words.TakeTree(tree, [&](uint64_t count, const char* text, size_t length) {
+    m_nWordCount = words.TakeTree(m_pBuild->flat, [&](uint64_t count, const char* text, size_t length) {
       if (index % 65536 == 0) meter.Stage("numbering the words", index, lines);
       if (jump < lineJumps.size() && lineJumps[jump].first == index) lineNo = lineJumps[jump++].second;
       else ++lineNo;
@@ -167,7 +165,7 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
     // Remarks in the order of their first line, as a line-by-line import notes them.
     std::stable_sort(m_ImportSummary.remarks.begin(), m_ImportSummary.remarks.end(),
                      [](const ImportSummary::Remark& x, const ImportSummary::Remark& y) { return x.firstLine < y.firstLine; });
-    LayOut(std::move(tree));
+    LayOut();
   } else {
     Build();
   }
@@ -179,30 +177,20 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
 }
 
 bool CPDAT::Build() {
-  if (m_bBuilt || !m_pRoot) return true;
-  LayOut(m_pRoot->TakeFlat());
+  if (!m_pBuild) return true;
+  m_pBuild->flat = m_pBuild->tree.TakeFlat();
+  LayOut();
   return true;
 }
 
-void CPDAT::LayOut(PDATFlatTree tree) {
-  AssignCodes();
+void CPDAT::LayOut() {
+  m_pBuild->AssignCodes(m_CodeIndex);
+  PDATFlatTree tree = std::move(m_pBuild->flat);
   tree.MapCodes(m_CodeIndex.data());
-  m_pRoot.reset();
+  m_pBuild.reset();
   PDATBuildMeter meter(static_cast<uint64_t>(GetWordCount()));
   PDATLayoutResult r = LayOutTree(std::move(tree), &meter);
-  m_pCells.swap(r.cells);
+  m_pCells->swap(r.cells);
   m_nSize = r.size;
-  m_pLinks->Assign(m_pCells.data(), m_nSize, m_CodeIndex.data(), m_nMode);
-  m_bBuilt = true;
-}
-
-// Dense indices by descending count; among equal counts the lower code first.
-void CPDAT::AssignCodes() {
-  std::fill(m_CodeIndex.begin(), m_CodeIndex.end(), -1);
-  std::vector<int32_t> codes;
-  for (int32_t c = m_nMinCode; c <= m_nMaxCode; ++c)
-    if (m_CodeCounter[c] > 0) codes.push_back(c);
-  std::stable_sort(codes.begin(), codes.end(),
-                   [&](int32_t a, int32_t b) { return m_CodeCounter[a] > m_CodeCounter[b]; });
-  for (size_t i = 0; i < codes.size(); ++i) m_CodeIndex[codes[i]] = static_cast<int32_t>(i);
+  CellsChanged();
 }

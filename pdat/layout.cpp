@@ -22,7 +22,6 @@ class Layout {
       if (meter_ && step % 4096 == 0) meter_->Stage("laying out", placed_, static_cast<uint64_t>(tree_.NodeCount()));
     }
     PDATLayoutResult r;
-    r.capacity = static_cast<int32_t>(cells_.size());
     r.size = size_;
     tree_ = PDATFlatTree();
     cells_.resize(static_cast<size_t>(size_) + 1);

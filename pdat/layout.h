@@ -15,8 +15,7 @@
 
 struct PDATLayoutResult {
   std::vector<PDATCell, UninitAllocator<PDATCell>> cells;  // cells 0 .. size
-  int32_t size = 0;      // highest cell index written
-  int32_t capacity = 0;  // cells the layout had allocated at its end
+  int32_t size = 0;  // highest cell index written
 };
 
 class PDATBuildMeter;

@@ -2,6 +2,7 @@
 // the cursors of walk.h.
 #include <cstring>
 
+#include "cell_array.h"
 #include "chars.h"
 #include "decode.h"
 #include "links.h"
@@ -154,8 +155,8 @@ int32_t CPDAT::SearchN(const char* text, uint32_t length) const {
     ++text;
     n -= 2;
   }
-  if (n == 0 || m_pCells.empty()) return -1;
-  const PDATCell* cells = m_pCells.data();
+  if (n == 0 || m_pCells->empty()) return -1;
+  const PDATCell* cells = m_pCells->data();
   const int32_t* index = m_CodeIndex.data();
   const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
   if (m_pLinks->Ready()) {
@@ -180,8 +181,8 @@ int32_t CPDAT::Search(const char* text) const {
     if (t[skip] != '"') {
       const int32_t* index = m_CodeIndex.data();
       const int64_t id =
-          m_nMode == kByte ? FastSearch<kByte>(*m_pLinks, m_pCells.data(), index, m_nSize, t + skip, TerminatedText{})
-                           : FastSearch<kDoubleByte>(*m_pLinks, m_pCells.data(), index, m_nSize, t + skip, TerminatedText{});
+          m_nMode == kByte ? FastSearch<kByte>(*m_pLinks, m_pCells->data(), index, m_nSize, t + skip, TerminatedText{})
+                           : FastSearch<kDoubleByte>(*m_pLinks, m_pCells->data(), index, m_nSize, t + skip, TerminatedText{});
       if (id != kAskGeneralWalk) return static_cast<int32_t>(id);
     }
   }
@@ -189,7 +190,7 @@ int32_t CPDAT::Search(const char* text) const {
 }
 
 int32_t CPDAT::MatchLongest(const char* text, int32_t* pId, uint8_t* pFolded) const {
-  const PDATCell* cells = m_pCells.empty() ? nullptr : m_pCells.data();
+  const PDATCell* cells = Cells();
   const int32_t* index = m_CodeIndex.data();
   if (m_pLinks->Ready()) {
     const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
@@ -210,7 +211,7 @@ int32_t CPDAT::MatchLongest(const char* text, int32_t* pId, uint8_t* pFolded) co
 
 std::vector<std::pair<size_t, int32_t>> CPDAT::CommonPrefixes(const char* text, size_t n) const {
   std::vector<std::pair<size_t, int32_t>> found;
-  const PDATCell* cells = m_pCells.empty() ? nullptr : m_pCells.data();
+  const PDATCell* cells = Cells();
   PrefixWalkInMode(*this, cells, m_CodeIndex.data(), m_nSize, text, n, [&](size_t end, int32_t value, bool) {
     if (value >= 0) found.emplace_back(end, value);
   });

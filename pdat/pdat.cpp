@@ -6,7 +6,9 @@
 #include <new>
 #include <string>
 
-#include "build_tree.h"
+#include "binary_reader.h"
+#include "build_state.h"
+#include "cell_array.h"
 #include "daily_log.h"
 #include "file_problem.h"
 #include "links.h"
@@ -14,12 +16,14 @@
 #include "pdat.h"
 #include "platform.h"
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the file is the little-endian memory image");
-
 CPDAT::CPDAT(int32_t mode)
-    : m_pRoot(new PDATBuildTree), m_pLinks(new PDATLinks), m_CodeIndex(65536, -1), m_CodeCounter(65536, 0), m_nMode(mode) {}
+    : m_pBuild(new PDATBuildState), m_pLinks(new PDATLinks), m_pCells(new PDATCellArray), m_CodeIndex(65536, -1), m_nMode(mode) {}
 
 CPDAT::~CPDAT() = default;
+
+const PDATCell* CPDAT::Cells() const { return m_pCells->empty() ? nullptr : m_pCells->data(); }
+
+void CPDAT::CellsChanged() { m_pLinks->Assign(m_pCells->data(), m_nSize, m_CodeIndex.data(), m_nMode); }
 
 bool CPDAT::Save(const char* path) const {
   OutputFile out;
@@ -29,32 +33,30 @@ bool CPDAT::Save(const char* path) const {
   std::fwrite(m_CodeIndex.data(), 4, 65536, fp);
   std::fwrite(&m_nSize, 4, 1, fp);
   std::fwrite(&count, 4, 1, fp);
-  if (!m_pCells.empty()) std::fwrite(m_pCells.data(), sizeof(PDATCell), static_cast<size_t>(m_nSize) + 1, fp);
+  if (!m_pCells->empty()) std::fwrite(m_pCells->data(), sizeof(PDATCell), static_cast<size_t>(m_nSize) + 1, fp);
   std::fwrite(&m_nMode, 4, 1, fp);
   return out.Commit();
 }
 
 bool CPDAT::Load(const char* path) {
-  std::FILE* fp = file_problem::OpenInput(path);
-  if (!fp) return false;
+  BinaryReader in;
+  if (!in.Open(path, true)) return false;
   // The file is untrusted: its length must be exactly what its N says, and
   // everything is read aside first so that a refused file changes nothing.
   // Each refusal notes what does not hold together.
   bool ok = false;
-  long long length = -1;
-  if (!platform::FileSize(fp, length)) length = -1;
+  const long long length = in.Length();
   std::vector<int32_t> codeIndex(65536);
   int32_t header[2] = {0, 0};
   int32_t mode = -1;
-  std::vector<PDATCell, UninitAllocator<PDATCell>> cells;
+  PDATCellArray cells;
   auto damaged = [path](const std::string& why) { file_problem::Damaged(path, why); };
   if (length < 0) {
     file_problem::Unusable(path, "no regular file: its size cannot be told");
   } else if (length < ExpectedFileBytes(0)) {
     damaged("its " + std::to_string(length) + " bytes are fewer than the " + std::to_string(ExpectedFileBytes(0)) +
             " of an empty dictionary");
-  } else if (std::fseek(fp, 0, SEEK_SET) != 0 || std::fread(codeIndex.data(), 4, 65536, fp) != 65536 ||
-             std::fread(header, 4, 2, fp) != 2) {
+  } else if (!in.Read(codeIndex.data(), 65536) || !in.Read(header, 2)) {
     file_problem::ReadFailed(path, errno);
   } else {
     long long n = header[0];
@@ -69,9 +71,7 @@ bool CPDAT::Load(const char* path) {
       damaged("its header declares " + std::to_string(count) + " words for " + std::to_string(n) + " cells");
     } else {
       try {
-        cells.resize(static_cast<size_t>(n) + 1);
-        ok = std::fread(cells.data(), sizeof(PDATCell), cells.size(), fp) == cells.size() &&
-             std::fread(&mode, 4, 1, fp) == 1;
+        ok = in.ReadInto(cells, static_cast<size_t>(n) + 1) && in.Read(&mode, 1);
         if (!ok) file_problem::ReadFailed(path, errno);
         if (ok && !IsMode(mode)) {
           damaged("its character mode " + std::to_string(mode) + " is none of 0, 1 and 2");
@@ -80,7 +80,6 @@ bool CPDAT::Load(const char* path) {
       } catch (const std::bad_alloc&) {
         // Memory, not the file, is at fault: the caller must not blame it.
         WriteErrorLog(std::string("Out of memory: ") + path + " cannot be loaded!");
-        std::fclose(fp);
         throw;
       }
       // Word ids are -1 (no word) or 0 .. count - 1.
@@ -92,13 +91,13 @@ bool CPDAT::Load(const char* path) {
       }
     }
   }
-  std::fclose(fp);
+  in.Close();
   if (!ok) return false;
   m_CodeIndex.swap(codeIndex);
   m_nSize = header[0];
   m_nWordCount = (m_nWordCount & 0xFFFFFFFF00000000ull) | static_cast<uint32_t>(header[1]);
-  m_pCells.swap(cells);
+  m_pCells->swap(cells);
   m_nMode = mode;
-  m_pLinks->Assign(m_pCells.data(), m_nSize, m_CodeIndex.data(), m_nMode);
+  CellsChanged();
   return true;
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "import_summary.h"
-#include "uninit_allocator.h"
 
 // One cell of the double array, 12 bytes in memory and in the file. What
 // its fields mean is read only through the predicates below.
@@ -41,9 +40,9 @@ struct PDATCell {
 };
 static_assert(sizeof(PDATCell) == 12, "PDATCell is the file's 12-byte record");
 
-class PDATBuildTree;  // the build-time tree, private to the builder
-class PDATFlatTree;   // the same, as the layout reads it
-class PDATLinks;      // the walks' 8-byte view of the cells
+class PDATBuildState;  // words and character counts until Build (build_state.h)
+class PDATCellArray;   // the cells (cell_array.h)
+class PDATLinks;       // the walks' 8-byte view of the cells (links.h)
 
 class CPDAT {
  public:
@@ -173,29 +172,27 @@ class CPDAT {
   // An input that fails part-way is unreadable: 0.
   float SegmentFile(const char* input, const char* output);
 
-  // Read-only views for tools and tests.
-  const PDATCell* Cells() const { return m_pCells.data(); }
+  // Read-only views for tools and tests: the cells (null before Build or
+  // Load) and the 65536-entry code table.
+  const PDATCell* Cells() const;
   const int32_t* CodeIndex() const { return m_CodeIndex.data(); }
+  // The library's own walks read the cells through this view.
+  const PDATLinks& Links() const { return *m_pLinks.get(); }
 
  private:
-  friend class PDATWalkAccess;
+  // Lays out the build state's words (Build, or the byte-mode import) and
+  // releases the build state.
+  void LayOut();
+  // Rebuilds the walks' view after the cells changed.
+  void CellsChanged();
 
-  // Gives the codes counted their dense indices, lays `tree` out in the
-  // cells and releases the build tree.
-  void LayOut(PDATFlatTree tree);
-  void AssignCodes();
-
-  std::unique_ptr<PDATBuildTree> m_pRoot;  // absent after Build
-  std::unique_ptr<PDATLinks> m_pLinks;     // rebuilt whenever the cells change
-  std::vector<PDATCell, UninitAllocator<PDATCell>> m_pCells;  // m_nSize + 1 cells once ready
+  std::unique_ptr<PDATBuildState> m_pBuild;  // absent after Build
+  std::unique_ptr<PDATLinks> m_pLinks;
+  std::unique_ptr<PDATCellArray> m_pCells;   // m_nSize + 1 cells once ready
   int32_t m_nSize = 0;
   uint64_t m_nWordCount = 0;
-  std::vector<int32_t> m_CodeIndex;        // 65536 dense indices, -1 = absent
-  std::vector<int64_t> m_CodeCounter;      // 65536 occurrence counts
-  int32_t m_nMinCode = 65536;
-  int32_t m_nMaxCode = 0;
+  std::vector<int32_t> m_CodeIndex;  // 65536 dense indices, -1 = absent
   int32_t m_nMode;
-  bool m_bBuilt = false;
   ImportSummary m_ImportSummary;
   ImportProgress m_ImportProgress;
 };

@@ -302,17 +302,19 @@ class PDATWalkAccess {
   template <class F>
   static decltype(auto) WithWalk(const CPDAT& d, F&& f) {
     using segwalk::CharReader;
-    const PDATCell* cells = d.m_pCells.empty() ? nullptr : d.m_pCells.data();
-    const int32_t* index = d.m_CodeIndex.data();
-    if (d.m_pLinks->Ready()) {
-      const pdatwalk::LinkCursor cursor(*d.m_pLinks, cells, d.m_nSize);
-      const int32_t* bytes = d.m_pLinks->PlainByteIndex();
-      if (d.m_nMode == CPDAT::kByte) return f(CharReader<CPDAT::kByte, true>{d, index, bytes}, cursor);
+    const PDATCell* cells = d.Cells();
+    const int32_t* index = d.CodeIndex();
+    const int32_t size = d.GetSize();
+    const PDATLinks& links = d.Links();
+    if (links.Ready()) {
+      const pdatwalk::LinkCursor cursor(links, cells, size);
+      const int32_t* bytes = links.PlainByteIndex();
+      if (d.GetMode() == CPDAT::kByte) return f(CharReader<CPDAT::kByte, true>{d, index, bytes}, cursor);
       return f(CharReader<CPDAT::kDoubleByte, true>{d, index, bytes}, cursor);
     }
-    const pdatwalk::CellCursor cursor(cells, d.m_nSize);
+    const pdatwalk::CellCursor cursor(cells, size);
     const int32_t* table = cells ? index : nullptr;
-    switch (d.m_nMode) {
+    switch (d.GetMode()) {
       case CPDAT::kByte: return f(CharReader<CPDAT::kByte, false>{d, table, nullptr}, cursor);
       case CPDAT::kDoubleByte: return f(CharReader<CPDAT::kDoubleByte, false>{d, table, nullptr}, cursor);
       default: return f(CharReader<CPDAT::kNormalising, false>{d, table, nullptr}, cursor);
@@ -333,7 +335,7 @@ class PDATWalkAccess {
   }
 
   static bool CanReadEncoded(const CPDAT& d, TextEncoding encoding) {
-    return encoding == TextEncoding::kBytes || d.m_nMode != CPDAT::kNormalising;
+    return encoding == TextEncoding::kBytes || d.GetMode() != CPDAT::kNormalising;
   }
 };
 

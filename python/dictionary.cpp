@@ -57,6 +57,11 @@ void WarnMismatch(const WordEncodingEvidence& evidence, const std::string& codec
   if (PyErr_WarnEx(PyExc_UserWarning, text.c_str(), 1) < 0) throw py::error_already_set();
 }
 
+// Token ends that a memoryview reads in place (format 'Q', read-only).
+struct SegmentEnds {
+  std::vector<uint64_t> ends;
+};
+
 class Dictionary {
  public:
   // `codec`: the dictionary's text encoding; empty: detected from its words
@@ -232,21 +237,33 @@ class Dictionary {
   }
 
   // The text position behind each token, as one buffer of unsigned 64-bit
-  // integers: no Python object per token.
+  // integers: no Python object per token. The ends are written once, into
+  // memory the returned view keeps alive.
   py::object SegmentOffsets(const py::handle& text, const py::object& characters) const {
     if (IsStr(text)) throw py::type_error("segment_offsets takes bytes: its offsets count bytes");
     const TextEncoding walk = WalkEncoding(characters, CodecOf(py::none()), false);
-    const std::string t = TextBytes(text, kDefaultEncoding);
-    std::vector<uint64_t> ends;
+    // bytes cannot change while the GIL is released: walked in place; a
+    // bytearray may, so it is copied.
+    std::string copy;
+    const char* data;
+    size_t n;
+    if (PyBytes_Check(text.ptr())) {
+      data = PyBytes_AS_STRING(text.ptr());
+      n = static_cast<size_t>(PyBytes_GET_SIZE(text.ptr()));
+    } else {
+      copy = TextBytes(text, kDefaultEncoding);
+      data = copy.data();
+      n = copy.size();
+    }
+    auto ends = std::make_unique<SegmentEnds>();
     {
       py::gil_scoped_release release;
-      SegmentEndsEncoded(*dict_, walk, t.data(), t.size(), ends);
+      // About one token per two bytes of Chinese text: most texts need no
+      // second allocation; pages not written are never touched.
+      ends->ends.reserve(n / 2 + 16);
+      SegmentEndsEncoded(*dict_, walk, data, n, ends->ends);
     }
-    auto buf = py::reinterpret_steal<py::bytes>(
-        PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(ends.size() * sizeof(uint64_t))));
-    if (!buf) throw py::error_already_set();
-    if (!ends.empty()) std::memcpy(PyBytes_AS_STRING(buf.ptr()), ends.data(), ends.size() * sizeof(uint64_t));
-    return py::memoryview(buf).attr("cast")("Q");
+    return py::memoryview(py::cast(std::move(ends)));
   }
 
   // (id, word) by id, rebuilt from the cells; modes 0 and 2 give the forms
@@ -317,6 +334,12 @@ void RegisterDictionary(py::module_& m) {
   m.attr("BYTE") = static_cast<int>(CPDAT::kByte);
   m.attr("NORMALISING") = static_cast<int>(CPDAT::kNormalising);
   const char* kAuto = "auto";
+  py::class_<SegmentEnds>(m, "_SegmentEnds", py::buffer_protocol(), "The buffer behind segment_offsets' view.")
+      .def_buffer([](SegmentEnds& e) {
+        return py::buffer_info(e.ends.data(), static_cast<py::ssize_t>(sizeof(uint64_t)),
+                               py::format_descriptor<uint64_t>::format(), 1, {static_cast<py::ssize_t>(e.ends.size())},
+                               {static_cast<py::ssize_t>(sizeof(uint64_t))}, true);
+      });
   py::class_<Dictionary>(m, "Dictionary",
                          "A double-array trie dictionary (.pdat): words to ids 0, 1, 2, ... in order of\n"
                          "first addition, read under one of three character modes.\n\n"

@@ -67,6 +67,14 @@ void CTermAutomaton::RenumberByUse(const std::vector<std::uint32_t>& uses) {
     for (std::uint32_t& c : *table) c = renumber[c];
   }
   for (auto& r : rareCodes_) r.second = renumber[r.second];
+  if (code3_.empty()) return;
+  code3Short_.assign(code3_.size(), 0);
+  bool wide = false;
+  for (std::size_t i = 0; i < code3_.size(); ++i) {
+    code3Short_[i] = static_cast<std::uint16_t>(std::min<std::uint32_t>(code3_[i], kWideCode));
+    wide = wide || code3_[i] >= kWideCode;
+  }
+  if (!wide) std::vector<std::uint32_t>().swap(code3_);
 }
 
 void CTermAutomaton::Build(const std::vector<std::string>& terms, CharScheme scheme) {
@@ -97,8 +105,8 @@ void CTermAutomaton::Build(const std::vector<std::string_view>& terms, CharSchem
   std::size_t characters = 0;
   for (std::size_t i = 0; i < terms.size(); ++i) {
     const std::size_t n = terms[i].size();
-    termLength_[i] = n;
     if (n == 0 || n > kMaxTermBytes) continue;
+    termLength_[i] = static_cast<std::uint32_t>(n);
     const std::uint8_t* p = bytes(static_cast<std::uint32_t>(i));
     if (utf8 && CCharTable::IsContinuation(p[0])) continue;
     order.push_back(static_cast<std::uint32_t>(i));
@@ -260,8 +268,8 @@ std::size_t CTermAutomaton::MemoryBytes() const {
   for (const auto& r : rareCodes_) rare += r.first.capacity() + sizeof r + 4 * sizeof(void*);
   return sizeof *this + cells_.capacity() * sizeof(Cell) + depth_.capacity() * sizeof(std::int32_t) +
          rootNext_.capacity() * sizeof(std::int32_t) +
-         (code1_.capacity() + code2_.capacity() + code3_.capacity()) * sizeof(std::uint32_t) + rare +
-         termLength_.capacity() * sizeof(std::size_t);
+         (code1_.capacity() + code2_.capacity() + code3_.capacity()) * sizeof(std::uint32_t) +
+         code3Short_.capacity() * sizeof(std::uint16_t) + rare + termLength_.capacity() * sizeof(std::uint32_t);
 }
 
 }  // namespace termsift

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -61,7 +62,7 @@ class CTermAutomaton {
     if (cursor.best >= 0) cursor.bestStart -= by;
   }
 
-  // Length in bytes of the term with this id.
+  // Length in bytes of the term with this id (of one that can match).
   std::size_t TermLength(std::int32_t id) const { return termLength_[static_cast<std::size_t>(id)]; }
 
   // Bytes of memory the automaton holds.
@@ -82,6 +83,13 @@ class CTermAutomaton {
   }
   template <bool kUtf8>
   std::uint32_t CodeIn(const std::uint8_t* p, std::size_t len) const;
+  // Code of a three-byte UTF-8 character by its code point: the half-size
+  // table stays in the caches; codes that do not fit it are in code3_.
+  std::uint32_t Code3(std::uint32_t point) const {
+    std::uint32_t c = code3Short_[point];
+    return c != kWideCode ? c : code3_[point];
+  }
+  static constexpr std::uint16_t kWideCode = 0xFFFF;
   std::uint32_t RareCode(const std::uint8_t* p, std::size_t len) const;
   std::uint32_t AddCode(const std::uint8_t* p, std::size_t len);
   void RenumberByUse(const std::vector<std::uint32_t>& uses);
@@ -102,6 +110,15 @@ class CTermAutomaton {
     }
   }
 
+  static std::uint32_t LoadLittle32(const std::uint8_t* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap32(w);
+#endif
+    return w;
+  }
+
   template <bool kUtf8, class F>
   std::size_t ScanIn(const std::uint8_t* d, std::size_t size, bool last, Cursor& cursor, F& onHit) const;
 
@@ -116,17 +133,19 @@ class CTermAutomaton {
   // by both bytes in GBK and BIG5); UTF-8 three bytes by the code point;
   // any other shape in the map.
   std::vector<std::uint32_t> code1_ = std::vector<std::uint32_t>(256, 0);
-  std::vector<std::uint32_t> code2_, code3_;
+  std::vector<std::uint32_t> code2_, code3_;  // code3_ emptied unless a code needs 32 bits
+  std::vector<std::uint16_t> code3Short_;
+
   std::map<std::string, std::uint32_t, std::less<>> rareCodes_;
   std::uint32_t codeCount_ = 0;
-  std::vector<std::size_t> termLength_;
+  std::vector<std::uint32_t> termLength_;  // a longer term never matches
 };
 
 template <bool kUtf8>
 inline std::uint32_t CTermAutomaton::CodeIn(const std::uint8_t* p, std::size_t len) const {
   if (kUtf8 && len == 3 && (p[0] & 0xF0) == 0xE0)  // most characters of Chinese text
-    return code3_[static_cast<std::size_t>(p[0] & 0x0F) << 12 | static_cast<std::size_t>(p[1] & 0x3F) << 6 |
-                  (p[2] & 0x3F)];
+    return Code3(static_cast<std::uint32_t>(p[0] & 0x0F) << 12 | static_cast<std::uint32_t>(p[1] & 0x3F) << 6 |
+                 (p[2] & 0x3Fu));
   if (len == 1) return code1_[p[0]];
   if (!kUtf8) return len == 2 ? code2_[static_cast<std::size_t>(p[0]) << 8 | p[1]] : 0;
   if (len == 2 && (p[0] & 0xE0) == 0xC0) return code2_[static_cast<std::size_t>(p[0] & 0x1F) << 6 | (p[1] & 0x3F)];
@@ -175,23 +194,61 @@ std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool
         // starts with one of those (so a character cut by the piece's end
         // can be skipped too); GBK and BIG5 must be decoded in order.
         if (kUtf8) {
+          // Long runs of such bytes (ASCII words, markup) go four at a time.
+          while (j + 4 <= size && !(startByte_[d[j]] | startByte_[d[j + 1]] | startByte_[d[j + 2]] |
+                                    startByte_[d[j + 3]]))
+            j += 4;
           while (j < size && !startByte_[d[j]]) ++j;
         } else {
           while (j < limit && !startByte_[d[j]]) j += chars_.Length<false>(d, size, j);
         }
         if (j >= limit) break;
         if (j + 1 < size && !PairStarts(d[j], d[j + 1])) {
-          j += kUtf8 ? 1 : chars_.Length<false>(d, size, j);
+          // In UTF-8 the next byte starts nothing when it continues this
+          // character, so both can be passed.
+          j += kUtf8 ? 1 + CCharTable::IsContinuation(d[j + 1]) : chars_.Length<false>(d, size, j);
           continue;
         }
       }
-      std::size_t len = chars_.Length<kUtf8>(d, size, j);
-      s = Next(s, CodeIn<kUtf8>(d + j, len));
+      std::size_t len;
+      std::uint32_t code;
+      if (kUtf8 && j + 4 <= size) {
+        // Most characters of Chinese text have three bytes: lead, two
+        // continuations, then no continuation. Length and code from one word.
+        const std::uint32_t w = LoadLittle32(d + j);
+        if ((w & 0xC0C0F0u) == 0x8080E0u && (w & 0xC0000000u) != 0x80000000u) {
+          len = 3;
+          code = Code3((w & 0x0Fu) << 12 | (w >> 2 & 0xFC0u) | (w >> 16 & 0x3Fu));
+        } else {
+          len = chars_.Length<kUtf8>(d, size, j);
+          code = CodeIn<kUtf8>(d + j, len);
+        }
+      } else {
+        len = chars_.Length<kUtf8>(d, size, j);
+        code = CodeIn<kUtf8>(d + j, len);
+      }
       j += len;
-      // Once the path starts after the best start, nothing later can beat it.
-      if (best >= 0 && j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]) > bestStart) {
-        decided = true;
-        break;
+      if (s != 0) {
+        // A goto keeps the path's start where it was, which the last step
+        // found no later than the best start: only a failure moves it.
+        const Cell& from = cells_[static_cast<std::size_t>(s)];
+        const std::int32_t t = from.base + static_cast<std::int32_t>(code);
+        if (cells_[static_cast<std::size_t>(t)].check == s) {
+          s = t;
+        } else {
+          s = Next(from.fail, code);
+          if (best >= 0 && j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]) > bestStart) {
+            decided = true;
+            break;
+          }
+        }
+      } else {
+        s = rootNext_[code];
+        // Once the path starts after the best start, nothing later can beat it.
+        if (best >= 0 && j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]) > bestStart) {
+          decided = true;
+          break;
+        }
       }
       std::int32_t out = cells_[static_cast<std::size_t>(s)].out;
       if (out < 0) continue;

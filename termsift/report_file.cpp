@@ -40,10 +40,24 @@ std::string ReportHeader(ReportKind kind) { return std::string("#termsift ") + K
 std::string ReportEntry(ReportKind kind, CharScheme scheme, const std::string& unit, const std::string& term,
                         const std::string& cls, long long count, double score) {
   std::string line;
-  if (kind == ReportKind::kResult) line = EscapeField(unit, scheme) + '\t';
-  line += EscapeField(term, scheme) + '\t' + EscapeField(cls, scheme) + '\t' + std::to_string(count) + '\t' +
-          FormatNumber(score) + '\n';
+  if (kind == ReportKind::kResult) {
+    line = EscapeField(unit, scheme);
+    line += '\t';
+  }
+  AppendEntryTail(line, scheme, term, cls, count, score);
   return line;
+}
+
+void AppendEntryTail(std::string& out, CharScheme scheme, const std::string& term, const std::string& cls,
+                     long long count, double score) {
+  out += EscapeField(term, scheme);
+  out += '\t';
+  out += EscapeField(cls, scheme);
+  out += '\t';
+  out += std::to_string(count);
+  out += '\t';
+  out += FormatNumber(score);
+  out += '\n';
 }
 
 int FilterReport(ReportKind kind, CharScheme scheme, const std::string& input, const std::string& output,

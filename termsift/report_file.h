@@ -20,6 +20,11 @@ std::string ReportHeader(ReportKind kind);
 std::string ReportEntry(ReportKind kind, CharScheme scheme, const std::string& unit, const std::string& term,
                         const std::string& cls, long long count, double score);
 
+// The fields of an entry after its unit (term, class, count, score) and the
+// LF, appended to `out`: a stat entry, or the end of a result entry.
+void AppendEntryTail(std::string& out, CharScheme scheme, const std::string& term, const std::string& cls,
+                     long long count, double score);
+
 // Copies the entries of the report `input` whose score, rounded to single
 // precision, is at least `threshold` to `output` under the same header.
 // Returns the entries kept; -1 with `error` set when the input cannot be

@@ -288,11 +288,14 @@ void CTermSift::AddToStats(const UnitCounts& unit) {
   for (const auto& [id, count] : unit) {
     const Entry& e = TermOf(id);
     Stat*& cached = statOf_[static_cast<std::size_t>(id)];
-    if (cached == nullptr) cached = &stats_[e.first];
-    Stat& s = *cached;
-    s.cls = e.second.cls;
-    s.weight = e.second.weight;
-    s.count += count;
+    if (cached == nullptr) {
+      // The entry takes the term's class and weight once per automaton:
+      // they change only with the dictionary, which makes a new one.
+      cached = &stats_[e.first];
+      cached->cls = e.second.cls;
+      cached->weight = e.second.weight;
+    }
+    cached->count += count;
   }
 }
 
@@ -417,11 +420,15 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
         units[i] = ByScore(std::move(unit));
         std::size_t shown = units[i].size();
         if (top >= 1 && shown > static_cast<std::size_t>(top)) shown = static_cast<std::size_t>(top);
-        const std::string path = files[i].string();
+        // The file's field is the same on each of its lines: escaped once.
+        const std::string path = EscapeField(files[i].string(), scheme_);
+        std::string& text = lines[i];
         for (std::size_t k = 0; k < shown; ++k) {
           const auto& c = units[i][k];
           const Entry& e = TermOf(c.first);
-          lines[i] += ReportEntry(ReportKind::kResult, scheme_, path, e.first, e.second.cls, c.second, Score(c));
+          text += path;
+          text += '\t';
+          AppendEntryTail(text, scheme_, e.first, e.second.cls, c.second, Score(c));
         }
         fileEntries[i] = static_cast<int>(shown);
       }
@@ -486,8 +493,7 @@ bool CTermSift::ScanFile(const std::string& file, std::string& out) {
   out.clear();
   for (const auto& c : ByScore(std::move(unit))) {
     const Entry& e = TermOf(c.first);
-    out += EscapeField(e.first, scheme_) + '\t' + EscapeField(e.second.cls, scheme_) + '\t' +
-           std::to_string(c.second) + '\t' + FormatNumber(Score(c)) + '\n';
+    AppendEntryTail(out, scheme_, e.first, e.second.cls, c.second, Score(c));
   }
   return true;
 }

@@ -117,7 +117,9 @@ class CTermSift {
   std::vector<Stat*> statOf_;        // per term id, its entry in stats_ once it has one
   std::map<std::string, Stat> stats_;
   unsigned scanThreads_ = 0;
-  std::size_t readBlock_ = std::size_t{256} << 10;
+  // Small enough that the piece read and the automaton's hot cells share the
+  // second-level cache.
+  std::size_t readBlock_ = std::size_t{64} << 10;
   std::string error_;
 };
 

@@ -41,6 +41,12 @@ int HexDigit(char c) {
 
 std::string EscapeField(const std::string& raw, CharScheme scheme) {
   static const char kHex[] = "0123456789ABCDEF";
+  // Most fields need no escape at all: then they are copied whole.
+  const bool doubleByte = scheme != CharScheme::kUtf8;
+  if (std::none_of(raw.begin(), raw.end(), [doubleByte](char c) {
+        return c == '\\' || c == '\t' || c == '\n' || c == '\r' || (doubleByte && static_cast<std::uint8_t>(c) >= 0x81);
+      }))
+    return raw;
   std::string out;
   out.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -186,6 +192,26 @@ std::atomic<ReadFault> g_readFault{nullptr};
 
 void SetReadFaultForTesting(ReadFault fault) { g_readFault = fault; }
 
+namespace {
+
+// How a whole read of `path` through `fp` ended: false, with the reason in
+// *error, after a read error or a fault set for tests.
+bool ReadEnded(std::FILE* fp, const std::string& path, int* error) {
+  if (std::ferror(fp)) {
+    if (error) *error = errno != 0 ? errno : EIO;
+    return false;
+  }
+  if (ReadFault fault = g_readFault.load()) {
+    if (int injected = fault(path)) {
+      if (error) *error = injected;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ReadFileBytes(const std::string& path, std::string& bytes, int* error) {
   FilePtr fp(std::fopen(path.c_str(), "rb"));
   if (!fp) {
@@ -204,16 +230,7 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, int* error) {
   std::size_t n;
   errno = 0;
   while ((n = std::fread(buf, 1, sizeof buf, fp.get())) > 0) out.append(buf, n);
-  if (std::ferror(fp.get())) {
-    if (error) *error = errno != 0 ? errno : EIO;
-    return false;
-  }
-  if (ReadFault fault = g_readFault.load()) {
-    if (int injected = fault(path)) {
-      if (error) *error = injected;
-      return false;
-    }
-  }
+  if (!ReadEnded(fp.get(), path, error)) return false;
   bytes = std::move(out);
   return true;
 }
@@ -239,16 +256,7 @@ bool ReadFilePieces(const std::string& path, std::size_t block, std::vector<char
     kept = size - done;
     if (done > 0 && kept > 0) std::memmove(window.data(), window.data() + done, kept);
   }
-  if (std::ferror(fp.get())) {
-    if (error) *error = errno != 0 ? errno : EIO;
-    return false;
-  }
-  if (ReadFault fault = g_readFault.load()) {
-    if (int injected = fault(path)) {
-      if (error) *error = injected;
-      return false;
-    }
-  }
+  if (!ReadEnded(fp.get(), path, error)) return false;
   consume(window.data(), kept, true);
   return true;
 }

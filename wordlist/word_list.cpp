@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "binary_reader.h"
 #include "daily_log.h"
 #include "file_problem.h"
 #include "input_file.h"
@@ -162,13 +163,12 @@ bool CWordList::Load(const char* path) {
     file_problem::Unusable(path, "cannot be unscrambled: " + m_strScrambleError);
     return false;
   }
-  std::FILE* fp = file_problem::OpenInput(path);
-  if (!fp) return false;
+  BinaryReader in;
+  if (!in.Open(path, true)) return false;
   // The file is untrusted: every count is checked against the length and
   // everything is read aside, so a refused file changes nothing. Each
   // refusal notes what does not hold together.
-  long long length = -1;
-  if (!platform::FileSize(fp, length)) length = -1;
+  const long long length = in.Length();
   int32_t head[2] = {0, 0};
   int32_t dataSize = -1;
   std::vector<int32_t> index;
@@ -180,15 +180,14 @@ bool CWordList::Load(const char* path) {
     file_problem::Unusable(path, "no regular file: its size cannot be told");
   } else if (length < ExpectedFileBytes(0, 0)) {
     damaged(size + " is below the " + std::to_string(ExpectedFileBytes(0, 0)) + " bytes of an empty list");
-  } else if (std::fread(head, 4, 2, fp) != 2) {
+  } else if (!in.Read(head, 2)) {
     file_problem::ReadFailed(path, errno);
   } else {
     long long n = head[1];
     if (n < 0 || length < ExpectedFileBytes(n, 0)) {
       damaged(size + " does not hold the index of " + std::to_string(n) + " ids its header declares");
     } else {
-      index.resize(static_cast<size_t>(n) + 1);
-      if (std::fread(index.data(), 4, index.size(), fp) != index.size() || std::fread(&dataSize, 4, 1, fp) != 1) {
+      if (!in.ReadInto(index, static_cast<size_t>(n) + 1) || !in.Read(&dataSize, 1)) {
         file_problem::ReadFailed(path, errno);
       } else if (dataSize < 0 || length != ExpectedFileBytes(n, dataSize)) {
         damaged(size + " does not hold the " + std::to_string(n) + " ids and " + std::to_string(dataSize) +
@@ -197,13 +196,12 @@ bool CWordList::Load(const char* path) {
         damaged("it declares " + std::to_string(static_cast<uint32_t>(head[0])) + " items in " +
                 std::to_string(dataSize) + " bytes of words");
       } else {
-        data.resize(static_cast<size_t>(dataSize));
-        ok = std::fread(data.data(), 1, data.size(), fp) == data.size();
+        ok = in.ReadInto(data, static_cast<size_t>(dataSize));
         if (!ok) file_problem::ReadFailed(path, errno);
       }
     }
   }
-  std::fclose(fp);
+  in.Close();
   if (!ok) return false;
   if (m_bScramble) ScrambleBytes(data.data(), data.size(), 0, m_strScrambleText);
   if (dataSize > 0 && data.back() != '\0') {

@@ -13,6 +13,7 @@
 #include "dict_builder.h"
 #include "pdat.h"
 #include "probable_path.h"
+#include "random_text.h"
 #include "text_encoding.h"
 
 namespace {
@@ -176,11 +177,10 @@ std::vector<std::string> Pieces(TextEncoding e) {
   return {"a", "b", "c", "\xB0", "\xA1", "\xB0\xA1", "\x81", "1"};
 }
 
+// Up to maxPieces pieces.
 std::string RandomText(std::mt19937& rng, const std::vector<std::string>& pieces, size_t maxPieces) {
-  std::string t;
   const size_t n = rng() % (maxPieces + 1);
-  for (size_t k = 0; k < n; ++k) t += pieces[rng() % pieces.size()];
-  return t;
+  return testutil::RandomText(rng, pieces, n);
 }
 
 void RandomCases(TextEncoding encoding, int mode, uint32_t seed) {

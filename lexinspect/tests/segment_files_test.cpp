@@ -9,6 +9,7 @@
 #include <set>
 
 #include "fixtures.h"
+#include "random_text.h"
 
 using namespace inspect_test;
 using testutil::BinPath;
@@ -35,9 +36,7 @@ std::set<std::string> Names(const std::string& dir) {
 std::string RandomText(std::mt19937& rng, int pieces) {
   static const std::vector<std::string> kPieces = {"a",  "b", "c", "d",  "ab", "cd",   "中",     "国", "人",
                                                    "民", "\t", " ", ".", "\n", "\r\n", "\xB0\xA1", "x",  "q"};
-  std::string text;
-  for (int i = 0; i < pieces; ++i) text += kPieces[rng() % kPieces.size()];
-  return text;
+  return testutil::RandomText(rng, kPieces, static_cast<size_t>(pieces));
 }
 
 TEST(SegmentFilesTest, EachResultIsWhatLexforge6AndStdinSegmentationGive) {

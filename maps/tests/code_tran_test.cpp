@@ -7,6 +7,7 @@
 
 #include "fixtures.h"
 #include "id_maps.h"
+#include "random_text.h"
 #include "literal_model.h"
 #include "test_util.h"
 
@@ -90,16 +91,32 @@ TEST_F(ConvertTest, EdgeCases) {
 std::string RandomText(std::mt19937& rng) {
   static const char* kPieces[] = {"x", "y", "z", "w", "q", "中", "国", "无", "丢", "远", "甲", "乙", "^", "^^", " ",
                                   "\t", "\r", "\n", "\r\n", "\xEF\xBB\xBF", "\xB0", "ab", "中国", "-", "."};
-  std::string t;
-  const int n = static_cast<int>(rng() % 40);
-  for (int i = 0; i < n; ++i) t += kPieces[rng() % (sizeof kPieces / sizeof *kPieces)];
-  return t;
+  const size_t n = rng() % 40;
+  return testutil::RandomText(rng, kPieces, n);
 }
 
 TEST_F(ConvertTest, MatchesLiteralModelOnRandomTexts) {
   std::mt19937 rng(777);
   for (int i = 0; i < 20000; ++i) {
     std::string text = RandomText(rng);
+    ASSERT_EQ(Convert(text), Model(text)) << testing::PrintToString(text);
+  }
+}
+
+// Texts made of the bytes the converter's short paths key on: one-byte
+// tokens (ASCII, white space, a quote, bytes of characters no word begins
+// with), runs of ASCII, malformed UTF-8 (lone continuation and lead bytes,
+// characters cut short, also at the text's end), "^^" spans, tabs, CR/LF.
+TEST_F(ConvertTest, MatchesLiteralModelOnMalformedAndMixedTexts) {
+  static const char* kPieces[] = {"x",   "q",    "abc",     " ",     "  ",  "\t",  "\r",     "\n",   "\r\n",
+                                  "\"",  "\"x\"", "^^",      "^",     "中",  "国",  "中国",    "甲",   "无",
+                                  "丢",  "\x80", "\xE4",    "\xE4\xB8", "\xFF", "\xC0", "\xEF\xBB", "\xB0x",
+                                  "\xEF\xBB\xBF", "x y",  "-.,",     "12"};
+  std::mt19937 rng(780);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    for (int k = static_cast<int>(rng() % 30); k > 0; --k) text += kPieces[rng() % (sizeof kPieces / sizeof *kPieces)];
+    if (rng() % 4 == 0) text += "\xE4\xB8";  // the text ends inside a character
     ASSERT_EQ(Convert(text), Model(text)) << testing::PrintToString(text);
   }
 }
@@ -233,3 +250,77 @@ TEST(CodeTranDataDirTest, EnvironmentOrDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+// Words that give every continuation byte an index: U+4E00..U+4E3F are
+// E4 B8 80..BF.
+std::vector<std::string> ContinuationCover() {
+  std::vector<std::string> words;
+  for (int k = 0; k < 64; ++k) words.push_back(std::string("\xE4\xB8") + static_cast<char>(0x80 + k));
+  return words;
+}
+
+std::vector<std::string> Plus(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+}  // namespace
+
+// A loaded translator on a UTF-8 dictionary whose words give every
+// continuation byte an index: the literal model's bytes on texts where a
+// walk by characters would cut otherwise than the byte walk: characters no
+// word begins with, characters sharing lead bytes with words, ASCII right
+// after them, words mixing ASCII and Chinese, malformed and cut sequences,
+// a byte-order mark inside the text, spans, tabs and line ends.
+TEST(ConvertUtf8Test, LoadedTranslatorMatchesLiteralModelOnCharacterEdges) {
+  const std::vector<std::string> words =
+      Plus({"x", "ab", "a", "中国", "中", "国", "无", "\xF0\x9F\x98\x80", "é", "T恤", "^^", "\"q\""}, ContinuationCover());
+  auto dict = testutil::MakeDict<CPDAT>(words);
+  std::vector<std::string> targets;
+  std::map<int32_t, std::vector<int32_t>> pairs;
+  std::map<int32_t, std::string> byId;
+  CIDMaps map;
+  map.ResetPairs();
+  for (size_t i = 0; i < words.size(); ++i) {
+    const int32_t id = dict->Search(words[i].c_str());
+    if (id < 0 || pairs.count(id) || i % 5 == 4) continue;  // some words have no target
+    const int32_t t = static_cast<int32_t>(targets.size());
+    targets.push_back("<" + std::to_string(id) + ">");
+    byId[t] = targets.back();
+    pairs[id] = {t};
+    map.AddPair(id, t);
+  }
+  testing::internal::CaptureStdout();
+  map.BuildMap();
+  testing::internal::GetCapturedStdout();
+  auto list = fixtures::MakeList(targets);
+
+  TempDir data, logDir;
+  fixtures::ErrorLog log(logDir.path());
+  fixtures::ScopedDataDir env(data.path());
+  testing::internal::CaptureStdout();
+  fixtures::WriteTranslatorData(data.path(), {"u1"}, {"g1"});
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(dict->Save((data.path() + "/UTF8.pdat").c_str()));
+  ASSERT_TRUE(map.Save((data.path() + "/UTF2GBK.map").c_str()));
+  ASSERT_TRUE(list->Save((data.path() + "/GBK.wordlist").c_str()));
+  CCodeTran tran;
+  ASSERT_TRUE(tran.CanUtf8ToGbk());
+
+  static const char* kPieces[] = {"x", "a", "b", "q", "T", "恤", "中", "国", "中国", "丁", "丐", "\xE4\xB8\x81", "甲",
+                                  "无", "é", "è", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x81", "\xE4", "\xE4\xB8", "\x80",
+                                  "\xB0", "\xFF", "\xC0\x80", "\xEF\xBB\xBF", " ", "\t", "\r", "\n", "\r\n", "^^",
+                                  "^", "\"", "\"q\"", "-", "12"};
+  std::mt19937 rng(781);
+  std::string out;
+  for (int i = 0; i < 30000; ++i) {
+    std::string text;
+    for (int k = static_cast<int>(rng() % 24); k > 0; --k) text += kPieces[rng() % (sizeof kPieces / sizeof *kPieces)];
+    if (rng() % 4 == 0) text += rng() % 2 ? "\xE4\xB8" : "\xF0\x9F";  // the text ends inside a character
+    tran.Utf8ToGbk(text.c_str(), out);
+    ASSERT_EQ(out, text.empty() ? "" : model::Convert(text.c_str(), *dict, pairs, byId))
+        << testing::PrintToString(text);
+  }
+}

@@ -84,6 +84,10 @@ const SchemeCase kSchemes[] = {
     // (also stray ones, and runs longer than a character)
     {"utf8", CharScheme::kUtf8, Scheme::kUtf8, std::string("ab\xE4\xB8\xAD\xC3\xBF\x80\xF0\x9F", 10),
      std::string("z\xE4\x00", 3)},
+    // mostly three-byte characters (several leads, continuations that make
+    // different code points), some cut short or run long by the pick
+    {"utf8_cjk", CharScheme::kUtf8, Scheme::kUtf8, std::string("\xE4\xE9\xEF\xB8\xAD\x96\x87\xBC\x8C\xAD\xB8\x96Q", 13),
+     std::string("\xE4\xB8\x80\xE6z", 5)},
 };
 
 void PrintTo(const SchemeCase& c, std::ostream* os) { *os << c.name; }
@@ -164,6 +168,39 @@ TEST_P(AutomatonModelTest, LongTermsWithSharedStretchesMatchLiteralModel) {
 
 INSTANTIATE_TEST_SUITE_P(Schemes, AutomatonModelTest, ::testing::ValuesIn(kSchemes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// More distinct characters than 16-bit codes hold: every three-byte shape
+// and every two-byte UTF-8 character, so some codes need the wide table.
+TEST(AutomatonTest, MoreCharactersThanShortCodesMatchLiteralModel) {
+  std::vector<std::string> terms;
+  for (unsigned lead = 0xE0; lead <= 0xEF; ++lead)
+    for (unsigned b1 = 0x80; b1 <= 0xBF; ++b1)
+      for (unsigned b2 = 0x80; b2 <= 0xBF; ++b2)
+        terms.push_back({static_cast<char>(lead), static_cast<char>(b1), static_cast<char>(b2)});
+  for (unsigned lead = 0xC0; lead <= 0xDF; ++lead)
+    for (unsigned b1 = 0x80; b1 <= 0xBF; ++b1) terms.push_back({static_cast<char>(lead), static_cast<char>(b1)});
+  // Two-character terms too, so that deeper cells use the wide codes.
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<std::size_t> pick(0, terms.size() - 1);
+  const std::size_t single = terms.size();
+  for (int i = 0; i < 3000; ++i) terms.push_back(terms[pick(rng)] + terms[pick(rng)]);
+  std::sort(terms.begin() + static_cast<std::ptrdiff_t>(single), terms.end());
+  terms.erase(std::unique(terms.begin() + static_cast<std::ptrdiff_t>(single), terms.end()), terms.end());
+  std::string text;
+  for (int i = 0; i < 6000; ++i) {
+    // Often a pair that is a term, else any character, now and then ASCII.
+    std::size_t k = std::uniform_int_distribution<std::size_t>(0, 9)(rng);
+    if (k < 3) text += terms[single + pick(rng) % (terms.size() - single)];
+    else if (k < 9) text += terms[pick(rng)];
+    else text += 'x';
+  }
+  auto expected = termsift_test::LiteralScan(text, terms, Scheme::kUtf8);
+  EXPECT_EQ(Render(expected), Render(AutomatonScan(text, terms, CharScheme::kUtf8)));
+  for (std::size_t maxPiece : {5, 4096}) {
+    EXPECT_EQ(Render(expected), Render(PiecewiseScan(text, terms, CharScheme::kUtf8, rng, maxPiece)))
+        << "pieces up to " << maxPiece;
+  }
+}
 
 TEST(AutomatonTest, HandPickedCases) {
   struct Case {

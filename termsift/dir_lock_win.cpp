@@ -1,22 +1,13 @@
+// The dictionary directory's lock on Windows: a byte range of userdict.lock.
 #include "dir_lock.h"
 
-#if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
-#else
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
 
 namespace termsift {
-
-#if defined(_WIN32)
 
 DirLock::DirLock(const std::string& dir, Mode mode) {
   std::string path = dir;
@@ -48,27 +39,5 @@ DirLock::~DirLock() {
   UnlockFileEx(static_cast<HANDLE>(handle_), 0, 1, 0, &ov);
   CloseHandle(static_cast<HANDLE>(handle_));
 }
-
-#else
-
-DirLock::DirLock(const std::string& dir, Mode mode) {
-  fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) {
-    error_ = "cannot lock the dictionary directory " + dir + ": it cannot be opened for reading (" +
-             std::strerror(errno) + ")";
-    return;
-  }
-  int rc;
-  do rc = flock(fd_, mode == Mode::kExclusive ? LOCK_EX : LOCK_SH);
-  while (rc != 0 && errno == EINTR);
-  held_ = rc == 0;
-  if (!held_) error_ = "cannot lock the dictionary directory " + dir + " (" + std::strerror(errno) + ")";
-}
-
-DirLock::~DirLock() {
-  if (fd_ >= 0) close(fd_);  // releases the lock
-}
-
-#endif
 
 }  // namespace termsift
