@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "build_meter.h"
 #include "build_state.h"
 #include "cell_array.h"
 #include "char_tables.h"
@@ -92,8 +93,10 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
   // Batch lines whose line number is not the previous one's plus one, as
   // (batch index, line number): enough to name the first line of a repeat.
   std::vector<std::pair<size_t, int64_t>> lineJumps;
+  PDATBuildMeter meter;
   char line[3072];
   while (in.Gets(line, sizeof line)) {
+    meter.Word();
     const int64_t lineNo = m_ImportSummary.Piece(in.PieceEndsLine(), sizeof line);
     // The first token, as "%s" would take it.
     const char* rest = line;
@@ -147,7 +150,10 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
     size_t index = 0, jump = 0;
     int64_t lineNo = 0;
     uint64_t before = 0;
+    const uint64_t lines = words.Lines();
+    meter.Stage("sorting into a tree", 0, 0);
     m_nWordCount = words.TakeTree(m_pBuild->flat, [&](uint64_t count, const char* text, size_t length) {
+      if (index % 65536 == 0) meter.Stage("numbering the words", index, lines);
       if (jump < lineJumps.size() && lineJumps[jump].first == index) lineNo = lineJumps[jump++].second;
       else ++lineNo;
       const bool noCharacter = length == 0 || (length == 3 && text_fields::SkipBom(text) == text + 3);
@@ -182,7 +188,8 @@ void CPDAT::LayOut() {
   PDATFlatTree tree = std::move(m_pBuild->flat);
   tree.MapCodes(m_CodeIndex.data());
   m_pBuild.reset();
-  PDATLayoutResult r = LayOutTree(std::move(tree));
+  PDATBuildMeter meter(static_cast<uint64_t>(GetWordCount()));
+  PDATLayoutResult r = LayOutTree(std::move(tree), &meter);
   m_pCells->swap(r.cells);
   m_nSize = r.size;
   CellsChanged();

@@ -5,18 +5,22 @@
 #include <utility>
 
 #include "base_scan.h"
+#include "build_meter.h"
 #include "free_cells.h"
-#include "pending_heap.h"
+#include "pending_queue.h"
 
 namespace {
 
 class Layout {
  public:
-  explicit Layout(PDATFlatTree&& tree) : tree_(std::move(tree)) {}
+  Layout(PDATFlatTree&& tree, PDATBuildMeter* meter) : tree_(std::move(tree)), meter_(meter) {}
 
   PDATLayoutResult Run() {
     PlaceRoot();
-    while (!pending_.Empty()) PlaceChildren(pending_.Top());
+    for (uint32_t step = 1; !pending_.Empty(); ++step) {
+      PlaceChildren(pending_.Top());
+      if (meter_ && step % 4096 == 0) meter_->Stage("laying out", placed_, static_cast<uint64_t>(tree_.NodeCount()));
+    }
     PDATLayoutResult r;
     r.size = size_;
     tree_ = PDATFlatTree();
@@ -49,6 +53,7 @@ class Layout {
     c.check = static_cast<int32_t>(parentCell);
     c.value = tree_.WordId(child);
     free_.Occupy(t);
+    ++placed_;
     if (tree_.ChildCount(child) == 0) c.base = static_cast<int32_t>(-t);
     if (t > size_) size_ = static_cast<int32_t>(t);
   }
@@ -63,7 +68,7 @@ class Layout {
       const int32_t t = tree_.Code(child);
       PlaceChild(child, t, -2);
       if (tree_.ChildCount(child) > 0)
-        pending_.Push({PDATPending::Key(tree_.ChildCount(child), nextPlace_++), child, t});
+        pending_.Push({nextPlace_++, child, t, tree_.ChildCount(child)});
     }
   }
 
@@ -132,29 +137,29 @@ class Layout {
     // The first child takes the node's place in the pending list; the
     // others join at the end, in order.
     if (tree_.ChildCount(from) > 0)
-      pending_.ReplaceTop({PDATPending::Key(tree_.ChildCount(from), top.Place()), from,
-                           static_cast<int32_t>(b + tree_.Code(from))});
+      pending_.ReplaceTop({top.place, from, static_cast<int32_t>(b + tree_.Code(from)), tree_.ChildCount(from)});
     else
       pending_.Pop();
     for (int32_t child = from + 1; child < to; ++child) {
-      const int64_t place = nextPlace_++;
+      const uint32_t place = nextPlace_++;
       if (tree_.ChildCount(child) > 0)
-        pending_.Push({PDATPending::Key(tree_.ChildCount(child), place), child,
-                       static_cast<int32_t>(b + tree_.Code(child))});
+        pending_.Push({place, child, static_cast<int32_t>(b + tree_.Code(child)), tree_.ChildCount(child)});
     }
   }
 
   PDATFlatTree tree_;
+  PDATBuildMeter* meter_;
+  uint64_t placed_ = 1;  // nodes in their cells, the root counted
   std::vector<PDATCell, UninitAllocator<PDATCell>> cells_;
   int32_t size_ = 0;
   std::vector<uint32_t> shifts_;  // FindBase: other children's distances from the lead
   PDATFreeCells free_;
   int64_t firstFree_ = 0;
   std::vector<int64_t> pairFloor_ = std::vector<int64_t>(65536, 0);
-  int64_t nextPlace_ = 0;
-  PDATPendingHeap pending_;
+  uint32_t nextPlace_ = 0;
+  PDATPendingQueue pending_;
 };
 
 }  // namespace
 
-PDATLayoutResult LayOutTree(PDATFlatTree tree) { return Layout(std::move(tree)).Run(); }
+PDATLayoutResult LayOutTree(PDATFlatTree tree, PDATBuildMeter* meter) { return Layout(std::move(tree), meter).Run(); }

@@ -2,7 +2,7 @@
 // by descending child count (ties: earliest in the pending list) and each
 // node's children get the smallest base b >= 1 whose cells are all free
 // (and, for a node that ends a word, b is not its own cell). Done literally
-// that is quadratic; here a heap replaces the list scan and a free-cell
+// that is quadratic; here queues by child count replace the list scan and a free-cell
 // bitmap tests 64 bases at a time, giving the same cells.
 #pragma once
 
@@ -18,6 +18,9 @@ struct PDATLayoutResult {
   int32_t size = 0;  // highest cell index written
 };
 
+class PDATBuildMeter;
+
 // Lays out `tree` (its codes replaced by dense indices already) and
-// releases it. Never fails but by running out of memory.
-PDATLayoutResult LayOutTree(PDATFlatTree tree);
+// releases it, telling `meter` (if any) how far it is. Never fails but by
+// running out of memory.
+PDATLayoutResult LayOutTree(PDATFlatTree tree, PDATBuildMeter* meter = nullptr);

@@ -1,9 +1,14 @@
 // PDATLinks: the part of the cells that the walks of lookup and segmentation
 // read at every character, 8 bytes per cell instead of 12, and the code table
-// of single bytes folded for the mode. Built by Load and Build from the cells.
+// of single bytes folded for the mode. Load and Build name the cells; the
+// view itself is made when a walk first asks for it, so that a build that
+// only saves its file never pays for it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "pdat.h"
@@ -15,16 +20,26 @@ class PDATLinks {
   // any base plus it is negative, so a walk leaves its fast path on it.
   static constexpr int64_t kStop = -(int64_t{1} << 40);
 
-  // Rebuilds the view of cells[0..size] under the code table and mode. The
+  // Names cells[0..size] under the code table and mode as the source of the
+  // view; both must stay as they are until the next Assign or Clear. The
   // fast walks apply only to modes 0 and 1 with a table whose entries are -1
   // or not negative (anything Build writes); otherwise Ready() is false.
+  // Not to be called while a walk may run.
   void Assign(const PDATCell* cells, int32_t size, const int32_t* codeIndex, int32_t mode);
   void Clear();
 
-  bool Ready() const { return !m_Links.empty(); }
+  // Makes the view on first call (safe from several threads at once).
+  bool Ready() const {
+    Settle();
+    return !m_Links.empty();
+  }
   // Some cell has a base of 0: a word end that Search sees and segmentation
   // does not (only a leaf in cell 0 is built that way).
-  bool HasZeroBase() const { return m_bZeroBase; }
+  bool HasZeroBase() const {
+    Settle();
+    return m_bZeroBase;
+  }
+  // The accessors below are for walks that asked Ready() first.
   const uint64_t* Data() const { return m_Links.data(); }
   // Dense index of each single-byte character (A-Z folded in mode 0), or kStop.
   const int64_t* ByteIndex() const { return m_ByteIndex; }
@@ -39,8 +54,22 @@ class PDATLinks {
   static bool Negative(uint64_t e) { return (e >> 63) != 0; }
 
  private:
-  std::vector<uint64_t, UninitAllocator<uint64_t>> m_Links;
-  int64_t m_ByteIndex[256] = {};
-  int32_t m_PlainByteIndex[256] = {};
-  bool m_bZeroBase = false;
+  void Settle() const {
+    if (!m_bSettled.load(std::memory_order_acquire)) Make();
+  }
+  void Make() const;
+
+  struct Source {
+    const PDATCell* cells = nullptr;
+    int32_t size = 0;
+    const int32_t* codeIndex = nullptr;
+    int32_t mode = -1;
+  };
+  Source m_Source;  // nothing to make while cells is null
+  mutable std::vector<uint64_t, UninitAllocator<uint64_t>> m_Links;
+  mutable int64_t m_ByteIndex[256] = {};
+  mutable int32_t m_PlainByteIndex[256] = {};
+  mutable bool m_bZeroBase = false;
+  mutable std::atomic<bool> m_bSettled{true};
+  std::unique_ptr<std::mutex> m_pMaking = std::make_unique<std::mutex>();
 };

@@ -117,10 +117,8 @@ uint64_t PDATWordBatch::TakeTree(PDATFlatTree& tree, const Progress& progress) {
 
   // A word's id is the number of distinct words whose first line comes
   // before its own; the nodes hold first lines so far.
-  const int32_t nodes = tree.NodeCount();
   std::vector<int32_t> idOfLine(line_.size(), -1);
-  for (int32_t v = 1; v < nodes; ++v)
-    if (tree.WordId(v) >= 0) idOfLine[tree.WordId(v)] = -2;  // a first line
+  tree.EachWordId([&](int32_t& line) { idOfLine[line] = -2; });  // a first line
   uint64_t words = 0;
   for (size_t k = 0; k < line_.size(); ++k) {
     if (idOfLine[k] == -2) idOfLine[k] = static_cast<int32_t>(words++);
@@ -128,8 +126,7 @@ uint64_t PDATWordBatch::TakeTree(PDATFlatTree& tree, const Progress& progress) {
     const char* text = text_.data() + Offset(static_cast<uint32_t>(k)) - (skipped ? 3 : 0);
     progress(words, text, Length(static_cast<uint32_t>(k)) + (skipped ? 3 : 0));
   }
-  for (int32_t v = 1; v < nodes; ++v)
-    if (tree.WordId(v) >= 0) tree.SetWordId(v, idOfLine[tree.WordId(v)]);
+  tree.EachWordId([&](int32_t& id) { id = idOfLine[id]; });
   decltype(text_)().swap(text_);
   decltype(line_)().swap(line_);
   return words;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 #include "dict_builder.h"
 #include "literal_model.h"
@@ -97,6 +98,33 @@ TEST(LookupTest, EveryWordFoundWithFirstId) {
     }
     d.Build();
     for (auto& [w, id] : added) ASSERT_EQ(d.Search(w.c_str()), id) << seed << " " << w;
+  }
+}
+
+// The walks' view of the cells is made on first use: threads that walk a
+// fresh dictionary at once all find every word, fast path and all.
+TEST(LookupTest, FreshDictionaryWalkedFromSeveralThreadsAtOnce) {
+  for (int mode : {CPDAT::kDoubleByte, CPDAT::kByte}) {
+    std::mt19937 rng(static_cast<unsigned>(7 + mode));
+    CPDAT d(mode);
+    d.ResetBuild();
+    std::vector<std::pair<std::string, int32_t>> added;
+    for (int i = 0; i < 3000; ++i) {
+      std::string w = testwords::RandomWord(rng, false);
+      const int32_t id = d.AddWord(w.c_str(), d.GetWordCount());
+      if (id >= 0) added.emplace_back(w, id);
+    }
+    d.Build();
+    std::vector<int> misses(4, 0);
+    std::vector<std::thread> walkers;
+    for (size_t t = 0; t < misses.size(); ++t) {
+      walkers.emplace_back([&, t] {
+        for (auto& [w, id] : added) misses[t] += d.Search(w.c_str()) != id;
+        misses[t] += !d.WalkMissesAreSearchMisses();
+      });
+    }
+    for (std::thread& t : walkers) t.join();
+    for (int m : misses) EXPECT_EQ(m, 0) << "mode " << mode;
   }
 }
 

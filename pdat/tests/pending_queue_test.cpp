@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "pending_queue.h"
+
+namespace {
+
+// The pending list as the layout's rule states it: a plain list; the next
+// node is the one with the most children, the earliest in the list among
+// those; its heir takes its position, the other children go to the end.
+class LiteralPendingList {
+ public:
+  bool Empty() const { return items_.empty(); }
+  size_t TopIndex() const {
+    size_t best = 0;
+    for (size_t i = 1; i < items_.size(); ++i)
+      if (items_[i].count > items_[best].count) best = i;
+    return best;
+  }
+  PDATPending Top() const { return items_[TopIndex()]; }
+  void Append(const PDATPending& x) { items_.push_back(x); }
+  void ReplaceTop(const PDATPending& x) { items_[TopIndex()] = x; }
+  void Pop() { items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(TopIndex())); }
+
+ private:
+  std::vector<PDATPending> items_;
+};
+
+// Child counts as tries have them: mostly one or two, now and then many.
+int32_t RandomCount(std::mt19937& rng) {
+  const uint32_t r = rng() % 100;
+  if (r < 55) return 1;
+  if (r < 80) return 2;
+  if (r < 95) return 3 + static_cast<int32_t>(rng() % 8);
+  return 1 + static_cast<int32_t>(rng() % 65536);
+}
+
+// The queue against the literal list on seeded random runs of the layout's
+// own pattern of steps, the order of nodes taken compared one by one.
+TEST(PendingQueueTest, TakesNodesInTheLiteralListOrder) {
+  for (int seed = 1; seed <= 200; ++seed) {
+    std::mt19937 rng(seed);
+    PDATPendingQueue queue;
+    LiteralPendingList list;
+    uint32_t place = 0;
+    int32_t node = 0;
+    const int roots = 1 + static_cast<int>(rng() % 20);
+    for (int i = 0; i < roots; ++i) {
+      const PDATPending x{place++, node++, 0, RandomCount(rng)};
+      queue.Push(x);
+      list.Append(x);
+    }
+    for (int step = 0; step < 600 && !list.Empty(); ++step) {
+      const PDATPending want = list.Top();
+      const PDATPending got = queue.Top();
+      ASSERT_EQ(got.node, want.node) << "seed " << seed << ", step " << step;
+      ASSERT_EQ(got.place, want.place);
+      // Lists shrink now and then so that every case of the queue is reached.
+      const int children = static_cast<int>(rng() % (step % 50 < 30 ? 3 : 1)) + (step % 50 < 30 ? 1 : 0);
+      if (children > 0 && rng() % 2) {
+        const PDATPending heir{want.place, node++, step, RandomCount(rng)};
+        queue.ReplaceTop(heir);
+        list.ReplaceTop(heir);
+      } else {
+        queue.Pop();
+        list.Pop();
+      }
+      for (int c = 1; c < children; ++c) {
+        const PDATPending x{place++, node++, step, RandomCount(rng)};
+        queue.Push(x);
+        list.Append(x);
+      }
+    }
+    while (!list.Empty()) {
+      ASSERT_FALSE(queue.Empty());
+      ASSERT_EQ(queue.Top().node, list.Top().node) << "seed " << seed << ", draining";
+      queue.Pop();
+      list.Pop();
+    }
+    EXPECT_TRUE(queue.Empty());
+  }
+}
+
+}  // namespace
