@@ -23,6 +23,16 @@ const std::vector<std::string> kTargets = {"X", "Y", "Z", "[zhong]", "[guo]", "[
 const std::map<int32_t, std::vector<int32_t>> kMap = {{0, {0}}, {1, {1}}, {2, {2}},  {3, {3}},
                                                       {4, {4, 2}}, {5, {5}}, {7, {-1}}, {8, {100}}};
 
+// The translator's data directory with the given UTF-8 to GBK tables in
+// place of the stand-in ones, for tests of a loaded translator.
+bool SaveUtf8ToGbkTables(const std::string& dir, CPDAT& dict, CIDMaps& map, CWordList& list) {
+  testing::internal::CaptureStdout();
+  fixtures::WriteTranslatorData(dir, {"u1"}, {"g1"});
+  testing::internal::GetCapturedStdout();
+  return dict.Save((dir + "/UTF8.pdat").c_str()) && map.Save((dir + "/UTF2GBK.map").c_str()) &&
+         list.Save((dir + "/GBK.wordlist").c_str());
+}
+
 class ConvertTest : public testing::Test {
  protected:
   ConvertTest() {
@@ -127,12 +137,7 @@ TEST_F(ConvertTest, LoadedTranslatorMatchesLiteralModel) {
   TempDir data, logDir;
   fixtures::ErrorLog log(logDir.path());
   fixtures::ScopedDataDir env(data.path());
-  testing::internal::CaptureStdout();
-  fixtures::WriteTranslatorData(data.path(), {"u1"}, {"g1"});
-  testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(dict_->Save((data.path() + "/UTF8.pdat").c_str()));
-  ASSERT_TRUE(map_.Save((data.path() + "/UTF2GBK.map").c_str()));
-  ASSERT_TRUE(list_->Save((data.path() + "/GBK.wordlist").c_str()));
+  ASSERT_TRUE(SaveUtf8ToGbkTables(data.path(), *dict_, map_, *list_));
   CCodeTran tran;
   ASSERT_TRUE(tran.CanUtf8ToGbk());
   std::mt19937 rng(778);
@@ -300,12 +305,7 @@ TEST(ConvertUtf8Test, LoadedTranslatorMatchesLiteralModelOnCharacterEdges) {
   TempDir data, logDir;
   fixtures::ErrorLog log(logDir.path());
   fixtures::ScopedDataDir env(data.path());
-  testing::internal::CaptureStdout();
-  fixtures::WriteTranslatorData(data.path(), {"u1"}, {"g1"});
-  testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(dict->Save((data.path() + "/UTF8.pdat").c_str()));
-  ASSERT_TRUE(map.Save((data.path() + "/UTF2GBK.map").c_str()));
-  ASSERT_TRUE(list->Save((data.path() + "/GBK.wordlist").c_str()));
+  ASSERT_TRUE(SaveUtf8ToGbkTables(data.path(), *dict, map, *list));
   CCodeTran tran;
   ASSERT_TRUE(tran.CanUtf8ToGbk());
 
