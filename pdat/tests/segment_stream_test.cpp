@@ -1,4 +1,4 @@
-// The streamed, windowed and multi-threaded segmentation against one walk
+// The streamed, windowed and multi-threaded segmentation against the model
 // over the whole text, byte for byte, on texts built to defeat the cuts.
 #include <gtest/gtest.h>
 
@@ -13,17 +13,19 @@
 #endif
 
 #include "dict_builder.h"
+#include "literal_segment.h"
 #include "pdat.h"
 #include "random_words.h"
 #include "segment_stream.h"
 
 namespace {
 
-std::string WholeWalk(const CPDAT& d, const std::string& text) {
-  std::vector<char> out;
-  const size_t n = std::strlen(text.c_str());  // only the bytes before a zero byte
-  d.MaxMatchSegment(text.c_str(), n, out);
-  return std::string(out.data()) + "\n";
+// What the model makes of the text before its first zero byte.
+std::string Want(const CPDAT& d, const std::string& text) {
+  model::LiteralPdat m(d.GetMode());
+  model::Mirror(d, m);
+  const std::string head = text.c_str();
+  return model::Segment(m, TextEncoding::kBytes, head).Output(head) + "\n";
 }
 
 std::string ReadAll(std::FILE* fp) {
@@ -83,7 +85,7 @@ std::string RandomText(std::mt19937& rng, const std::vector<std::string>& words,
   return text;
 }
 
-TEST(SegmentStreamTest, WindowsAndPiecesGiveTheWholeTextWalk) {
+TEST(SegmentStreamTest, WindowsAndPiecesGiveTheModelsTokens) {
   for (int seed = 1; seed <= 120; ++seed) {
     std::mt19937 rng(seed);
     const int mode = seed % 3;
@@ -91,7 +93,7 @@ TEST(SegmentStreamTest, WindowsAndPiecesGiveTheWholeTextWalk) {
     CPDAT d(mode);
     RandomDictionary(rng, d, words);
     const std::string text = RandomText(rng, words, 1 + rng() % 1500);
-    const std::string want = WholeWalk(d, text);
+    const std::string want = Want(d, text);
     // Output blocks from one byte up: tokens copied by one fixed-size move
     // while a block has room for it, by the exact length at a block's end,
     // and spliced piece output longer than a block written as it is.
@@ -124,7 +126,7 @@ TEST(SegmentStreamTest, LongRunsAndLeadBytesAcrossEveryCut) {
       std::string(3000, 'c') + "d",
   };
   for (const std::string& text : texts) {
-    const std::string want = WholeWalk(d, text);
+    const std::string want = Want(d, text);
     for (size_t window : {1, 3, 64, 1000, 100000}) {
       for (unsigned threads : {1u, 2u, 5u}) {
         SegmentStreamOptions o;
@@ -194,7 +196,7 @@ TEST(SegmentStreamTest, ReadsFromAPipe) {
   writer.join();
   std::fclose(in);
   ASSERT_EQ(r, static_cast<int64_t>(text.size()));
-  EXPECT_EQ(ReadAll(out), WholeWalk(d, text));
+  EXPECT_EQ(ReadAll(out), Want(d, text));
   std::fclose(out);
 }
 #endif

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "dict_builder.h"
-#include "literal_model.h"
+#include "literal_segment.h"
 #include "pdat.h"
 #include "random_words.h"
 #include "test_util.h"
@@ -34,8 +34,8 @@ TEST(SegmentTest, ForwardMaximumMatchCases) {
   }
 }
 
-// Random dictionaries and texts against the model's token rules; the tokens
-// always concatenate back to the input.
+// Random dictionaries and texts against the model's token rules, on the
+// cells of the literal build; the tokens always concatenate back to the input.
 TEST(SegmentTest, MatchesModelOnRandomTexts) {
   for (int seed = 1; seed <= 200; ++seed) {
     std::mt19937 rng(seed);
@@ -58,10 +58,10 @@ TEST(SegmentTest, MatchesModelOnRandomTexts) {
         else if (r < 8) text += " .-#xyz\n"[rng() % 8];
         else text += static_cast<char>(0x80 + rng() % 0x7f);
       }
-      std::string got = Seg(d, text);
-      ASSERT_EQ(got, m.Segment(text)) << "seed " << seed << " text " << text;
+      for (TextEncoding e : {TextEncoding::kBytes, TextEncoding::kGBK, TextEncoding::kUTF8})
+        ASSERT_EQ(model::SegmentDifference(d, m, e, text), "") << "seed " << seed;
       std::string joined;
-      for (char ch : got) if (ch != '\t') joined += ch;
+      for (char ch : Seg(d, text)) if (ch != '\t') joined += ch;
       std::string plain;
       for (char ch : text) if (ch != '\t') plain += ch;
       ASSERT_EQ(joined, plain);
@@ -106,7 +106,7 @@ TEST(SegmentTest, LongFileJoinsBackAndMatchesModel) {
     const std::string input = testutil::TextModeBytes(text + "\n");
     ASSERT_TRUE(joined == input) << "seed " << seed << ", mode " << mode
                                  << ": the tokens do not join back to the text: " << testutil::FirstDifference(joined, input);
-    const std::string want = testutil::TextModeBytes(m.Segment(text) + "\n");
+    const std::string want = testutil::TextModeBytes(model::Segment(m, TextEncoding::kBytes, text).Output(text) + "\n");
     EXPECT_TRUE(got == want) << "seed " << seed << ", mode " << mode
                              << ": tokens differ from the model: " << testutil::FirstDifference(got, want);
   }
