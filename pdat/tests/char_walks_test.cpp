@@ -14,6 +14,7 @@
 #include "char_walks.h"
 #include "dict_builder.h"
 #include "literal_segment.h"
+#include "random_text.h"
 #include "pdat.h"
 #include "segment_stream.h"
 #include "text_encoding.h"
@@ -25,23 +26,26 @@ namespace {
 // Characters of both encodings, ASCII and delimiters, and the bytes that
 // make ill-formed or ambiguous text: lone lead and trail bytes, a GBK lead
 // before 0x7F or a space, UTF-8 sequences cut short, overlong, surrogate.
-std::string RandomPiece(std::mt19937& rng, TextEncoding e) {
-  static const char* kGbk[] = {"\xA1\xB6", "\xD0\xD0", "\xCE\xAA", "\xD7\xBC", "\xD4\xF2", "\xA1\xB7",
-                               "\xB6\xD0", "\xB0\xA1", "\x81\x40", "\xFE\xFE"};
-  static const char* kUtf8[] = {"\xE4\xB8\xAD", "\xE5\x9B\xBD", "\xE4\xBA\xBA", "\xC3\xA9", "\xF0\x9F\x98\x80",
-                                "\xE8\xA1\x8C", "\xB8\xAD\xE5", "\xAD\xE4"};
-  static const char* kBad[] = {"\x80", "\xFF", "\xA1", "\xD0", "\x81\x7F", "\xA1 ", "\xE4\xB8", "\xF0\x9F\x98",
-                               "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xBF", "\xE0\x80\x80"};
-  const int r = static_cast<int>(rng() % 100);
-  if (r < 20) return std::string(1, "abcAB1 .-\n"[rng() % 10]);
-  if (r < 80) return e == TextEncoding::kGBK ? kGbk[rng() % 10] : kUtf8[rng() % 8];
-  return kBad[rng() % (sizeof kBad / sizeof *kBad)];
+const testutil::Alphabets& PieceAlphabets(TextEncoding e) {
+  static const std::vector<std::string> kAscii = {"a", "b", "c", "A", "B", "1", " ", ".", "-", "\n"};
+  static const std::vector<std::string> kBad = {"\x80", "\xFF", "\xA1", "\xD0", "\x81\x7F", "\xA1 ", "\xE4\xB8",
+                                                "\xF0\x9F\x98", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xBF",
+                                                "\xE0\x80\x80"};
+  static const testutil::Alphabets kGbk = {
+      {20, kAscii},
+      {60, {"\xA1\xB6", "\xD0\xD0", "\xCE\xAA", "\xD7\xBC", "\xD4\xF2", "\xA1\xB7", "\xB6\xD0", "\xB0\xA1", "\x81\x40",
+            "\xFE\xFE"}},
+      {20, kBad}};
+  static const testutil::Alphabets kUtf8 = {
+      {20, kAscii},
+      {60, {"\xE4\xB8\xAD", "\xE5\x9B\xBD", "\xE4\xBA\xBA", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xE8\xA1\x8C",
+            "\xB8\xAD\xE5", "\xAD\xE4"}},
+      {20, kBad}};
+  return e == TextEncoding::kGBK ? kGbk : kUtf8;
 }
 
 std::string RandomText(std::mt19937& rng, TextEncoding e, size_t pieces) {
-  std::string t;
-  for (size_t i = 0; i < pieces; ++i) t += RandomPiece(rng, e);
-  return t;
+  return testutil::RandomText(rng, PieceAlphabets(e), pieces);
 }
 
 // Words that are whole characters and words cut from a random text at any

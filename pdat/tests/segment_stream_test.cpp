@@ -15,6 +15,7 @@
 #include "dict_builder.h"
 #include "literal_segment.h"
 #include "pdat.h"
+#include "random_text.h"
 #include "random_words.h"
 #include "segment_stream.h"
 
@@ -63,25 +64,23 @@ void RandomDictionary(std::mt19937& rng, CPDAT& d, std::vector<std::string>& wor
 }
 
 // Words, their prefixes, unknown ASCII runs across line ends, runs of lead
-// bytes (whose pairing depends on where the reading began), delimiters.
+// bytes (whose pairing depends on where the reading began), the words'
+// characters, delimiters; pieces until the text holds `size` bytes.
 std::string RandomText(std::mt19937& rng, const std::vector<std::string>& words, size_t size) {
-  std::string text;
-  while (text.size() < size) {
-    const int r = static_cast<int>(rng() % 12);
-    if (r < 4) {
-      const std::string& w = words[rng() % words.size()];
-      text += r == 0 ? w.substr(0, rng() % (w.size() + 1)) : w;
-    } else if (r < 6) {
-      text += "q";  // unknown: takes the ASCII run behind it
-      for (size_t k = rng() % 40; k > 0; --k) text += "xyz\nab\r"[rng() % 7];
-    } else if (r < 8) {
-      for (size_t k = 1 + rng() % 9; k > 0; --k) text += static_cast<char>(0x80 + rng() % 0x7f);
-    } else if (r < 10) {
-      text += testwords::RandomChar(rng, true);
-    } else {
-      text += " .-#\t\n,"[rng() % 7];
-    }
+  testutil::Alphabets alphabets = {{3, words}, {1, testwords::Prefixes(words)}, {2, {}}, {2, {}}, {2, {}},
+                                   {1, {" ", ".", "-", "#", "\t", "\n", ","}}};
+  const std::string ascii = "xyz\nab\r";
+  std::string high;
+  for (int b = 0x80; b < 0xFF; ++b) high += static_cast<char>(b);
+  for (int k = 0; k < 16; ++k) {
+    // An unknown q takes the ASCII run behind it.
+    alphabets[2].pieces.push_back("q" + testutil::RandomText(rng, ascii, rng() % 40));
+    alphabets[3].pieces.push_back(testutil::RandomText(rng, high, 1 + rng() % 9));
   }
+  for (const testutil::Alphabet& a : testwords::CharAlphabets(true))
+    alphabets[4].pieces.insert(alphabets[4].pieces.end(), a.pieces.begin(), a.pieces.end());
+  std::string text;
+  while (text.size() < size) text += testutil::RandomPiece(rng, alphabets);
   return text;
 }
 

@@ -12,30 +12,27 @@
 #include "literal_segment.h"
 #include "literal_walks.h"
 #include "pdat.h"
+#include "random_text.h"
 #include "random_words.h"
 #include "test_util.h"
 
 namespace {
 
-// Texts that reach the walks' corners: words and their pieces, white-space
-// runs, quotes, byte-order marks, capitals, stray lead bytes, delimiters.
-std::string RandomText(std::mt19937& rng, const std::vector<std::string>& words) {
-  static const char* kBits[] = {" ", "  ", "\t", "\r\n", "\"", "\xEF\xBB\xBF", "A", "z", ".", "-", "x",
-                                "\xB0", "\xFF", "\x80\x20", "\xB0\xA1"};
-  std::string text;
-  int parts = static_cast<int>(rng() % 8);
-  for (int i = 0; i < parts; ++i) {
-    int r = static_cast<int>(rng() % 10);
-    if (r < 5 && !words.empty()) {
-      const std::string& w = words[rng() % words.size()];
-      text += r == 0 ? w.substr(0, rng() % (w.size() + 1)) : w;
-    } else if (r < 8) {
-      text += kBits[rng() % (sizeof kBits / sizeof *kBits)];
-    } else {
-      text += static_cast<char>(1 + rng() % 255);
-    }
-  }
-  return text;
+// The pieces of texts that reach the walks' corners: words and their
+// prefixes, white-space runs, quotes, byte-order marks, capitals, stray lead
+// bytes, delimiters, any byte but 0.
+testutil::Alphabets TextAlphabets(const std::vector<std::string>& words) {
+  static const std::vector<std::string> kBytes = [] {
+    std::vector<std::string> bytes;
+    for (int b = 1; b < 256; ++b) bytes.push_back(std::string(1, static_cast<char>(b)));
+    return bytes;
+  }();
+  return {
+      {4, words},
+      {1, testwords::Prefixes(words)},
+      {3, {" ", "  ", "\t", "\r\n", "\"", "\xEF\xBB\xBF", "A", "z", ".", "-", "x", "\xB0", "\xFF", "\x80\x20", "\xB0\xA1"}},
+      {2, kBytes},
+  };
 }
 
 // Tokens whose walk id was compared with SearchN (the check must bite).
@@ -85,7 +82,9 @@ TEST(WalkTest, BuiltDictionariesMatchTheSteps) {
     testutil::BuildWords(d, words);
     model::LiteralPdat m(mode);
     model::Mirror(d, m);
-    for (int k = 0; k < 300; ++k) ExpectSameWalks(d, m, RandomText(rng, words), "seed " + std::to_string(seed));
+    const testutil::Alphabets alphabets = TextAlphabets(words);
+    for (int k = 0; k < 300; ++k)
+      ExpectSameWalks(d, m, testutil::RandomText(rng, alphabets, rng() % 8), "seed " + std::to_string(seed));
   }
   EXPECT_GT(g_checkedIds, 1000);
 }
@@ -100,8 +99,9 @@ TEST(WalkTest, GarbageFilesMatchTheSteps) {
     testutil::WriteFile(dir / "g.pdat", bytes);
     CPDAT d(CPDAT::kDoubleByte);
     ASSERT_TRUE(d.Load((dir / "g.pdat").c_str())) << "seed 23, round " << round;
-    std::vector<std::string> none;
-    for (int k = 0; k < 200; ++k) ExpectSameWalks(d, m, RandomText(rng, none), "seed 23, round " + std::to_string(round));
+    const testutil::Alphabets alphabets = TextAlphabets({});
+    for (int k = 0; k < 200; ++k)
+      ExpectSameWalks(d, m, testutil::RandomText(rng, alphabets, rng() % 8), "seed 23, round " + std::to_string(round));
   }
 }
 
