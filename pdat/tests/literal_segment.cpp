@@ -84,6 +84,7 @@ bool Child(const LiteralPdat& d, int64_t& cell, int32_t index) {
   return true;
 }
 
+// Unprintable bytes as \xHH, a tab as " | ".
 std::string Escaped(const std::string& s) {
   std::string out;
   for (unsigned char ch : s) {
@@ -240,12 +241,6 @@ std::string SegmentDifference(const CPDAT& d, const LiteralPdat& m, TextEncoding
   compare("VisitTokens", nullptr, &visitor.ends, &visitor.ids);
   if (problem.empty() && !visitor.inPlace) problem = "VisitTokens: a token not where the last one ended";
   return problem;
-}
-
-std::string Show(const std::string& text, const std::vector<size_t>& ends) {
-  Tokens t;
-  t.ends = ends;
-  return Escaped(t.Output(text));
 }
 
 }  // namespace model

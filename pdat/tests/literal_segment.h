@@ -42,7 +42,4 @@ void Mirror(const CPDAT& d, LiteralPdat& m);
 // else what differs first.
 std::string SegmentDifference(const CPDAT& d, const LiteralPdat& m, TextEncoding encoding, const std::string& text);
 
-// Bytes shown with the unprintable ones as \xHH, tokens split by " | ".
-std::string Show(const std::string& text, const std::vector<size_t>& ends);
-
 }  // namespace model
