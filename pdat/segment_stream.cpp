@@ -146,8 +146,8 @@ class FileSink {
   void Id(int32_t) {}
 
   // Queues the block for writing and goes on in the next one; false once
-  // any write has failed.
-  bool Flush() {
+  // any write has failed. Kept out of the walk's loop, as is Write.
+  [[gnu::noinline]] bool Flush() {
     if (w_ > 0) {
       Block& full = blocks_[current_];
       full.queuedAs = writer_.Queue(buf_, w_);
@@ -160,7 +160,7 @@ class FileSink {
     return !failed_;
   }
   // Output from anywhere but the text of the window, copied.
-  void Write(const char* src, size_t len) {
+  [[gnu::noinline]] void Write(const char* src, size_t len) {
     while (len > cap_ - w_) {
       const size_t part = cap_ - w_;
       std::memcpy(buf_ + w_, src, part);
