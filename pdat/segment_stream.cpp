@@ -333,7 +333,13 @@ int64_t SegmentWhole(const CPDAT& dict, std::FILE* in, const std::function<std::
   };
   int cur = 0;
   Read next;
-  readInto(bufs[cur], next);
+  {
+    // The walk's links are made on its first use: made while the first
+    // window is read.
+    std::thread links([&dict] { dict.Links().Ready(); });
+    readInto(bufs[cur], next);
+    links.join();
+  }
   size_t carry = 0, textAt = kHead;  // the window: carry unfinished bytes at textAt, then the bytes read
   std::thread reader;
   SegPoint resume;
