@@ -191,7 +191,7 @@ class FileSink {
   int64_t Written() const { return written_; }
 
  private:
-  static constexpr size_t kBlocks = 4;  // a block is filled while the others are written
+  static constexpr size_t kBlocks = 2;  // a block is filled while the other is written
   struct Block {
     std::vector<char, UninitAllocator<char>> bytes;
     uint64_t queuedAs = 0;  // free once the writer has written this many chunks
