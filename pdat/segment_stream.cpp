@@ -318,6 +318,7 @@ int64_t SegmentWhole(const CPDAT& dict, std::FILE* in, const std::function<std::
                      const SegmentStreamOptions& options, unsigned threads, SegmentCounts& counts) {
   const size_t window = std::max<size_t>(options.window, 1);
   constexpr size_t kHead = size_t{64} << 10;  // room for the unfinished bytes: most need a few
+  constexpr size_t kReadAheadBytes = size_t{256} << 10;
   std::vector<char, UninitAllocator<char>> bufs[2];
   // Two sets of pieces: one walks while the writer may still write the other's output.
   std::vector<PieceSink> pieces[2];
@@ -360,7 +361,9 @@ int64_t SegmentWhole(const CPDAT& dict, std::FILE* in, const std::function<std::
     if (total == 0) break;
     const size_t have = carry + got;
     text[have] = '\0';
-    if (!end) reader = std::thread([&, other = 1 - cur] { readInto(bufs[other], next); });
+    // A thread for the read pays only when the window takes a while to walk.
+    const bool readAhead = !end && window >= kReadAheadBytes;
+    if (readAhead) reader = std::thread([&, other = 1 - cur] { readInto(bufs[other], next); });
     struct JoinReader {
       std::thread& t;
       ~JoinReader() {
@@ -381,6 +384,7 @@ int64_t SegmentWhole(const CPDAT& dict, std::FILE* in, const std::function<std::
     if (!sink->Flush()) return -1;
     piecesWritten[round % 2] = sink->Queued();
     if (reader.joinable()) reader.join();
+    if (!end && !readAhead) readInto(bufs[1 - cur], next);
     if (!end) {
       // The next window starts with the bytes the walk has not finished,
       // put in front of the bytes read meanwhile.

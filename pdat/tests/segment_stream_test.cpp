@@ -150,10 +150,13 @@ TEST(SegmentStreamTest, TokensLongerThanTheRoomBeforeAWindow) {
       longWord,
       "ab" + longWord + "ba" + longWord.substr(0, 69990) + "ab",
       longWord + longWord + "x" + longWord,
+      longWord + longWord + longWord + longWord + longWord,
   };
   for (const std::string& text : texts) {
     const std::string want = WholeWalk(d, text);
-    for (size_t window : {1000, 30000, 65536, 100000}) {
+    // Small windows are read between the walks, large ones while the one
+    // before is walked (the last cuts the fourth word 69,997 bytes in).
+    for (size_t window : {1000, 30000, 65536, 100000, 280000}) {
       for (unsigned threads : {1u, 2u, 3u}) {
         SegmentStreamOptions o;
         o.window = window;
