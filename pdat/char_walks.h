@@ -32,6 +32,11 @@ bool MaxMatchSegmentEncoded(const CPDAT& dict, TextEncoding encoding, const char
 bool SegmentEndsEncoded(const CPDAT& dict, TextEncoding encoding, const char* text, size_t n,
                         std::vector<uint64_t>& ends);
 
+// The same ends written to ends[0..count): no token is empty, so room for n
+// of them always does. False, count 0, when !CanSegmentEncoded.
+bool SegmentEndsEncoded(const CPDAT& dict, TextEncoding encoding, const char* text, size_t n, uint64_t* ends,
+                        size_t& count);
+
 // CPDAT::CommonPrefixes, keeping only the words that end on a character
 // boundary of `encoding`.
 std::vector<std::pair<size_t, int32_t>> CommonPrefixesEncoded(const CPDAT& dict, TextEncoding encoding,

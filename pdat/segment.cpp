@@ -31,12 +31,29 @@ struct EndsSink {
   void Tab() { ends.push_back(at); }
   void Id(int32_t) {}
 };
+// The same into memory sized for the most tokens a text can have.
+struct EndsArraySink {
+  uint64_t* ends;
+  size_t count = 0;
+  uint64_t at = 0;
+  void Put(const char*, size_t len) { at += len; }
+  void Tab() { ends[count++] = at; }
+  void Id(int32_t) {}
+};
 }  // namespace
 
 bool SegmentEndsEncoded(const CPDAT& dict, TextEncoding encoding, const char* text, size_t n,
                         std::vector<uint64_t>& ends) {
   EndsSink sink{ends};
   return segwalk::SegmentText(dict, text, n, encoding, sink);
+}
+
+bool SegmentEndsEncoded(const CPDAT& dict, TextEncoding encoding, const char* text, size_t n, uint64_t* ends,
+                        size_t& count) {
+  EndsArraySink sink{ends};
+  const bool done = segwalk::SegmentText(dict, text, n, encoding, sink);
+  count = sink.count;
+  return done;
 }
 
 int CPDAT::MaxMatchSegment(const char* text, size_t n, std::vector<char>& out, std::vector<size_t>* tokenEnds,

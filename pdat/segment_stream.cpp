@@ -12,8 +12,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,21 +35,104 @@ namespace {
 using segwalk::SegEnd;
 using segwalk::SegPoint;
 
-// Writes through a reused buffer into a stdio stream; remembers a failed
-// write. A short token is copied with one fixed-size move while the buffer
-// has kSlack bytes to spare (the buffer keeps them behind its capacity) and
-// the text has them behind the token; a long run of output goes to the
-// stream as it is.
+// Writes a stream's output on a thread of its own, chunk after chunk in the
+// order they were queued, so that no walk waits on the system's write. A
+// chunk's bytes stay with the caller until WaitFor says they are written.
+// Every few megabytes it has the system start writing them to the disk, so
+// that the sync at the end finds little left to do.
+class OutputWriter {
+ public:
+  explicit OutputWriter(std::FILE* fp) : fp_(fp), thread_([this] { Run(); }) {}
+  ~OutputWriter() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    more_.notify_all();
+    thread_.join();
+  }
+  OutputWriter(const OutputWriter&) = delete;
+  OutputWriter& operator=(const OutputWriter&) = delete;
+
+  // Queues src[0..len); returns the number of chunks queued so far.
+  uint64_t Queue(const char* src, size_t len) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    chunks_.push_back({src, len});
+    more_.notify_all();
+    return ++queued_;
+  }
+  uint64_t Queued() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return queued_;
+  }
+  // Waits until the first `count` chunks are written (or dropped after a
+  // failed write); false once any write failed.
+  bool WaitFor(uint64_t count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return written_ >= count; });
+    return !failed_;
+  }
+
+ private:
+  struct Chunk {
+    const char* src;
+    size_t len;
+  };
+  static constexpr int64_t kWriteBackBytes = int64_t{8} << 20;
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+      more_.wait(lock, [&] { return stop_ || !chunks_.empty(); });
+      if (chunks_.empty()) return;
+      const Chunk c = chunks_.front();
+      chunks_.pop_front();
+      const bool failed = failed_;
+      lock.unlock();
+      bool ok = failed || std::fwrite(c.src, 1, c.len, fp_) == c.len;
+      if (ok && !failed) {
+        pending_ += static_cast<int64_t>(c.len);
+        if (pending_ >= kWriteBackBytes) {
+          ok = std::fflush(fp_) == 0;
+          platform::StartWriteBack(fp_, synced_, pending_);
+          synced_ += pending_;
+          pending_ = 0;
+        }
+      }
+      lock.lock();
+      failed_ = failed_ || !ok;
+      ++written_;
+      done_.notify_all();
+    }
+  }
+
+  std::FILE* fp_;
+  mutable std::mutex mutex_;
+  std::condition_variable more_, done_;
+  std::deque<Chunk> chunks_;
+  uint64_t queued_ = 0, written_ = 0;
+  bool failed_ = false, stop_ = false;
+  int64_t synced_ = 0, pending_ = 0;  // writer thread only: bytes handed to StartWriteBack, and since
+  std::thread thread_;                // last: started once the rest is set
+};
+
+// Gathers the walk's output in blocks that an OutputWriter writes; remembers
+// a failed write. A short token is copied with one fixed-size move while the
+// block has kSlack bytes to spare (each block keeps them behind its
+// capacity) and the text has them behind the token.
 class FileSink {
  public:
-  FileSink(std::FILE* fp, size_t capacity) : buf_(capacity + segwalk::kSlack), cap_(capacity), fp_(fp) {}
+  FileSink(std::FILE* fp, size_t capacity) : cap_(capacity), fp_(fp), writer_(fp) {
+    for (Block& b : blocks_) b.bytes.resize(capacity + segwalk::kSlack);
+    buf_ = blocks_[0].bytes.data();
+  }
 
   // Sources of Put (the walk's tokens) end before this (no byte at or behind it is read).
   void SetTextEnd(const char* end) { textEnd_ = end; }
 
   SEGWALK_INLINE void Put(const char* src, size_t len) {
     if (len <= segwalk::kSlack && w_ + segwalk::kSlack <= cap_ && src + segwalk::kSlack <= textEnd_) {
-      std::memcpy(buf_.data() + w_, src, segwalk::kSlack);
+      std::memcpy(buf_ + w_, src, segwalk::kSlack);
       w_ += len;
       return;
     }
@@ -59,37 +145,67 @@ class FileSink {
   SEGWALK_INLINE void Tab() { Byte('\t'); }
   void Id(int32_t) {}
 
-  // Hands the buffer to the stream and the stream to the system; false once
-  // any write has failed.
-  bool Flush() {
-    if (w_ > 0 && std::fwrite(buf_.data(), 1, w_, fp_) != w_) failed_ = true;
-    written_ += static_cast<int64_t>(w_);
-    w_ = 0;
+  // Queues the block for writing and goes on in the next one; false once
+  // any write has failed. Kept out of the walk's loop, as is Write.
+  [[gnu::noinline]] bool Flush() {
+    if (w_ > 0) {
+      Block& full = blocks_[current_];
+      full.queuedAs = writer_.Queue(buf_, w_);
+      written_ += static_cast<int64_t>(w_);
+      w_ = 0;
+      current_ = (current_ + 1) % kBlocks;
+      if (!writer_.WaitFor(blocks_[current_].queuedAs)) failed_ = true;
+      buf_ = blocks_[current_].bytes.data();
+    }
     return !failed_;
   }
-  // Output from anywhere but the text of the window.
-  void Write(const char* src, size_t len) {
-    if (len >= cap_) {  // spliced output of a piece: no copy through the buffer
+  // Output from anywhere but the text of the window, copied.
+  [[gnu::noinline]] void Write(const char* src, size_t len) {
+    while (len > cap_ - w_) {
+      const size_t part = cap_ - w_;
+      std::memcpy(buf_ + w_, src, part);
+      w_ += part;
+      src += part;
+      len -= part;
       Flush();
-      if (std::fwrite(src, 1, len, fp_) != len) failed_ = true;
-      written_ += static_cast<int64_t>(len);
-      return;
     }
-    if (len > cap_ - w_) Flush();
-    std::memcpy(buf_.data() + w_, src, len);
+    std::memcpy(buf_ + w_, src, len);
     w_ += len;
   }
-  bool FlushStream() { return Flush() && std::fflush(fp_) == 0 && !(failed_ = std::ferror(fp_) != 0); }
+  // Output the caller keeps unchanged until WaitFor(the number returned).
+  uint64_t WriteLater(const char* src, size_t len) {
+    Flush();
+    written_ += static_cast<int64_t>(len);
+    return writer_.Queue(src, len);
+  }
+  uint64_t Queued() const { return writer_.Queued(); }
+  bool WaitFor(uint64_t count) {
+    if (!writer_.WaitFor(count)) failed_ = true;
+    return !failed_;
+  }
+  bool FlushStream() {
+    Flush();
+    WaitFor(writer_.Queued());
+    return !failed_ && std::fflush(fp_) == 0 && !(failed_ = std::ferror(fp_) != 0);
+  }
   int64_t Written() const { return written_; }
 
  private:
-  std::vector<char, UninitAllocator<char>> buf_;
+  static constexpr size_t kBlocks = 2;  // a block is filled while the other is written
+  struct Block {
+    std::vector<char, UninitAllocator<char>> bytes;
+    uint64_t queuedAs = 0;  // free once the writer has written this many chunks
+  };
+  Block blocks_[kBlocks];
+  size_t current_ = 0;
+  char* buf_;
   size_t w_ = 0;
   size_t cap_;
   const char* textEnd_ = nullptr;
   std::FILE* fp_;
   int64_t written_ = 0;
   bool failed_ = false;
+  OutputWriter writer_;  // last: stopped first
 };
 
 // Tokens a piece remembers for meeting the true walk; a walk that has not met
@@ -174,7 +290,7 @@ SegPoint SegmentWindow(const Reader& reader, Cursor cursor, const char* text, si
       if (at.suspended || at.point.inRun) return false;
       const size_t o = piece.OutputAt(at.point.at);
       if (o == SIZE_MAX) return false;
-      out.Write(piece.o + o, piece.w - o);
+      out.WriteLater(piece.o + o, piece.w - o);
       x = ends[i];
       return true;
     };
@@ -195,47 +311,95 @@ size_t ReadSome(std::FILE* in, char* to, size_t want, bool& error) {
 }
 
 // The lexforge6 format: the text up to its first zero byte as one walk, in
-// windows.
+// windows. While a window is walked, the next one is read into the other of
+// two buffers (behind room for the bytes the walk will leave unfinished),
+// and the writer writes the output of the one before.
 int64_t SegmentWhole(const CPDAT& dict, std::FILE* in, const std::function<std::FILE*()>& openOutput,
                      const SegmentStreamOptions& options, unsigned threads, SegmentCounts& counts) {
   const size_t window = std::max<size_t>(options.window, 1);
-  std::vector<char, UninitAllocator<char>> buf;
-  std::vector<PieceSink> pieces;
+  constexpr size_t kHead = size_t{64} << 10;  // room for the unfinished bytes: most need a few
+  constexpr size_t kReadAheadBytes = size_t{256} << 10;
+  std::vector<char, UninitAllocator<char>> bufs[2];
+  // Two sets of pieces: one walks while the writer may still write the other's output.
+  std::vector<PieceSink> pieces[2];
+  uint64_t piecesWritten[2] = {0, 0};
   std::unique_ptr<FileSink> sink;
-  size_t have = 0;  // bytes in buf, from the window's start
+  struct Read {
+    size_t got = 0;
+    bool error = false;
+  };
+  auto readInto = [&](std::vector<char, UninitAllocator<char>>& b, Read& r) {
+    if (b.size() < kHead + window + 1) b.resize(kHead + window + 1);
+    r.got = ReadSome(in, b.data() + kHead, window, r.error);
+  };
+  int cur = 0;
+  Read next;
+  {
+    // The walk's links are made on its first use: made while the first
+    // window is read.
+    std::thread links([&dict] { dict.Links().Ready(); });
+    readInto(bufs[cur], next);
+    links.join();
+  }
+  size_t carry = 0, textAt = kHead;  // the window: carry unfinished bytes at textAt, then the bytes read
+  std::thread reader;
   SegPoint resume;
   int64_t total = 0, segmented = 0;
   bool end = false;
-  while (!end) {
-    if (buf.size() < have + window + 1) buf.resize(have + window + 1);
-    bool error = false;
-    size_t got = ReadSome(in, buf.data() + have, window, error);
-    if (error) return -1;
+  for (size_t round = 0; !end; ++round) {
+    std::vector<char, UninitAllocator<char>>& buf = bufs[cur];
+    if (next.error) return -1;
+    size_t got = next.got;
     if (got < window) end = true;
     total += static_cast<int64_t>(got);
-    if (const void* zero = std::memchr(buf.data() + have, 0, got)) {
-      got = static_cast<size_t>(static_cast<const char*>(zero) - (buf.data() + have));
+    char* text = buf.data() + textAt;
+    if (const void* zero = std::memchr(text + carry, 0, got)) {
+      got = static_cast<size_t>(static_cast<const char*>(zero) - (text + carry));
       end = true;
     }
     segmented += static_cast<int64_t>(got);
-    have += got;
-    buf[have] = '\0';
     if (total == 0) break;
+    const size_t have = carry + got;
+    text[have] = '\0';
+    // A thread for the read pays only when the window takes a while to walk.
+    const bool readAhead = !end && window >= kReadAheadBytes;
+    if (readAhead) reader = std::thread([&, other = 1 - cur] { readInto(bufs[other], next); });
+    struct JoinReader {
+      std::thread& t;
+      ~JoinReader() {
+        if (t.joinable()) t.join();
+      }
+    } joinReader{reader};
     if (!sink) {
       std::FILE* fp = openOutput();
       if (!fp) return -1;
       sink = std::make_unique<FileSink>(fp, std::max<size_t>(options.outputBlock, 1));
     }
-    sink->SetTextEnd(buf.data() + have);
-    resume = PDATWalkAccess::WithEncodedWalk(dict, options.encoding, [&](const auto& reader, auto cursor) {
-      return SegmentWindow(reader, cursor, buf.data(), have, end, resume, *sink, threads, options.minPiece, pieces);
+    sink->SetTextEnd(text + have);
+    std::vector<PieceSink>& set = pieces[round % 2];
+    if (!sink->WaitFor(piecesWritten[round % 2])) return -1;
+    resume = PDATWalkAccess::WithEncodedWalk(dict, options.encoding, [&](const auto& r, auto cursor) {
+      return SegmentWindow(r, cursor, text, have, end, resume, *sink, threads, options.minPiece, set);
     });
     if (!sink->Flush()) return -1;
+    piecesWritten[round % 2] = sink->Queued();
+    if (reader.joinable()) reader.join();
+    if (!end && !readAhead) readInto(bufs[1 - cur], next);
     if (!end) {
-      // The next window starts with the bytes the walk has not finished.
-      std::memmove(buf.data(), buf.data() + resume.at, have - resume.at);
-      have -= resume.at;
+      // The next window starts with the bytes the walk has not finished,
+      // put in front of the bytes read meanwhile.
+      std::vector<char, UninitAllocator<char>>& to = bufs[1 - cur];
+      carry = have - resume.at;
+      if (carry <= kHead) {
+        textAt = kHead - carry;
+      } else {  // a long run: the bytes read move behind it
+        if (to.size() < carry + window + 1) to.resize(carry + window + 1);
+        std::memmove(to.data() + carry, to.data() + kHead, next.got);
+        textAt = 0;
+      }
+      std::memcpy(to.data() + textAt, text + resume.at, carry);
       resume.at = 0;
+      cur = 1 - cur;
     }
   }
   if (total == 0) return options.openWhenEmpty && !openOutput() ? -1 : 0;

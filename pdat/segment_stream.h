@@ -35,7 +35,7 @@ class LineCut {
 };
 
 struct SegmentStreamOptions {
-  size_t window = size_t{16} << 20;     // input bytes read per round
+  size_t window = size_t{8} << 20;      // input bytes read per round
   unsigned threads = 0;                 // 0: one per core
   size_t minPiece = size_t{1} << 20;    // a window is cut into pieces no smaller
   size_t outputBlock = size_t{1} << 20; // output bytes gathered per write

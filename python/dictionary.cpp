@@ -8,9 +8,13 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "bindings.h"
 #include "char_walks.h"
@@ -56,9 +60,45 @@ void WarnMismatch(const WordEncodingEvidence& evidence, const std::string& codec
   if (PyErr_WarnEx(PyExc_UserWarning, text.c_str(), 1) < 0) throw py::error_already_set();
 }
 
-// Token ends that a memoryview reads in place (format 'Q', read-only).
-struct SegmentEnds {
-  std::vector<uint64_t> ends;
+// Token ends that a memoryview reads in place (format 'Q', read-only), in
+// memory mapped for the most a text can have (one token per byte) and cut
+// to what was written. Only the pages written are ever faulted in, and in
+// huge pages where the system gives them: a fresh 100 MB of ends costs
+// tens of faults instead of tens of thousands.
+class SegmentEnds {
+ public:
+  explicit SegmentEnds(size_t most) {
+    if (most == 0) return;
+    size_t bytes = RoundUp(most * sizeof(uint64_t));
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    madvise(p, bytes, MADV_HUGEPAGE);  // a hint: refused, nothing changes
+    data_ = static_cast<uint64_t*>(p);
+    mapped_ = bytes;
+  }
+  ~SegmentEnds() {
+    if (data_) munmap(data_, mapped_);
+  }
+  SegmentEnds(const SegmentEnds&) = delete;
+  SegmentEnds& operator=(const SegmentEnds&) = delete;
+
+  uint64_t* data() { return data_; }
+  size_t size() const { return count_; }
+  // Keeps the first `count` ends and gives the pages behind them back.
+  void Cut(size_t count) {
+    count_ = count;
+    const size_t keep = RoundUp(std::max<size_t>(count, 1) * sizeof(uint64_t));
+    if (data_ && keep < mapped_ && munmap(reinterpret_cast<char*>(data_) + keep, mapped_ - keep) == 0) mapped_ = keep;
+  }
+
+ private:
+  static size_t RoundUp(size_t bytes) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+  }
+  uint64_t* data_ = nullptr;
+  size_t mapped_ = 0;
+  size_t count_ = 0;
 };
 
 class Dictionary {
@@ -251,13 +291,13 @@ class Dictionary {
       data = copy.data();
       n = copy.size();
     }
-    auto ends = std::make_unique<SegmentEnds>();
+    if (n > SIZE_MAX / sizeof(uint64_t)) throw std::bad_alloc();
+    auto ends = std::make_unique<SegmentEnds>(n);
     {
       py::gil_scoped_release release;
-      // About one token per two bytes of Chinese text: most texts need no
-      // second allocation; pages not written are never touched.
-      ends->ends.reserve(n / 2 + 16);
-      SegmentEndsEncoded(*dict_, walk, data, n, ends->ends);
+      size_t count = 0;
+      SegmentEndsEncoded(*dict_, walk, data, n, ends->data(), count);
+      ends->Cut(count);
     }
     return py::memoryview(py::cast(std::move(ends)));
   }
@@ -341,8 +381,8 @@ void RegisterDictionary(py::module_& m) {
   const char* kAuto = "auto";
   py::class_<SegmentEnds>(m, "_SegmentEnds", py::buffer_protocol(), "The buffer behind segment_offsets' view.")
       .def_buffer([](SegmentEnds& e) {
-        return py::buffer_info(e.ends.data(), static_cast<py::ssize_t>(sizeof(uint64_t)),
-                               py::format_descriptor<uint64_t>::format(), 1, {static_cast<py::ssize_t>(e.ends.size())},
+        return py::buffer_info(e.data(), static_cast<py::ssize_t>(sizeof(uint64_t)),
+                               py::format_descriptor<uint64_t>::format(), 1, {static_cast<py::ssize_t>(e.size())},
                                {static_cast<py::ssize_t>(sizeof(uint64_t))}, true);
       });
   py::class_<Dictionary>(m, "Dictionary",

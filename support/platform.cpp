@@ -196,6 +196,16 @@ bool SyncFile(std::FILE* fp) {
 #endif
 }
 
+void StartWriteBack(std::FILE* fp, long long from, long long size) {
+#if defined(__linux__)
+  if (size > 0) sync_file_range(fileno(fp), from, size, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fp;
+  (void)from;
+  (void)size;
+#endif
+}
+
 bool SyncDirectory(const std::string& dir) {
 #if defined(_WIN32)
   (void)dir;

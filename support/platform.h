@@ -54,6 +54,12 @@ FileKind KindOfStream(std::FILE* fp);
 // the disk: fsync, FlushFileBuffers on Windows. False on an error.
 bool SyncFile(std::FILE* fp);
 
+// Starts writing bytes [from, from + size) of an open stream's file (flushed
+// already) to the disk without waiting for them, so that a later SyncFile
+// finds them written. A hint: where the system has no such call, or the
+// stream is no file, nothing happens.
+void StartWriteBack(std::FILE* fp, long long from, long long size);
+
 // Makes a rename or creation inside `dir` durable (fsync of the directory).
 // Windows keeps no such state in a directory handle: there it does nothing.
 bool SyncDirectory(const std::string& dir);

@@ -138,6 +138,37 @@ TEST(SegmentStreamTest, LongRunsAndLeadBytesAcrossEveryCut) {
   }
 }
 
+TEST(SegmentStreamTest, TokensLongerThanTheRoomBeforeAWindow) {
+  // A word of 70001 bytes is pending across many windows: its bytes are
+  // carried into the next window in front of the bytes read meanwhile, more
+  // than the room kept there for them. (Its b's begin no longer word, so a
+  // piece walked from inside it is cheap.)
+  const std::string longWord = "a" + std::string(70000, 'b');
+  CPDAT d(CPDAT::kByte);
+  testutil::BuildWords(d, std::vector<std::string>{"a", "ab", longWord, "ba"});
+  const std::string texts[] = {
+      longWord,
+      "ab" + longWord + "ba" + longWord.substr(0, 69990) + "ab",
+      longWord + longWord + "x" + longWord,
+      longWord + longWord + longWord + longWord + longWord,
+  };
+  for (const std::string& text : texts) {
+    const std::string want = WholeWalk(d, text);
+    // Small windows are read between the walks, large ones while the one
+    // before is walked (the last cuts the fourth word 69,997 bytes in).
+    for (size_t window : {1000, 30000, 65536, 100000, 280000}) {
+      for (unsigned threads : {1u, 2u, 3u}) {
+        SegmentStreamOptions o;
+        o.window = window;
+        o.threads = threads;
+        o.minPiece = 1;
+        o.outputBlock = 1 + window % 97;
+        ASSERT_EQ(Streamed(d, text, o), want) << "size " << text.size() << " window " << window << " threads " << threads;
+      }
+    }
+  }
+}
+
 TEST(SegmentStreamTest, ZeroByteEmptyInputAndFailedOutput) {
   CPDAT d(CPDAT::kDoubleByte);
   testutil::BuildWords(d, {"ab"});

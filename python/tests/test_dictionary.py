@@ -185,3 +185,23 @@ def test_segment_refuses_unknown_characters(built, kwargs):
     n = lexforge.Dictionary.build(["ab"], mode=lexforge.NORMALISING)
     with pytest.raises(ValueError):
         n.segment(b"ab", characters="gbk")
+
+
+def test_segment_offsets_views_outlive_their_call_and_each_other(built):
+    # Each view owns its memory: a later call, a larger text or the
+    # dictionary's end changes none of the ends already returned.
+    d = lexforge.Dictionary.load(built / "GBK.pdat")
+    sample = (SAMPLES / "text.gbk.txt").read_bytes()
+    texts = [sample * 200, sample, b"\xff" * 5000, sample * 30]
+    expected = []
+    for text in texts:
+        tokens = d.segment(text)
+        ends, at = [], 0
+        for t in tokens:
+            at += len(t)
+            ends.append(at)
+        expected.append(ends)
+    views = [d.segment_offsets(text) for text in texts]
+    del d
+    for text, view, ends in zip(texts, views, expected):
+        assert view.tolist() == ends and ends[-1] == len(text)
