@@ -153,7 +153,7 @@ TEST(SegmentStreamTest, TokensLongerThanTheRoomBeforeAWindow) {
       longWord + longWord + longWord + longWord + longWord,
   };
   for (const std::string& text : texts) {
-    const std::string want = WholeWalk(d, text);
+    const std::string want = Want(d, text);
     // Small windows are read between the walks, large ones while the one
     // before is walked (the last cuts the fourth word 69,997 bytes in).
     for (size_t window : {1000, 30000, 65536, 100000, 280000}) {
