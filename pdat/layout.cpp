@@ -69,7 +69,7 @@ class Layout {
       const int32_t t = tree_.Code(child);
       PlaceChild(child, t, -2);
       if (tree_.ChildCount(child) > 0)
-        pending_.Push({nextPlace_++, child, t, tree_.ChildCount(child)});
+        pending_.Push({nextPlace_++, child, t}, tree_.ChildCount(child));
     }
   }
 
@@ -140,13 +140,13 @@ class Layout {
     // The first child takes the node's place in the pending list; the
     // others join at the end, in order.
     if (tree_.ChildCount(from) > 0)
-      pending_.ReplaceTop({top.place, from, static_cast<int32_t>(b + tree_.Code(from)), tree_.ChildCount(from)});
+      pending_.ReplaceTop({top.place, from, static_cast<int32_t>(b + tree_.Code(from))}, tree_.ChildCount(from));
     else
       pending_.Pop();
     for (int32_t child = from + 1; child < to; ++child) {
       const uint32_t place = nextPlace_++;
       if (tree_.ChildCount(child) > 0)
-        pending_.Push({place, child, static_cast<int32_t>(b + tree_.Code(child)), tree_.ChildCount(child)});
+        pending_.Push({place, child, static_cast<int32_t>(b + tree_.Code(child))}, tree_.ChildCount(child));
     }
   }
 
