@@ -2,8 +2,9 @@
 // ever taken, never freed, so once no lead cell below f fits a pattern,
 // none ever will: the next node with the same distances starts its scan at
 // f instead of crossing the same crowded cells again. Nodes with few
-// children repeat their distances very often (two or three children whose
-// dense indices are the most frequent codes); larger sets are not kept.
+// children repeat their distances very often (three children above all, whose
+// dense indices are the most frequent codes); larger sets hardly ever
+// repeat and are not kept (a map of them would only cost memory).
 #pragma once
 
 #include <algorithm>
@@ -16,9 +17,8 @@
 
 class PDATBaseFloors {
  public:
-  // Patterns of at most this many distances are kept (short keys need no
-  // allocation of their own).
-  static constexpr size_t kMaxDistances = 7;
+  // Patterns of at most this many distances are kept.
+  static constexpr size_t kMaxDistances = 3;
 
   // ScanBases(job) with the scan starting at or past `minLead` (a limit of
   // this node, not of its distances). `job.start` must be a lower bound for
