@@ -24,6 +24,13 @@ inline int64_t FirstBase(const uint64_t* bits, int count, uint64_t w, const Base
   return -1;
 }
 
+// The wide kernels test whether any candidate is left once per group of
+// four distances, not after each: in the crowded cells below the end of
+// the array a block lives through several distances, and the exit a test
+// per distance takes there is mispredicted more often than the extra work
+// of a group costs (about a third of the build at ten million words).
+inline size_t GroupEnd(size_t k, size_t count) { return k + 4 < count ? k + 4 : count; }
+
 // Four words per step, one at a time.
 int64_t ScanPlain(const BaseScan& j) {
   uint64_t w = j.start >> 6;
@@ -87,13 +94,15 @@ __attribute__((target("avx512f"))) int64_t ScanAvx512(const BaseScan& j) {
   const uint64_t* lead = first;
   while (true) {
     __m512i m = _mm512_loadu_si512(lead);
-    for (size_t k = 0; k < j.count && _mm512_test_epi64_mask(m, m); ++k) {
-      const uint64_t* p = j.words + w + (j.dist[k] >> 6);
-      const __m128i r = _mm_cvtsi32_si128(static_cast<int>(j.dist[k] & 63));
-      const __m128i l = _mm_cvtsi32_si128(static_cast<int>(64 - (j.dist[k] & 63)));
-      __m512i x = _mm512_or_si512(_mm512_maskz_srl_epi64(0xFF, _mm512_loadu_si512(p), r),
-                                  _mm512_maskz_sll_epi64(0xFF, _mm512_loadu_si512(p + 1), l));
-      m = _mm512_and_si512(m, x);
+    for (size_t k = 0; k < j.count && _mm512_test_epi64_mask(m, m);) {
+      for (const size_t e = GroupEnd(k, j.count); k < e; ++k) {
+        const uint64_t* p = j.words + w + (j.dist[k] >> 6);
+        const __m128i r = _mm_cvtsi32_si128(static_cast<int>(j.dist[k] & 63));
+        const __m128i l = _mm_cvtsi32_si128(static_cast<int>(64 - (j.dist[k] & 63)));
+        __m512i x = _mm512_or_si512(_mm512_maskz_srl_epi64(0xFF, _mm512_loadu_si512(p), r),
+                                    _mm512_maskz_sll_epi64(0xFF, _mm512_loadu_si512(p + 1), l));
+        m = _mm512_and_si512(m, x);
+      }
     }
     if (_mm512_test_epi64_mask(m, m)) {
       uint64_t bits[8];
@@ -115,13 +124,15 @@ __attribute__((target("avx2"))) int64_t ScanAvx2(const BaseScan& j) {
   const uint64_t* lead = first;
   while (true) {
     __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lead));
-    for (size_t k = 0; k < j.count && !_mm256_testz_si256(m, m); ++k) {
-      const uint64_t* p = j.words + w + (j.dist[k] >> 6);
-      const __m128i r = _mm_cvtsi32_si128(static_cast<int>(j.dist[k] & 63));
-      const __m128i l = _mm_cvtsi32_si128(static_cast<int>(64 - (j.dist[k] & 63)));
-      __m256i x = _mm256_or_si256(_mm256_srl_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), r),
-                                  _mm256_sll_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), l));
-      m = _mm256_and_si256(m, x);
+    for (size_t k = 0; k < j.count && !_mm256_testz_si256(m, m);) {
+      for (const size_t e = GroupEnd(k, j.count); k < e; ++k) {
+        const uint64_t* p = j.words + w + (j.dist[k] >> 6);
+        const __m128i r = _mm_cvtsi32_si128(static_cast<int>(j.dist[k] & 63));
+        const __m128i l = _mm_cvtsi32_si128(static_cast<int>(64 - (j.dist[k] & 63)));
+        __m256i x = _mm256_or_si256(_mm256_srl_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), r),
+                                    _mm256_sll_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), l));
+        m = _mm256_and_si256(m, x);
+      }
     }
     if (!_mm256_testz_si256(m, m)) {
       uint64_t bits[4];

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base_scan.h"
+#include "base_scan_floors.h"
 #include "build_meter.h"
 #include "free_cells.h"
 #include "pending_queue.h"
@@ -68,7 +69,7 @@ class Layout {
       const int32_t t = tree_.Code(child);
       PlaceChild(child, t, -2);
       if (tree_.ChildCount(child) > 0)
-        pending_.Push({nextPlace_++, child, t, tree_.ChildCount(child)});
+        pending_.Push({nextPlace_++, child, t}, tree_.ChildCount(child));
     }
   }
 
@@ -106,10 +107,12 @@ class Layout {
       return lead - leadIndex;
     }
 
-    // The lead child's cell lies past every free cell below firstFree_ and
-    // past the first free pair at each child's distance from it.
+    // The lead child's cell lies past every free cell below firstFree_,
+    // past the first free pair at each child's distance from it and past
+    // the floor of the whole pattern; all three hold for the distances
+    // alone, whatever the lead index.
     firstFree_ = free_.NextFree(firstFree_);
-    int64_t start = std::max(firstFree_, 1 + leadIndex);
+    int64_t start = firstFree_;
     shifts_.clear();
     for (int32_t k = from; k < to; ++k) {
       if (k == lead) continue;
@@ -123,7 +126,7 @@ class Layout {
     // for the scan's reach from there.
     free_.Pad(static_cast<size_t>((size_ + 2 + maxIndex) >> 6) + 2 + kBaseScanReach);
     BaseScan job{free_.Words(), static_cast<uint64_t>(start), shifts_.data(), shifts_.size(), leadIndex, own};
-    return ScanBases(job);
+    return floors_.Scan(job, static_cast<uint64_t>(1 + leadIndex));
   }
 
   // Places the children of the pending node on top and takes it off the list.
@@ -137,13 +140,13 @@ class Layout {
     // The first child takes the node's place in the pending list; the
     // others join at the end, in order.
     if (tree_.ChildCount(from) > 0)
-      pending_.ReplaceTop({top.place, from, static_cast<int32_t>(b + tree_.Code(from)), tree_.ChildCount(from)});
+      pending_.ReplaceTop({top.place, from, static_cast<int32_t>(b + tree_.Code(from))}, tree_.ChildCount(from));
     else
       pending_.Pop();
     for (int32_t child = from + 1; child < to; ++child) {
       const uint32_t place = nextPlace_++;
       if (tree_.ChildCount(child) > 0)
-        pending_.Push({place, child, static_cast<int32_t>(b + tree_.Code(child)), tree_.ChildCount(child)});
+        pending_.Push({place, child, static_cast<int32_t>(b + tree_.Code(child))}, tree_.ChildCount(child));
     }
   }
 
@@ -155,6 +158,7 @@ class Layout {
   std::vector<uint32_t> shifts_;  // FindBase: other children's distances from the lead
   PDATFreeCells free_;
   int64_t firstFree_ = 0;
+  PDATBaseFloors floors_;
   std::vector<int64_t> pairFloor_ = std::vector<int64_t>(65536, 0);
   uint32_t nextPlace_ = 0;
   PDATPendingQueue pending_;

@@ -15,11 +15,12 @@
 #include <memory>
 #include <vector>
 
+// The node's child count is not kept: its queue is the count. Millions of
+// these wait at once in a large build, beside the tree and the cells.
 struct PDATPending {
   uint32_t place;  // counted as nodes join the list (each at most once); an heir keeps its forerunner's
   int32_t node;
   int32_t cell;    // where the node itself was placed
-  int32_t count;   // the node's children, 1 .. 65536
 };
 
 class PDATPendingQueue {
@@ -34,8 +35,9 @@ class PDATPendingQueue {
     return b.ends.front();
   }
 
-  void Push(const PDATPending& x) {
-    Bucket& b = At(x.count);
+  // Adds x, a node with `count` children (1 .. 65536).
+  void Push(const PDATPending& x, int32_t count) {
+    Bucket& b = At(count);
     if (b.ends.empty() || x.place > b.ends.back().place) {
       b.ends.push_back(x);
     } else if (x.place < b.ends.front().place) {
@@ -45,7 +47,7 @@ class PDATPendingQueue {
       std::push_heap(b.inside.begin(), b.inside.end(), Later);
     }
     ++size_;
-    if (x.count > top_) top_ = x.count;
+    if (count > top_) top_ = count;
   }
 
   void Pop() {
@@ -61,9 +63,9 @@ class PDATPendingQueue {
   }
 
   // Takes the top off and puts x in.
-  void ReplaceTop(const PDATPending& x) {
+  void ReplaceTop(const PDATPending& x, int32_t count) {
     Pop();
-    Push(x);
+    Push(x, count);
   }
 
  private:

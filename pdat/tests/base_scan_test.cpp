@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
 #include "base_scan.h"
+#include "base_scan_floors.h"
 
 namespace {
 
@@ -84,6 +86,52 @@ TEST(BaseScanTest, ForcingTakesOnlyKnownAvailableKernels) {
   // Back to the widest, as without the setting.
   for (const auto& n : kNames)
     if (ForceBaseScanKernel(n.name)) break;
+}
+
+// Floors kept per pattern give the first fit still, as the layout uses
+// them: a few patterns (some longer than those kept) asked again and again
+// by nodes with other lead indices and excluded bases, each answer's cells
+// taken, and more cells taken at random between the asks.
+TEST(BaseScanTest, FloorsPerPatternKeepTheFirstFit) {
+  for (int seed = 1; seed <= 300; ++seed) {
+    std::mt19937_64 rng(seed);
+    const size_t used = 8 + rng() % 24;
+    std::vector<uint64_t> words(used + 64 + kBaseScanReach, ~0ull);
+    for (size_t w = 0; w < used; ++w) words[w] = ~(rng() & rng());
+    auto take = [&](uint64_t cell) { words[cell >> 6] &= ~(1ull << (cell & 63)); };
+    auto lowestFree = [&]() {
+      uint64_t c = 0;
+      while (!((words[c >> 6] >> (c & 63)) & 1)) ++c;
+      return c;
+    };
+    std::vector<std::vector<uint32_t>> patterns(1 + rng() % 5);
+    for (auto& p : patterns) {
+      p.resize(1 + rng() % (PDATBaseFloors::kMaxDistances + 2));
+      for (uint32_t& d : p) d = 1 + static_cast<uint32_t>(rng() % 90);
+    }
+    PDATBaseFloors floors;
+    for (int ask = 0; ask < 60; ++ask) {
+      std::vector<uint32_t> dist = patterns[rng() % patterns.size()];
+      std::shuffle(dist.begin(), dist.end(), rng);  // the same set in another child order
+      const int64_t leadIndex = static_cast<int64_t>(rng() % 6);
+      const uint64_t minLead = static_cast<uint64_t>(leadIndex) + 1 + (ask % 7 == 0 ? rng() % 200 : 0);
+      BaseScan job{words.data(), lowestFree(), dist.data(), dist.size(), leadIndex, -1};
+      BaseScan literal = job;
+      literal.start = std::max(job.start, minLead);
+      if (rng() % 3 == 0) {
+        job.own = FirstFitByHand(words, literal);
+        literal.own = job.own;
+      }
+      const int64_t want = FirstFitByHand(words, literal);
+      const int64_t got = floors.Scan(job, minLead);
+      ASSERT_EQ(got, want) << "seed " << seed << ", ask " << ask;
+      const uint64_t lead = static_cast<uint64_t>(got + leadIndex);
+      take(lead);
+      for (uint32_t d : dist) take(lead + d);
+      for (int k = static_cast<int>(rng() % 4); k > 0; --k) take(rng() % (used * 64));
+      ASSERT_LT(lead + 100, (words.size() - kBaseScanReach) * 64) << "bitmap too small for the test";
+    }
+  }
 }
 
 }  // namespace

@@ -13,6 +13,10 @@ namespace {
 // those; its heir takes its position, the other children go to the end.
 class LiteralPendingList {
  public:
+  struct Item {
+    PDATPending node;
+    int32_t count;
+  };
   bool Empty() const { return items_.empty(); }
   size_t TopIndex() const {
     size_t best = 0;
@@ -20,13 +24,13 @@ class LiteralPendingList {
       if (items_[i].count > items_[best].count) best = i;
     return best;
   }
-  PDATPending Top() const { return items_[TopIndex()]; }
-  void Append(const PDATPending& x) { items_.push_back(x); }
-  void ReplaceTop(const PDATPending& x) { items_[TopIndex()] = x; }
+  PDATPending Top() const { return items_[TopIndex()].node; }
+  void Append(const PDATPending& x, int32_t count) { items_.push_back({x, count}); }
+  void ReplaceTop(const PDATPending& x, int32_t count) { items_[TopIndex()] = {x, count}; }
   void Pop() { items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(TopIndex())); }
 
  private:
-  std::vector<PDATPending> items_;
+  std::vector<Item> items_;
 };
 
 // Child counts as tries have them: mostly one or two, now and then many.
@@ -49,9 +53,10 @@ TEST(PendingQueueTest, TakesNodesInTheLiteralListOrder) {
     int32_t node = 0;
     const int roots = 1 + static_cast<int>(rng() % 20);
     for (int i = 0; i < roots; ++i) {
-      const PDATPending x{place++, node++, 0, RandomCount(rng)};
-      queue.Push(x);
-      list.Append(x);
+      const PDATPending x{place++, node++, 0};
+      const int32_t count = RandomCount(rng);
+      queue.Push(x, count);
+      list.Append(x, count);
     }
     for (int step = 0; step < 600 && !list.Empty(); ++step) {
       const PDATPending want = list.Top();
@@ -61,17 +66,19 @@ TEST(PendingQueueTest, TakesNodesInTheLiteralListOrder) {
       // Lists shrink now and then so that every case of the queue is reached.
       const int children = static_cast<int>(rng() % (step % 50 < 30 ? 3 : 1)) + (step % 50 < 30 ? 1 : 0);
       if (children > 0 && rng() % 2) {
-        const PDATPending heir{want.place, node++, step, RandomCount(rng)};
-        queue.ReplaceTop(heir);
-        list.ReplaceTop(heir);
+        const PDATPending heir{want.place, node++, step};
+        const int32_t count = RandomCount(rng);
+        queue.ReplaceTop(heir, count);
+        list.ReplaceTop(heir, count);
       } else {
         queue.Pop();
         list.Pop();
       }
       for (int c = 1; c < children; ++c) {
-        const PDATPending x{place++, node++, step, RandomCount(rng)};
-        queue.Push(x);
-        list.Append(x);
+        const PDATPending x{place++, node++, step};
+        const int32_t count = RandomCount(rng);
+        queue.Push(x, count);
+        list.Append(x, count);
       }
     }
     while (!list.Empty()) {
