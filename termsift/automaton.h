@@ -119,6 +119,16 @@ class CTermAutomaton {
     return w;
   }
 
+  // First byte at or after j in d[0, size) that starts a term, or size.
+  std::size_t SkipToStart(const std::uint8_t* d, std::size_t size, std::size_t j) const {
+    // Long runs of other bytes (ASCII words, markup) go four at a time.
+    while (j + 4 <= size &&
+           !(startByte_[d[j]] | startByte_[d[j + 1]] | startByte_[d[j + 2]] | startByte_[d[j + 3]]))
+      j += 4;
+    while (j < size && !startByte_[d[j]]) ++j;
+    return j;
+  }
+
   template <bool kUtf8, class F>
   std::size_t ScanIn(const std::uint8_t* d, std::size_t size, bool last, Cursor& cursor, F& onHit) const;
 
@@ -185,6 +195,9 @@ std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool
   std::int32_t s = cursor.s;
   std::int32_t best = cursor.best;
   std::size_t bestStart = cursor.bestStart, bestLen = cursor.bestLen;
+  // Where the path of s starts: a goto keeps it, only a root step or a
+  // failure moves it.
+  std::size_t start = j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]);
   for (;;) {
     bool decided = false;
     while (j < limit) {
@@ -194,11 +207,7 @@ std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool
         // starts with one of those (so a character cut by the piece's end
         // can be skipped too); GBK and BIG5 must be decoded in order.
         if (kUtf8) {
-          // Long runs of such bytes (ASCII words, markup) go four at a time.
-          while (j + 4 <= size && !(startByte_[d[j]] | startByte_[d[j + 1]] | startByte_[d[j + 2]] |
-                                    startByte_[d[j + 3]]))
-            j += 4;
-          while (j < size && !startByte_[d[j]]) ++j;
+          j = SkipToStart(d, size, j);
         } else {
           while (j < limit && !startByte_[d[j]]) j += chars_.Length<false>(d, size, j);
         }
@@ -227,25 +236,41 @@ std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool
         len = chars_.Length<kUtf8>(d, size, j);
         code = CodeIn<kUtf8>(d + j, len);
       }
+      const std::size_t at = j;
       j += len;
       if (s != 0) {
-        // A goto keeps the path's start where it was, which the last step
-        // found no later than the best start: only a failure moves it.
         const Cell& from = cells_[static_cast<std::size_t>(s)];
         const std::int32_t t = from.base + static_cast<std::int32_t>(code);
         if (cells_[static_cast<std::size_t>(t)].check == s) {
           s = t;
+        } else if (best >= 0 && start >= bestStart) {
+          // A failure drops the path's first character: it then starts
+          // after the best start, and nothing later can beat the best. The
+          // hit most often ends just before this character, which then
+          // starts the next path from the root without being read again.
+          onHit(bestStart, best);
+          best = -1;
+          if (bestStart + bestLen != at) {
+            j = bestStart + bestLen;
+            s = 0;
+            start = j;
+            continue;
+          }
+          s = rootNext_[code];
+          start = s != 0 ? at : j;
         } else {
           s = Next(from.fail, code);
-          if (best >= 0 && j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]) > bestStart) {
+          start = j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]);
+          if (best >= 0 && start > bestStart) {
             decided = true;
             break;
           }
         }
       } else {
         s = rootNext_[code];
+        start = s != 0 ? at : j;
         // Once the path starts after the best start, nothing later can beat it.
-        if (best >= 0 && j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]) > bestStart) {
+        if (best >= 0 && start > bestStart) {
           decided = true;
           break;
         }
@@ -253,10 +278,10 @@ std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool
       std::int32_t out = cells_[static_cast<std::size_t>(s)].out;
       if (out < 0) continue;
       std::size_t termLen = termLength_[static_cast<std::size_t>(out)];
-      std::size_t start = j - termLen;
-      if (best < 0 || start < bestStart || (start == bestStart && termLen > bestLen)) {
+      std::size_t termStart = j - termLen;
+      if (best < 0 || termStart < bestStart || (termStart == bestStart && termLen > bestLen)) {
         best = out;
-        bestStart = start;
+        bestStart = termStart;
         bestLen = termLen;
       }
     }
@@ -264,12 +289,13 @@ std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool
     onHit(bestStart, best);
     j = bestStart + bestLen;
     s = 0;
+    start = j;
     best = -1;
   }
   cursor = Cursor{j, s, best, bestStart, bestLen};
   // What a later hit can start at or a restart go back to lies within the
   // path of the current state.
-  return j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]);
+  return start;
 }
 
 }  // namespace termsift
