@@ -119,15 +119,53 @@ class CTermAutomaton {
     return w;
   }
 
-  // First byte at or after j in d[0, size) that starts a term, or size.
+  // First byte at or after j in d[0, size) that starts a term, or size
+  // (UTF-8 only: continuation bytes start no term).
   std::size_t SkipToStart(const std::uint8_t* d, std::size_t size, std::size_t j) const {
-    // Long runs of other bytes (ASCII words, markup) go four at a time.
-    while (j + 4 <= size &&
-           !(startByte_[d[j]] | startByte_[d[j + 1]] | startByte_[d[j + 2]] | startByte_[d[j + 3]]))
-      j += 4;
+    // Eight bytes at a time: a byte can start a term only when it is a lead
+    // byte (0xC0 and up) or in the range of the ASCII bytes that start
+    // terms; the table then says for the first such byte.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = kOnes * 0x80;
+    while (j + 8 <= size) {
+      const std::uint64_t x = LoadLittle64(d + j);
+      // Per byte, bit 7: lead byte; or ASCII between the bounds (exact per
+      // byte: no carry or borrow crosses a byte).
+      const std::uint64_t low = x & (kOnes * 0x7F);
+      const std::uint64_t ascii = (asciiBelow_ - low) & ~x & (low + asciiAbove_);
+      const std::uint64_t maybe = ((x & x << 1) | ascii) & kHigh;
+      if (maybe == 0) {
+        j += 8;
+        continue;
+      }
+      j += CountTrailingZeros64(maybe) / 8;
+      if (startByte_[d[j]]) return j;
+      ++j;
+    }
     while (j < size && !startByte_[d[j]]) ++j;
     return j;
   }
+
+  static unsigned CountTrailingZeros64(std::uint64_t x) {
+#if defined(__GNUC__) || defined(__clang__)
+    return static_cast<unsigned>(__builtin_ctzll(x));
+#else
+    unsigned n = 0;
+    for (; (x & 1) == 0; x >>= 1) ++n;
+    return n;
+#endif
+  }
+
+  static std::uint64_t LoadLittle64(const std::uint8_t* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap64(w);
+#endif
+    return w;
+  }
+
+  // The bounds of SkipToStart's ASCII test, from the ASCII start bytes.
+  void SetSkipBounds();
 
   template <bool kUtf8, class F>
   std::size_t ScanIn(const std::uint8_t* d, std::size_t size, bool last, Cursor& cursor, F& onHit) const;
@@ -138,6 +176,10 @@ class CTermAutomaton {
   std::vector<std::int32_t> depth_ = std::vector<std::int32_t>(1, 0);  // path length in bytes
   std::vector<std::int32_t> rootNext_ = std::vector<std::int32_t>(1, 0);  // per code, 0 when none
   bool startByte_[256] = {};  // first bytes of the terms
+  // SkipToStart's ASCII test, per byte: 127 + the byte above the ASCII
+  // start bytes, and 127 - the byte below them (both 127 when there are
+  // none: then no ASCII byte passes).
+  std::uint64_t asciiBelow_ = 0x0101010101010101ull * 127, asciiAbove_ = 0x0101010101010101ull * 127;
   std::uint64_t startPair_[1024] = {};  // first two bytes, as bits (any second byte for one-byte terms)
   // Codes of characters: one byte; two bytes (by the code point in UTF-8,
   // by both bytes in GBK and BIG5); UTF-8 three bytes by the code point;
