@@ -117,14 +117,14 @@ void CTermAutomaton::Build(const std::vector<std::string_view>& terms, CharSchem
   };
 
   // Codes of every character of the terms that can match at all.
-  termLength_.resize(terms.size());
+  termLength_.assign(terms.size() + 1, 0);
   std::vector<std::uint32_t> order;
   std::vector<std::uint32_t> uses(1, 0);  // per code
   std::size_t characters = 0;
   for (std::size_t i = 0; i < terms.size(); ++i) {
     const std::size_t n = terms[i].size();
     if (n == 0 || n > kMaxTermBytes) continue;
-    termLength_[i] = static_cast<std::uint32_t>(n);
+    termLength_[i + 1] = static_cast<std::uint32_t>(n);
     const std::uint8_t* p = bytes(static_cast<std::uint32_t>(i));
     if (utf8 && CCharTable::IsContinuation(p[0])) continue;
     order.push_back(static_cast<std::uint32_t>(i));

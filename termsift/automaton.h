@@ -38,13 +38,16 @@ class CTermAutomaton {
   template <class F>
   void Scan(const char* data, std::size_t size, F&& onHit) const;
 
+  // The best start while there is no best hit: after every start.
+  static constexpr std::size_t kNoStart = ~std::size_t{0};
+
   // Where a scan over a text handed over in pieces stands, in offsets of
   // the current piece.
   struct Cursor {
     std::size_t j = 0;  // next byte to read
     std::int32_t s = 0;
     std::int32_t best = -1;
-    std::size_t bestStart = 0, bestLen = 0;
+    std::size_t bestStart = kNoStart, bestLen = 0;  // kNoStart while best < 0
   };
 
   // Scans data[cursor.j, size), a piece of a text whose earlier bytes were
@@ -63,7 +66,7 @@ class CTermAutomaton {
   }
 
   // Length in bytes of the term with this id (of one that can match).
-  std::size_t TermLength(std::int32_t id) const { return termLength_[static_cast<std::size_t>(id)]; }
+  std::size_t TermLength(std::int32_t id) const { return termLength_[static_cast<std::size_t>(id) + 1]; }
 
   // Bytes of memory the automaton holds.
   std::size_t MemoryBytes() const;
@@ -190,7 +193,8 @@ class CTermAutomaton {
 
   std::map<std::string, std::uint32_t, std::less<>> rareCodes_;
   std::uint32_t codeCount_ = 0;
-  std::vector<std::uint32_t> termLength_;  // a longer term never matches
+  // By id + 1, with 0 first for "no term"; a longer term never matches.
+  std::vector<std::uint32_t> termLength_ = std::vector<std::uint32_t>(1, 0);
 };
 
 template <bool kUtf8>
@@ -285,15 +289,17 @@ std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool
         const std::int32_t t = from.base + static_cast<std::int32_t>(code);
         if (cells_[static_cast<std::size_t>(t)].check == s) {
           s = t;
-        } else if (best >= 0 && start >= bestStart) {
+        } else if (start >= bestStart) {
           // A failure drops the path's first character: it then starts
           // after the best start, and nothing later can beat the best. The
           // hit most often ends just before this character, which then
           // starts the next path from the root without being read again.
           onHit(bestStart, best);
+          const std::size_t end = bestStart + bestLen;
           best = -1;
-          if (bestStart + bestLen != at) {
-            j = bestStart + bestLen;
+          bestStart = kNoStart;
+          if (end != at) {
+            j = end;
             s = 0;
             start = j;
             continue;
@@ -303,7 +309,7 @@ std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool
         } else {
           s = Next(from.fail, code);
           start = j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]);
-          if (best >= 0 && start > bestStart) {
+          if (start > bestStart) {
             decided = true;
             break;
           }
@@ -312,20 +318,22 @@ std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool
         s = rootNext_[code];
         start = s != 0 ? at : j;
         // Once the path starts after the best start, nothing later can beat it.
-        if (best >= 0 && start > bestStart) {
+        if (start > bestStart) {
           decided = true;
           break;
         }
       }
-      std::int32_t out = cells_[static_cast<std::size_t>(s)].out;
-      if (out < 0) continue;
-      std::size_t termLen = termLength_[static_cast<std::size_t>(out)];
-      std::size_t termStart = j - termLen;
-      if (best < 0 || termStart < bestStart || (termStart == bestStart && termLen > bestLen)) {
-        best = out;
-        bestStart = termStart;
-        bestLen = termLen;
-      }
+      // The output, if any, becomes the best when it starts earlier or as
+      // early and is longer; as the best ended at an earlier step, as early
+      // is longer. Without branches: outputs come and go with the text.
+      const std::int32_t out = cells_[static_cast<std::size_t>(s)].out;
+      const std::size_t termLen = termLength_[static_cast<std::size_t>(out + 1)];
+      const std::size_t termStart = j - termLen;
+      const std::size_t take = std::size_t{0} - static_cast<std::size_t>((out >= 0) & (termStart <= bestStart));
+      best = static_cast<std::int32_t>((static_cast<std::uint32_t>(out) & static_cast<std::uint32_t>(take)) |
+                                       (static_cast<std::uint32_t>(best) & ~static_cast<std::uint32_t>(take)));
+      bestStart = (termStart & take) | (bestStart & ~take);
+      bestLen = (termLen & take) | (bestLen & ~take);
     }
     if (!decided && (!last || best < 0)) break;
     onHit(bestStart, best);
@@ -333,6 +341,7 @@ std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool
     s = 0;
     start = j;
     best = -1;
+    bestStart = kNoStart;
   }
   cursor = Cursor{j, s, best, bestStart, bestLen};
   // What a later hit can start at or a restart go back to lies within the
