@@ -325,15 +325,14 @@ std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool
       }
       // The output, if any, becomes the best when it starts earlier or as
       // early and is longer; as the best ended at an earlier step, as early
-      // is longer. Without branches: outputs come and go with the text.
+      // is longer. One test and selects: outputs come and go with the text.
       const std::int32_t out = cells_[static_cast<std::size_t>(s)].out;
       const std::size_t termLen = termLength_[static_cast<std::size_t>(out + 1)];
       const std::size_t termStart = j - termLen;
-      const std::size_t take = std::size_t{0} - static_cast<std::size_t>((out >= 0) & (termStart <= bestStart));
-      best = static_cast<std::int32_t>((static_cast<std::uint32_t>(out) & static_cast<std::uint32_t>(take)) |
-                                       (static_cast<std::uint32_t>(best) & ~static_cast<std::uint32_t>(take)));
-      bestStart = (termStart & take) | (bestStart & ~take);
-      bestLen = (termLen & take) | (bestLen & ~take);
+      const bool better = (out >= 0) & (termStart <= bestStart);
+      best = better ? out : best;
+      bestStart = better ? termStart : bestStart;
+      bestLen = better ? termLen : bestLen;
     }
     if (!decided && (!last || best < 0)) break;
     onHit(bestStart, best);
