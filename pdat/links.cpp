@@ -11,7 +11,7 @@ void PDATLinks::Clear() {
 
 void PDATLinks::Assign(const PDATCell* cells, int32_t size, const int32_t* codeIndex, int32_t mode) {
   Clear();
-  if (mode != CPDAT::kDoubleByte && mode != CPDAT::kByte) return;
+  if (mode != PDATMode::kDoubleByte && mode != PDATMode::kByte) return;
   m_Source = Source{cells, size, codeIndex, mode};
   m_bSettled.store(false, std::memory_order_release);
 }
@@ -25,7 +25,7 @@ void PDATLinks::Make() const {
   for (int c = 0; c < 65536; ++c) low = s.codeIndex[c] < low ? s.codeIndex[c] : low;
   if (low >= -1) {
     for (int b = 0; b < 256; ++b) {
-      const int code = s.mode == CPDAT::kDoubleByte ? chars::FoldCapital(b) : b;
+      const int code = s.mode == PDATMode::kDoubleByte ? chars::FoldCapital(b) : b;
       const bool white = chars::IsWhiteSpace(b);
       m_PlainByteIndex[b] = s.codeIndex[code];
       m_ByteIndex[b] = (white || s.codeIndex[code] == -1) ? kStop : s.codeIndex[code];

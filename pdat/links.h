@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "pdat.h"
+#include "pdat_cell.h"
 #include "uninit_allocator.h"
 
 class PDATLinks {

@@ -11,34 +11,7 @@
 #include <vector>
 
 #include "import_summary.h"
-
-// One cell of the double array, 12 bytes in memory and in the file. What
-// its fields mean is read only through the predicates below.
-struct PDATCell {
-  int32_t base;   // child offset; negative when the node ends a word
-  int32_t check;  // parent cell, -2 under the root, -1 when free
-  int32_t value;  // word id ending here, -1 if none
-
-  static constexpr int32_t kFree = -1;       // check of a free cell
-  static constexpr int32_t kUnderRoot = -2;  // check of a child of the root
-
-  bool IsFree() const { return check == kFree; }
-  // The offset of the node's children: |base|.
-  int64_t ChildBase() const { return base < 0 ? -static_cast<int64_t>(base) : base; }
-  // A word ends here and the walk may go on (segmentation's test).
-  bool EndsWordOnTheWay() const { return base < 0; }
-  // A word ends here when the text ends here (Search's test: a leaf may
-  // hold base 0).
-  bool EndsWordAtTextEnd() const { return base <= 0; }
-  // A word ends here on the way through a longer text (MatchLongest's test).
-  bool EndsWordInPrefix() const { return base < 0 || (base == 0 && value >= 0); }
-  // The word ending at cell `self` has no continuation (|base| is the cell).
-  bool IsLeafAt(int64_t self) const { return base < 0 && -static_cast<int64_t>(base) == self; }
-  // The base promises children: a node that ends no word, or a word end
-  // other than a leaf.
-  bool ClaimsChildrenAt(int64_t self) const { return base > 0 || (base < 0 && !IsLeafAt(self)); }
-};
-static_assert(sizeof(PDATCell) == 12, "PDATCell is the file's 12-byte record");
+#include "pdat_cell.h"
 
 class PDATBuildState;  // words and character counts until Build (build_state.h)
 class PDATCellArray;   // the cells (cell_array.h)
@@ -46,9 +19,9 @@ class PDATLinks;       // the walks' 8-byte view of the cells (links.h)
 
 class CPDAT {
  public:
-  // Character modes.
-  enum { kDoubleByte = 0, kByte = 1, kNormalising = 2 };
-  static constexpr bool IsMode(int64_t mode) { return mode >= kDoubleByte && mode <= kNormalising; }
+  // Character modes (pdat_cell.h).
+  enum { kDoubleByte = PDATMode::kDoubleByte, kByte = PDATMode::kByte, kNormalising = PDATMode::kNormalising };
+  static constexpr bool IsMode(int64_t mode) { return PDATMode::IsMode(mode); }
 
   // The .pdat file, all integers 32-bit little-endian: the 65536-entry code
   // table, the highest cell index N, the word count, cells 0 .. N, the mode.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 
@@ -31,6 +32,40 @@ bool SaveUtf8ToGbkTables(const std::string& dir, CPDAT& dict, CIDMaps& map, CWor
   testing::internal::GetCapturedStdout();
   return dict.Save((dir + "/UTF8.pdat").c_str()) && map.Save((dir + "/UTF2GBK.map").c_str()) &&
          list.Save((dir + "/GBK.wordlist").c_str());
+}
+
+// A dictionary of `words` and a word->target table over it: each word the
+// dictionary knows maps, the first time it comes, to the target "<id>" when
+// hasTarget(its index in `words`); the table both as the translator reads it
+// (map, list) and as the literal model does (pairs, byId).
+struct TargetTable {
+  std::unique_ptr<CPDAT> dict;
+  CIDMaps map;
+  std::unique_ptr<CWordList> list;
+  std::map<int32_t, std::vector<int32_t>> pairs;
+  std::map<int32_t, std::string> byId;
+};
+
+std::unique_ptr<TargetTable> MakeTargetTable(const std::vector<std::string>& words,
+                                             const std::function<bool(size_t)>& hasTarget) {
+  auto table = std::make_unique<TargetTable>();
+  table->dict = testutil::MakeDict<CPDAT>(words);
+  std::vector<std::string> targets;
+  table->map.ResetPairs();
+  for (size_t i = 0; i < words.size(); ++i) {
+    const int32_t id = table->dict->Search(words[i].c_str());
+    if (id < 0 || table->pairs.count(id) || !hasTarget(i)) continue;
+    const int32_t t = static_cast<int32_t>(targets.size());
+    targets.push_back("<" + std::to_string(id) + ">");
+    table->byId[t] = targets.back();
+    table->pairs[id] = {t};
+    table->map.AddPair(id, t);
+  }
+  testing::internal::CaptureStdout();
+  table->map.BuildMap();
+  testing::internal::GetCapturedStdout();
+  table->list = fixtures::MakeList(targets);
+  return table;
 }
 
 class ConvertTest : public testing::Test {
@@ -124,8 +159,7 @@ TEST_F(ConvertTest, MatchesLiteralModelOnMalformedAndMixedTexts) {
                                   "\xEF\xBB\xBF", "x y",  "-.,",     "12"};
   std::mt19937 rng(780);
   for (int i = 0; i < 20000; ++i) {
-    std::string text;
-    for (int k = static_cast<int>(rng() % 30); k > 0; --k) text += kPieces[rng() % (sizeof kPieces / sizeof *kPieces)];
+    std::string text = testutil::RandomText(rng, kPieces, rng() % 30);
     if (rng() % 4 == 0) text += "\xE4\xB8";  // the text ends inside a character
     ASSERT_EQ(Convert(text), Model(text)) << testing::PrintToString(text);
   }
@@ -155,35 +189,17 @@ TEST_F(ConvertTest, LoadedTranslatorMatchesLiteralModel) {
 // "a  b" and drops the quotes of "\"x\"" and a leading byte-order mark.
 TEST(ConvertWalkIdsTest, MatchesLiteralModelWhereSearchReadsOtherwise) {
   const std::vector<std::string> words = {"xq", "yq", "zq", "q", "a  b", "a b", "x", "\"x\"", "\xEF\xBB\xBF" "y"};
-  auto dict = testutil::MakeDict<CPDAT>(words);
-  ASSERT_GE(dict->Search("q"), 0);
-  ASSERT_EQ(dict->Cells()[0].base, 0);
-  std::vector<std::string> targets;
-  std::map<int32_t, std::vector<int32_t>> pairs;
-  std::map<int32_t, std::string> byId;
-  CIDMaps map;
-  map.ResetPairs();
-  for (const std::string& w : words) {
-    const int32_t id = dict->Search(w.c_str());
-    if (id < 0 || pairs.count(id)) continue;
-    const int32_t t = static_cast<int32_t>(targets.size());
-    targets.push_back("<" + std::to_string(id) + ">");
-    byId[t] = targets.back();
-    pairs[id] = {t};
-    map.AddPair(id, t);
-  }
-  testing::internal::CaptureStdout();
-  map.BuildMap();
-  testing::internal::GetCapturedStdout();
-  auto list = fixtures::MakeList(targets);
+  const auto table = MakeTargetTable(words, [](size_t) { return true; });
+  const CPDAT& dict = *table->dict;
+  ASSERT_GE(dict.Search("q"), 0);
+  ASSERT_EQ(dict.Cells()[0].base, 0);
   static const char* kPieces[] = {"q", "x", "y", "a", "b", " ", "  ", "\"", "\xEF\xBB\xBF", "中", "\xB0", "-"};
   std::mt19937 rng(779);
   std::string out;
   for (int i = 0; i < 20000; ++i) {
-    std::string text;
-    for (int k = static_cast<int>(rng() % 12); k > 0; --k) text += kPieces[rng() % (sizeof kPieces / sizeof *kPieces)];
-    CCodeTran::Convert(text.c_str(), out, dict.get(), &map, list.get());
-    ASSERT_EQ(out, model::Convert(text.c_str(), *dict, pairs, byId)) << testing::PrintToString(text);
+    const std::string text = testutil::RandomText(rng, kPieces, rng() % 12);
+    CCodeTran::Convert(text.c_str(), out, &dict, &table->map, table->list.get());
+    ASSERT_EQ(out, model::Convert(text.c_str(), dict, table->pairs, table->byId)) << testing::PrintToString(text);
   }
 }
 
@@ -282,30 +298,13 @@ std::vector<std::string> Plus(std::vector<std::string> a, const std::vector<std:
 TEST(ConvertUtf8Test, LoadedTranslatorMatchesLiteralModelOnCharacterEdges) {
   const std::vector<std::string> words =
       Plus({"x", "ab", "a", "中国", "中", "国", "无", "\xF0\x9F\x98\x80", "é", "T恤", "^^", "\"q\""}, ContinuationCover());
-  auto dict = testutil::MakeDict<CPDAT>(words);
-  std::vector<std::string> targets;
-  std::map<int32_t, std::vector<int32_t>> pairs;
-  std::map<int32_t, std::string> byId;
-  CIDMaps map;
-  map.ResetPairs();
-  for (size_t i = 0; i < words.size(); ++i) {
-    const int32_t id = dict->Search(words[i].c_str());
-    if (id < 0 || pairs.count(id) || i % 5 == 4) continue;  // some words have no target
-    const int32_t t = static_cast<int32_t>(targets.size());
-    targets.push_back("<" + std::to_string(id) + ">");
-    byId[t] = targets.back();
-    pairs[id] = {t};
-    map.AddPair(id, t);
-  }
-  testing::internal::CaptureStdout();
-  map.BuildMap();
-  testing::internal::GetCapturedStdout();
-  auto list = fixtures::MakeList(targets);
+  // Some words have no target.
+  const auto table = MakeTargetTable(words, [](size_t i) { return i % 5 != 4; });
 
   TempDir data, logDir;
   fixtures::ErrorLog log(logDir.path());
   fixtures::ScopedDataDir env(data.path());
-  ASSERT_TRUE(SaveUtf8ToGbkTables(data.path(), *dict, map, *list));
+  ASSERT_TRUE(SaveUtf8ToGbkTables(data.path(), *table->dict, table->map, *table->list));
   CCodeTran tran;
   ASSERT_TRUE(tran.CanUtf8ToGbk());
 
@@ -316,11 +315,10 @@ TEST(ConvertUtf8Test, LoadedTranslatorMatchesLiteralModelOnCharacterEdges) {
   std::mt19937 rng(781);
   std::string out;
   for (int i = 0; i < 30000; ++i) {
-    std::string text;
-    for (int k = static_cast<int>(rng() % 24); k > 0; --k) text += kPieces[rng() % (sizeof kPieces / sizeof *kPieces)];
+    std::string text = testutil::RandomText(rng, kPieces, rng() % 24);
     if (rng() % 4 == 0) text += rng() % 2 ? "\xE4\xB8" : "\xF0\x9F";  // the text ends inside a character
     tran.Utf8ToGbk(text.c_str(), out);
-    ASSERT_EQ(out, text.empty() ? "" : model::Convert(text.c_str(), *dict, pairs, byId))
+    ASSERT_EQ(out, text.empty() ? "" : model::Convert(text.c_str(), *table->dict, table->pairs, table->byId))
         << testing::PrintToString(text);
   }
 }

@@ -39,16 +39,13 @@ class LiteralPdat {
   std::vector<Cell> cells;
   std::vector<int32_t> codeIndex = std::vector<int32_t>(65536, -1);
 
-  // Segmentation model: tokens as the preference rules describe them.
-  std::string Segment(const std::string& text) const;
-
  private:
   void Need(int64_t t);
   void Free(Node* n);
   bool IsFree(int64_t t) { Need(t); return cells[t].base == -1 && cells[t].check == -1; }
 
   Node* root;
-  std::vector<Node*> built;  // the tree kept after Build for the segmentation model
+  std::vector<Node*> built;  // the nodes Build has placed, freed with the model
   std::vector<int32_t> counter = std::vector<int32_t>(65536, 0);
   int32_t minCode = 65536, maxCode = 0;
 };

@@ -1,7 +1,5 @@
 #include "literal_walks.h"
 
-#include <cstring>
-
 namespace model {
 namespace {
 
@@ -77,94 +75,6 @@ int32_t WalkMatchLongest(const LiteralPdat& d, const std::string& input, int32_t
   }
   if (id) *id = result;
   return static_cast<int32_t>(best);
-}
-
-std::string WalkSegment(const LiteralPdat& d, const std::string& input, std::vector<size_t>* ends) {
-  const std::string text = input.c_str();
-  const unsigned char* t = Bytes(text);
-  const size_t n = text.size();
-  auto delim = [](unsigned char b) { return b != 0 && std::strchr(" \t-_,.:/~#%^*()", b) != nullptr; };
-  std::string out;
-  auto tab = [&] {
-    if (ends) ends->push_back(out.size() - ends->size());
-    out += '\t';
-  };
-  auto emit = [&](size_t from, size_t len) { out.append(text, from, len); tab(); };
-  auto extend = [&](size_t& p) {
-    while (p < n && t[p] < 0x80 && !delim(t[p])) out += text[p++];
-  };
-  size_t p = 0, s = 0, m = 0;
-  int64_t b = 0, c = -2;
-  while (true) {
-    if (p >= n) {
-      if (s >= n || m == 0) break;
-      if (p == n) {
-        emit(s, m);
-        s = s + m;
-        p = s;
-        m = 0;
-        b = 0;
-        c = -2;
-      }
-      if (p >= n) break;
-    }
-    int32_t L;
-    int32_t code = d.NextChar(t, p, n, L);
-    p += L;
-    if (d.codeIndex[code] == -1) {
-      if (m > 0) emit(s, m);
-      s = s + m;
-      if (s < p - L) {
-        p = s;
-        m = 0;
-        b = 0;
-        c = -2;
-        continue;
-      }
-      out.append(text, p - L, L);
-      if (L == 1 && !delim(t[p - 1])) extend(p);
-      tab();
-      m = 0;
-      b = 0;
-      c = -2;
-      s = p;
-      continue;
-    }
-    int64_t cell = b + d.codeIndex[code];
-    if (cell > d.size || cell < 0 || d.cells[cell].check != c) {
-      if (m > 0) {
-        emit(s, m);
-        p = s + m;
-      } else {
-        out.append(text, p - L, L);
-        if (L == 1 && t[p - 1] < 0x80 && !delim(t[p - 1])) extend(p);
-        tab();
-      }
-      b = 0;
-      c = -2;
-      m = 0;
-      s = p;
-      continue;
-    }
-    int64_t B = d.cells[cell].base;
-    c = cell;
-    if (B < 0) {
-      m = p - s;
-      if (-B == cell) {
-        emit(s, m);
-        b = 0;
-        c = -2;
-        s = p;
-        m = 0;
-      } else {
-        b = -B;
-      }
-    } else {
-      if (m == 0) m = L;
-      b = B;
-    }
-  }
-  return out;
 }
 
 }  // namespace model

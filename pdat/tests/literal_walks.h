@@ -1,11 +1,10 @@
-// The lookup and segmentation walks written step by step from their text,
-// over any cells and code table (also garbage ones read from a file), with
-// the characters of the literal model's NextChar.
+// The lookup walks written step by step from their text, over any cells and
+// code table (also garbage ones read from a file), with the characters of
+// the literal model's NextChar.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "literal_model.h"
 
@@ -13,7 +12,5 @@ namespace model {
 
 int32_t WalkSearchN(const LiteralPdat& d, const std::string& text);
 int32_t WalkMatchLongest(const LiteralPdat& d, const std::string& text, int32_t* id, uint8_t* folded);
-// ends receives the text position behind each token.
-std::string WalkSegment(const LiteralPdat& d, const std::string& text, std::vector<size_t>* ends = nullptr);
 
 }  // namespace model

@@ -6,25 +6,42 @@
 #include <string>
 #include <vector>
 
+#include "random_text.h"
+
 namespace testwords {
 
-// One "character" drawn from a small alphabet: ASCII letters in both cases,
-// GBK double-byte characters, and the normalising mode's special units.
+// The "characters" of the words: ASCII letters in both cases, GBK
+// double-byte characters and, with `specials`, the normalising mode's
+// special units (full-width delimiters, brackets, quotes, digits and
+// letters, ASCII delimiters, a lone lead byte).
+inline const testutil::Alphabets& CharAlphabets(bool specials) {
+  static const std::vector<std::string> kAscii = {"a", "b", "c", "d", "e", "A", "B", "C", "D", "E"};
+  static const std::vector<std::string> kGbk = {"\xB0\xA1", "\xB0\xA2", "\xB0\xA3", "\xD6\xD0", "\xB9\xFA", "\xC8\xCB"};
+  static const testutil::Alphabets kPlain = {{35, kAscii}, {65, kGbk}};
+  static const testutil::Alphabets kSpecial = {
+      {35, kAscii},
+      {45, kGbk},
+      {20, {"\xA3\xAC", "\xA1\xA3", "\xA3\xA8", "\xA3\xA9", "\xA1\xB0", "\xA3\xB1", "\xA3\xC1", "\xA3\xE1",
+            "\xAA\xA4", ",", "/", "_", " ", "\"", "\xA3"}},
+  };
+  return specials ? kSpecial : kPlain;
+}
+
 inline std::string RandomChar(std::mt19937& rng, bool specials) {
-  static const char* kGbk[] = {"\xB0\xA1", "\xB0\xA2", "\xB0\xA3", "\xD6\xD0", "\xB9\xFA", "\xC8\xCB"};
-  static const char* kSpecial[] = {"\xA3\xAC", "\xA1\xA3", "\xA3\xA8", "\xA3\xA9", "\xA1\xB0", "\xA3\xB1",
-                                   "\xA3\xC1", "\xA3\xE1", "\xAA\xA4", ",", "/", "_", " ", "\"", "\xA3"};
-  int r = static_cast<int>(rng() % 100);
-  if (r < 35) return std::string(1, "abcdeABCDE"[rng() % 10]);
-  if (r < 80 || !specials) return kGbk[rng() % 6];
-  return kSpecial[rng() % (sizeof kSpecial / sizeof *kSpecial)];
+  return testutil::RandomPiece(rng, CharAlphabets(specials));
 }
 
 inline std::string RandomWord(std::mt19937& rng, bool specials) {
-  std::string w;
-  int len = 1 + static_cast<int>(rng() % 5);
-  for (int i = 0; i < len; ++i) w += RandomChar(rng, specials);
-  return w;
+  return testutil::RandomText(rng, CharAlphabets(specials), 1 + rng() % 5);
+}
+
+// Every prefix of every word, the empty one included: pieces of words that
+// walks go into and must leave.
+inline std::vector<std::string> Prefixes(const std::vector<std::string>& words) {
+  std::vector<std::string> prefixes;
+  for (const std::string& w : words)
+    for (size_t k = 0; k <= w.size(); ++k) prefixes.push_back(w.substr(0, k));
+  return prefixes;
 }
 
 // A word-list file: words (with repeats), blank lines, byte-order marks,

@@ -1,9 +1,8 @@
-// The streamed, windowed and multi-threaded segmentation against one walk
+// The streamed, windowed and multi-threaded segmentation against the model
 // over the whole text, byte for byte, on texts built to defeat the cuts.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
@@ -13,17 +12,20 @@
 #endif
 
 #include "dict_builder.h"
+#include "literal_segment.h"
 #include "pdat.h"
+#include "random_text.h"
 #include "random_words.h"
 #include "segment_stream.h"
 
 namespace {
 
-std::string WholeWalk(const CPDAT& d, const std::string& text) {
-  std::vector<char> out;
-  const size_t n = std::strlen(text.c_str());  // only the bytes before a zero byte
-  d.MaxMatchSegment(text.c_str(), n, out);
-  return std::string(out.data()) + "\n";
+// What the model makes of the text before its first zero byte.
+std::string Want(const CPDAT& d, const std::string& text) {
+  model::LiteralPdat m(d.GetMode());
+  model::Mirror(d, m);
+  const std::string head = text.c_str();
+  return model::Segment(m, TextEncoding::kBytes, head).Output(head) + "\n";
 }
 
 std::string ReadAll(std::FILE* fp) {
@@ -61,29 +63,27 @@ void RandomDictionary(std::mt19937& rng, CPDAT& d, std::vector<std::string>& wor
 }
 
 // Words, their prefixes, unknown ASCII runs across line ends, runs of lead
-// bytes (whose pairing depends on where the reading began), delimiters.
+// bytes (whose pairing depends on where the reading began), the words'
+// characters, delimiters; pieces until the text holds `size` bytes.
 std::string RandomText(std::mt19937& rng, const std::vector<std::string>& words, size_t size) {
-  std::string text;
-  while (text.size() < size) {
-    const int r = static_cast<int>(rng() % 12);
-    if (r < 4) {
-      const std::string& w = words[rng() % words.size()];
-      text += r == 0 ? w.substr(0, rng() % (w.size() + 1)) : w;
-    } else if (r < 6) {
-      text += "q";  // unknown: takes the ASCII run behind it
-      for (size_t k = rng() % 40; k > 0; --k) text += "xyz\nab\r"[rng() % 7];
-    } else if (r < 8) {
-      for (size_t k = 1 + rng() % 9; k > 0; --k) text += static_cast<char>(0x80 + rng() % 0x7f);
-    } else if (r < 10) {
-      text += testwords::RandomChar(rng, true);
-    } else {
-      text += " .-#\t\n,"[rng() % 7];
-    }
+  testutil::Alphabets alphabets = {{3, words}, {1, testwords::Prefixes(words)}, {2, {}}, {2, {}}, {2, {}},
+                                   {1, {" ", ".", "-", "#", "\t", "\n", ","}}};
+  const std::string ascii = "xyz\nab\r";
+  std::string high;
+  for (int b = 0x80; b < 0xFF; ++b) high += static_cast<char>(b);
+  for (int k = 0; k < 16; ++k) {
+    // An unknown q takes the ASCII run behind it.
+    alphabets[2].pieces.push_back("q" + testutil::RandomText(rng, ascii, rng() % 40));
+    alphabets[3].pieces.push_back(testutil::RandomText(rng, high, 1 + rng() % 9));
   }
+  for (const testutil::Alphabet& a : testwords::CharAlphabets(true))
+    alphabets[4].pieces.insert(alphabets[4].pieces.end(), a.pieces.begin(), a.pieces.end());
+  std::string text;
+  while (text.size() < size) text += testutil::RandomPiece(rng, alphabets);
   return text;
 }
 
-TEST(SegmentStreamTest, WindowsAndPiecesGiveTheWholeTextWalk) {
+TEST(SegmentStreamTest, WindowsAndPiecesGiveTheModelsTokens) {
   for (int seed = 1; seed <= 120; ++seed) {
     std::mt19937 rng(seed);
     const int mode = seed % 3;
@@ -91,7 +91,7 @@ TEST(SegmentStreamTest, WindowsAndPiecesGiveTheWholeTextWalk) {
     CPDAT d(mode);
     RandomDictionary(rng, d, words);
     const std::string text = RandomText(rng, words, 1 + rng() % 1500);
-    const std::string want = WholeWalk(d, text);
+    const std::string want = Want(d, text);
     // Output blocks from one byte up: tokens copied by one fixed-size move
     // while a block has room for it, by the exact length at a block's end,
     // and spliced piece output longer than a block written as it is.
@@ -124,7 +124,7 @@ TEST(SegmentStreamTest, LongRunsAndLeadBytesAcrossEveryCut) {
       std::string(3000, 'c') + "d",
   };
   for (const std::string& text : texts) {
-    const std::string want = WholeWalk(d, text);
+    const std::string want = Want(d, text);
     for (size_t window : {1, 3, 64, 1000, 100000}) {
       for (unsigned threads : {1u, 2u, 5u}) {
         SegmentStreamOptions o;
@@ -194,7 +194,7 @@ TEST(SegmentStreamTest, ReadsFromAPipe) {
   writer.join();
   std::fclose(in);
   ASSERT_EQ(r, static_cast<int64_t>(text.size()));
-  EXPECT_EQ(ReadAll(out), WholeWalk(d, text));
+  EXPECT_EQ(ReadAll(out), Want(d, text));
   std::fclose(out);
 }
 #endif

@@ -3,8 +3,9 @@
 #include <random>
 
 #include "dict_builder.h"
-#include "literal_model.h"
+#include "literal_segment.h"
 #include "pdat.h"
+#include "random_text.h"
 #include "random_words.h"
 #include "test_util.h"
 
@@ -34,8 +35,22 @@ TEST(SegmentTest, ForwardMaximumMatchCases) {
   }
 }
 
-// Random dictionaries and texts against the model's token rules; the tokens
-// always concatenate back to the input.
+// The words' characters, delimiters, ASCII and lone high bytes.
+const testutil::Alphabets& TextAlphabets() {
+  static const testutil::Alphabets kAlphabets = [] {
+    testutil::Alphabets alphabets = testwords::CharAlphabets(true);
+    for (testutil::Alphabet& a : alphabets) a.weight = a.weight * 60 / 100;
+    alphabets.push_back({20, {" ", ".", "-", "#", "x", "y", "z", "\n"}});
+    std::vector<std::string> high;
+    for (int b = 0x80; b < 0xFF; ++b) high.push_back(std::string(1, static_cast<char>(b)));
+    alphabets.push_back({20, high});
+    return alphabets;
+  }();
+  return kAlphabets;
+}
+
+// Random dictionaries and texts against the model's token rules, on the
+// cells of the literal build; the tokens always concatenate back to the input.
 TEST(SegmentTest, MatchesModelOnRandomTexts) {
   for (int seed = 1; seed <= 200; ++seed) {
     std::mt19937 rng(seed);
@@ -50,18 +65,11 @@ TEST(SegmentTest, MatchesModelOnRandomTexts) {
     testutil::BuildWords(d, words);
     m.Build();
     for (int k = 0; k < 30; ++k) {
-      std::string text;
-      int len = static_cast<int>(rng() % 30);
-      for (int i = 0; i < len; ++i) {
-        int r = static_cast<int>(rng() % 10);
-        if (r < 6) text += testwords::RandomChar(rng, true);
-        else if (r < 8) text += " .-#xyz\n"[rng() % 8];
-        else text += static_cast<char>(0x80 + rng() % 0x7f);
-      }
-      std::string got = Seg(d, text);
-      ASSERT_EQ(got, m.Segment(text)) << "seed " << seed << " text " << text;
+      const std::string text = testutil::RandomText(rng, TextAlphabets(), rng() % 30);
+      for (TextEncoding e : {TextEncoding::kBytes, TextEncoding::kGBK, TextEncoding::kUTF8})
+        ASSERT_EQ(model::SegmentDifference(d, m, e, text), "") << "seed " << seed;
       std::string joined;
-      for (char ch : got) if (ch != '\t') joined += ch;
+      for (char ch : Seg(d, text)) if (ch != '\t') joined += ch;
       std::string plain;
       for (char ch : text) if (ch != '\t') plain += ch;
       ASSERT_EQ(joined, plain);
@@ -87,16 +95,13 @@ TEST(SegmentTest, LongFileJoinsBackAndMatchesModel) {
     m.Build();
     // Random tokens, and one 400 KB token (an unknown character and its
     // ASCII run) that the buffer's end falls into whatever the tokens before.
+    testutil::Alphabets alphabets = {{6, words}, {3, {}}, {1, {" ", ".", "\n", "#", "x", "y", "z"}}};
+    for (const testutil::Alphabet& a : testwords::CharAlphabets(true))
+      alphabets[1].pieces.insert(alphabets[1].pieces.end(), a.pieces.begin(), a.pieces.end());
     std::string text;
     while (text.size() < 1600000) {
-      if (text.size() >= 700000 && text.size() < 700100) {
-        text += 'q';
-        for (int i = 0; i < 400000; ++i) text += "abcxyzABC019"[rng() % 12];
-      }
-      int r = static_cast<int>(rng() % 10);
-      if (r < 6) text += words[rng() % words.size()];
-      else if (r < 9) text += testwords::RandomChar(rng, true);
-      else text += " .\n#xyz"[rng() % 7];
+      if (text.size() >= 700000 && text.size() < 700100) text += 'q' + testutil::RandomText(rng, std::string("abcxyzABC019"), 400000);
+      text += testutil::RandomPiece(rng, alphabets);
     }
     testutil::WriteFile(dir / "in.txt", text);
     ASSERT_NE(d.SegmentFile((dir / "in.txt").c_str(), (dir / "out.txt").c_str()), 0.0f) << "seed " << seed;
@@ -106,7 +111,7 @@ TEST(SegmentTest, LongFileJoinsBackAndMatchesModel) {
     const std::string input = testutil::TextModeBytes(text + "\n");
     ASSERT_TRUE(joined == input) << "seed " << seed << ", mode " << mode
                                  << ": the tokens do not join back to the text: " << testutil::FirstDifference(joined, input);
-    const std::string want = testutil::TextModeBytes(m.Segment(text) + "\n");
+    const std::string want = testutil::TextModeBytes(model::Segment(m, TextEncoding::kBytes, text).Output(text) + "\n");
     EXPECT_TRUE(got == want) << "seed " << seed << ", mode " << mode
                              << ": tokens differ from the model: " << testutil::FirstDifference(got, want);
   }

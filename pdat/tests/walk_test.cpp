@@ -1,7 +1,7 @@
-// The walks of lookup and segmentation against their step-by-step text, on
-// built dictionaries and on well-sized files of garbage cells and code tables
-// (those take the general walks, or the fast ones when every index is -1 or
-// above).
+// The walks of lookup against their step-by-step text and segmentation
+// against its model under every encoding, on built dictionaries and on
+// well-sized files of garbage cells and code tables (those take the general
+// walks, or the fast ones when every index is -1 or above).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,32 +9,30 @@
 
 #include "dict_builder.h"
 #include "garbage_pdat.h"
+#include "literal_segment.h"
 #include "literal_walks.h"
 #include "pdat.h"
+#include "random_text.h"
 #include "random_words.h"
 #include "test_util.h"
 
 namespace {
 
-// Texts that reach the walks' corners: words and their pieces, white-space
-// runs, quotes, byte-order marks, capitals, stray lead bytes, delimiters.
-std::string RandomText(std::mt19937& rng, const std::vector<std::string>& words) {
-  static const char* kBits[] = {" ", "  ", "\t", "\r\n", "\"", "\xEF\xBB\xBF", "A", "z", ".", "-", "x",
-                                "\xB0", "\xFF", "\x80\x20", "\xB0\xA1"};
-  std::string text;
-  int parts = static_cast<int>(rng() % 8);
-  for (int i = 0; i < parts; ++i) {
-    int r = static_cast<int>(rng() % 10);
-    if (r < 5 && !words.empty()) {
-      const std::string& w = words[rng() % words.size()];
-      text += r == 0 ? w.substr(0, rng() % (w.size() + 1)) : w;
-    } else if (r < 8) {
-      text += kBits[rng() % (sizeof kBits / sizeof *kBits)];
-    } else {
-      text += static_cast<char>(1 + rng() % 255);
-    }
-  }
-  return text;
+// The pieces of texts that reach the walks' corners: words and their
+// prefixes, white-space runs, quotes, byte-order marks, capitals, stray lead
+// bytes, delimiters, any byte but 0.
+testutil::Alphabets TextAlphabets(const std::vector<std::string>& words) {
+  static const std::vector<std::string> kBytes = [] {
+    std::vector<std::string> bytes;
+    for (int b = 1; b < 256; ++b) bytes.push_back(std::string(1, static_cast<char>(b)));
+    return bytes;
+  }();
+  return {
+      {4, words},
+      {1, testwords::Prefixes(words)},
+      {3, {" ", "  ", "\t", "\r\n", "\"", "\xEF\xBB\xBF", "A", "z", ".", "-", "x", "\xB0", "\xFF", "\x80\x20", "\xB0\xA1"}},
+      {2, kBytes},
+  };
 }
 
 // Tokens whose walk id was compared with SearchN (the check must bite).
@@ -51,19 +49,14 @@ void ExpectSameWalks(const CPDAT& d, const model::LiteralPdat& m, const std::str
       << what << " MatchLongest " << testing::PrintToString(text);
   ASSERT_EQ(id, mid) << what << testing::PrintToString(text);
   ASSERT_EQ(folded, mfolded) << what << testing::PrintToString(text);
+  for (TextEncoding e : {TextEncoding::kBytes, TextEncoding::kGBK, TextEncoding::kUTF8})
+    ASSERT_EQ(model::SegmentDifference(d, m, e, text), "") << what;
+  // Ids from the walk, where given, are SearchN's id of the token (except
+  // where SearchN drops a byte-order mark or quotes).
   std::vector<char> buf;
-  std::vector<size_t> ends{99}, mends;
-  d.MaxMatchSegment(text.c_str(), std::strlen(text.c_str()), buf, &ends);
-  ASSERT_EQ(std::string(buf.data()), model::WalkSegment(m, text, &mends)) << what << " Segment "
-                                                                          << testing::PrintToString(text);
-  ASSERT_EQ(ends, mends) << what << testing::PrintToString(text);
-  // Ids from the walk: one per token, and where given, SearchN's id of the
-  // token (except where SearchN drops a byte-order mark or quotes).
-  std::vector<int32_t> ids{99};
-  std::vector<char> buf2;
-  d.MaxMatchSegment(text.c_str(), std::strlen(text.c_str()), buf2, nullptr, &ids);
-  ASSERT_EQ(std::string(buf2.data()), std::string(buf.data())) << what;
-  ASSERT_EQ(ids.size(), ends.size()) << what << testing::PrintToString(text);
+  std::vector<size_t> ends;
+  std::vector<int32_t> ids;
+  d.MaxMatchSegment(text.data(), text.size(), buf, &ends, &ids);
   for (size_t k = 0, from = 0; k < ends.size(); from = ends[k++]) {
     if (ids[k] < 0) continue;
     const std::string token = text.substr(from, ends[k] - from);
@@ -88,11 +81,10 @@ TEST(WalkTest, BuiltDictionariesMatchTheSteps) {
     CPDAT d(mode);
     testutil::BuildWords(d, words);
     model::LiteralPdat m(mode);
-    m.size = d.GetSize();
-    m.codeIndex.assign(d.CodeIndex(), d.CodeIndex() + 65536);
-    for (int32_t i = 0; i <= m.size; ++i)
-      m.cells.push_back({d.Cells()[i].base, d.Cells()[i].check, d.Cells()[i].value});
-    for (int k = 0; k < 300; ++k) ExpectSameWalks(d, m, RandomText(rng, words), "seed " + std::to_string(seed));
+    model::Mirror(d, m);
+    const testutil::Alphabets alphabets = TextAlphabets(words);
+    for (int k = 0; k < 300; ++k)
+      ExpectSameWalks(d, m, testutil::RandomText(rng, alphabets, rng() % 8), "seed " + std::to_string(seed));
   }
   EXPECT_GT(g_checkedIds, 1000);
 }
@@ -107,8 +99,9 @@ TEST(WalkTest, GarbageFilesMatchTheSteps) {
     testutil::WriteFile(dir / "g.pdat", bytes);
     CPDAT d(CPDAT::kDoubleByte);
     ASSERT_TRUE(d.Load((dir / "g.pdat").c_str())) << "seed 23, round " << round;
-    std::vector<std::string> none;
-    for (int k = 0; k < 200; ++k) ExpectSameWalks(d, m, RandomText(rng, none), "seed 23, round " + std::to_string(round));
+    const testutil::Alphabets alphabets = TextAlphabets({});
+    for (int k = 0; k < 200; ++k)
+      ExpectSameWalks(d, m, testutil::RandomText(rng, alphabets, rng() % 8), "seed 23, round " + std::to_string(round));
   }
 }
 
