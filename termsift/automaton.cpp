@@ -34,6 +34,24 @@ std::uint32_t CTermAutomaton::RareCode(const std::uint8_t* p, std::size_t len) c
   return it == rareCodes_.end() ? 0 : it->second;
 }
 
+void CTermAutomaton::SetSkipBounds() {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  int lo = -1, hi = -1;
+  for (int b = 0; b < 0x80; ++b) {
+    if (!startByte_[b]) continue;
+    if (lo < 0) lo = b;
+    hi = b;
+  }
+  if (lo < 0) {
+    asciiBelow_ = asciiAbove_ = kOnes * 127;
+    return;
+  }
+  // A byte b below 0x80 passes when 127 + hi + 1 - b and b + 127 - (lo - 1)
+  // both reach 128, that is when lo <= b <= hi; neither leaves the byte.
+  asciiBelow_ = kOnes * static_cast<std::uint64_t>(127 + hi + 1);
+  asciiAbove_ = kOnes * static_cast<std::uint64_t>(127 - (lo - 1));
+}
+
 std::uint32_t CTermAutomaton::AddCode(const std::uint8_t* p, std::size_t len) {
   std::uint32_t* slot = nullptr;
   if (len == 1) {
@@ -99,14 +117,14 @@ void CTermAutomaton::Build(const std::vector<std::string_view>& terms, CharSchem
   };
 
   // Codes of every character of the terms that can match at all.
-  termLength_.resize(terms.size());
+  termLength_.assign(terms.size() + 1, 0);
   std::vector<std::uint32_t> order;
   std::vector<std::uint32_t> uses(1, 0);  // per code
   std::size_t characters = 0;
   for (std::size_t i = 0; i < terms.size(); ++i) {
     const std::size_t n = terms[i].size();
     if (n == 0 || n > kMaxTermBytes) continue;
-    termLength_[i] = static_cast<std::uint32_t>(n);
+    termLength_[i + 1] = static_cast<std::uint32_t>(n);
     const std::uint8_t* p = bytes(static_cast<std::uint32_t>(i));
     if (utf8 && CCharTable::IsContinuation(p[0])) continue;
     order.push_back(static_cast<std::uint32_t>(i));
@@ -124,6 +142,7 @@ void CTermAutomaton::Build(const std::vector<std::string_view>& terms, CharSchem
     }
   }
   RenumberByUse(uses);
+  SetSkipBounds();
   rootNext_.assign(codeCount_ + 1, 0);
 
   // Terms in order of their characters, so that the terms sharing their

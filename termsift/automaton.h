@@ -38,13 +38,16 @@ class CTermAutomaton {
   template <class F>
   void Scan(const char* data, std::size_t size, F&& onHit) const;
 
+  // The best start while there is no best hit: after every start.
+  static constexpr std::size_t kNoStart = ~std::size_t{0};
+
   // Where a scan over a text handed over in pieces stands, in offsets of
   // the current piece.
   struct Cursor {
     std::size_t j = 0;  // next byte to read
     std::int32_t s = 0;
     std::int32_t best = -1;
-    std::size_t bestStart = 0, bestLen = 0;
+    std::size_t bestStart = kNoStart, bestLen = 0;  // kNoStart while best < 0
   };
 
   // Scans data[cursor.j, size), a piece of a text whose earlier bytes were
@@ -63,7 +66,7 @@ class CTermAutomaton {
   }
 
   // Length in bytes of the term with this id (of one that can match).
-  std::size_t TermLength(std::int32_t id) const { return termLength_[static_cast<std::size_t>(id)]; }
+  std::size_t TermLength(std::int32_t id) const { return termLength_[static_cast<std::size_t>(id) + 1]; }
 
   // Bytes of memory the automaton holds.
   std::size_t MemoryBytes() const;
@@ -119,6 +122,54 @@ class CTermAutomaton {
     return w;
   }
 
+  // First byte at or after j in d[0, size) that starts a term, or size
+  // (UTF-8 only: continuation bytes start no term).
+  std::size_t SkipToStart(const std::uint8_t* d, std::size_t size, std::size_t j) const {
+    // Eight bytes at a time: a byte can start a term only when it is a lead
+    // byte (0xC0 and up) or in the range of the ASCII bytes that start
+    // terms; the table then says for the first such byte.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = kOnes * 0x80;
+    while (j + 8 <= size) {
+      const std::uint64_t x = LoadLittle64(d + j);
+      // Per byte, bit 7: lead byte; or ASCII between the bounds (exact per
+      // byte: no carry or borrow crosses a byte).
+      const std::uint64_t low = x & (kOnes * 0x7F);
+      const std::uint64_t ascii = (asciiBelow_ - low) & ~x & (low + asciiAbove_);
+      const std::uint64_t maybe = ((x & x << 1) | ascii) & kHigh;
+      if (maybe == 0) {
+        j += 8;
+        continue;
+      }
+      j += CountTrailingZeros64(maybe) / 8;
+      if (startByte_[d[j]]) return j;
+      ++j;
+    }
+    while (j < size && !startByte_[d[j]]) ++j;
+    return j;
+  }
+
+  static unsigned CountTrailingZeros64(std::uint64_t x) {
+#if defined(__GNUC__) || defined(__clang__)
+    return static_cast<unsigned>(__builtin_ctzll(x));
+#else
+    unsigned n = 0;
+    for (; (x & 1) == 0; x >>= 1) ++n;
+    return n;
+#endif
+  }
+
+  static std::uint64_t LoadLittle64(const std::uint8_t* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap64(w);
+#endif
+    return w;
+  }
+
+  // The bounds of SkipToStart's ASCII test, from the ASCII start bytes.
+  void SetSkipBounds();
+
   template <bool kUtf8, class F>
   std::size_t ScanIn(const std::uint8_t* d, std::size_t size, bool last, Cursor& cursor, F& onHit) const;
 
@@ -128,6 +179,10 @@ class CTermAutomaton {
   std::vector<std::int32_t> depth_ = std::vector<std::int32_t>(1, 0);  // path length in bytes
   std::vector<std::int32_t> rootNext_ = std::vector<std::int32_t>(1, 0);  // per code, 0 when none
   bool startByte_[256] = {};  // first bytes of the terms
+  // SkipToStart's ASCII test, per byte: 127 + the byte above the ASCII
+  // start bytes, and 127 - the byte below them (both 127 when there are
+  // none: then no ASCII byte passes).
+  std::uint64_t asciiBelow_ = 0x0101010101010101ull * 127, asciiAbove_ = 0x0101010101010101ull * 127;
   std::uint64_t startPair_[1024] = {};  // first two bytes, as bits (any second byte for one-byte terms)
   // Codes of characters: one byte; two bytes (by the code point in UTF-8,
   // by both bytes in GBK and BIG5); UTF-8 three bytes by the code point;
@@ -138,7 +193,8 @@ class CTermAutomaton {
 
   std::map<std::string, std::uint32_t, std::less<>> rareCodes_;
   std::uint32_t codeCount_ = 0;
-  std::vector<std::uint32_t> termLength_;  // a longer term never matches
+  // By id + 1, with 0 first for "no term"; a longer term never matches.
+  std::vector<std::uint32_t> termLength_ = std::vector<std::uint32_t>(1, 0);
 };
 
 template <bool kUtf8>
@@ -185,6 +241,9 @@ std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool
   std::int32_t s = cursor.s;
   std::int32_t best = cursor.best;
   std::size_t bestStart = cursor.bestStart, bestLen = cursor.bestLen;
+  // Where the path of s starts: a goto keeps it, only a root step or a
+  // failure moves it.
+  std::size_t start = j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]);
   for (;;) {
     bool decided = false;
     while (j < limit) {
@@ -194,11 +253,7 @@ std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool
         // starts with one of those (so a character cut by the piece's end
         // can be skipped too); GBK and BIG5 must be decoded in order.
         if (kUtf8) {
-          // Long runs of such bytes (ASCII words, markup) go four at a time.
-          while (j + 4 <= size && !(startByte_[d[j]] | startByte_[d[j + 1]] | startByte_[d[j + 2]] |
-                                    startByte_[d[j + 3]]))
-            j += 4;
-          while (j < size && !startByte_[d[j]]) ++j;
+          j = SkipToStart(d, size, j);
         } else {
           while (j < limit && !startByte_[d[j]]) j += chars_.Length<false>(d, size, j);
         }
@@ -227,49 +282,70 @@ std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool
         len = chars_.Length<kUtf8>(d, size, j);
         code = CodeIn<kUtf8>(d + j, len);
       }
+      const std::size_t at = j;
       j += len;
       if (s != 0) {
-        // A goto keeps the path's start where it was, which the last step
-        // found no later than the best start: only a failure moves it.
         const Cell& from = cells_[static_cast<std::size_t>(s)];
         const std::int32_t t = from.base + static_cast<std::int32_t>(code);
         if (cells_[static_cast<std::size_t>(t)].check == s) {
           s = t;
+        } else if (start >= bestStart) {
+          // A failure drops the path's first character: it then starts
+          // after the best start, and nothing later can beat the best. The
+          // hit most often ends just before this character, which then
+          // starts the next path from the root without being read again.
+          onHit(bestStart, best);
+          const std::size_t end = bestStart + bestLen;
+          best = -1;
+          bestStart = kNoStart;
+          if (end != at) {
+            j = end;
+            s = 0;
+            start = j;
+            continue;
+          }
+          s = rootNext_[code];
+          start = s != 0 ? at : j;
         } else {
           s = Next(from.fail, code);
-          if (best >= 0 && j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]) > bestStart) {
+          start = j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]);
+          if (start > bestStart) {
             decided = true;
             break;
           }
         }
       } else {
         s = rootNext_[code];
+        start = s != 0 ? at : j;
         // Once the path starts after the best start, nothing later can beat it.
-        if (best >= 0 && j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]) > bestStart) {
+        if (start > bestStart) {
           decided = true;
           break;
         }
       }
-      std::int32_t out = cells_[static_cast<std::size_t>(s)].out;
-      if (out < 0) continue;
-      std::size_t termLen = termLength_[static_cast<std::size_t>(out)];
-      std::size_t start = j - termLen;
-      if (best < 0 || start < bestStart || (start == bestStart && termLen > bestLen)) {
-        best = out;
-        bestStart = start;
-        bestLen = termLen;
-      }
+      // The output, if any, becomes the best when it starts earlier or as
+      // early and is longer; as the best ended at an earlier step, as early
+      // is longer. One test and selects: outputs come and go with the text.
+      const std::int32_t out = cells_[static_cast<std::size_t>(s)].out;
+      const std::size_t termLen = termLength_[static_cast<std::size_t>(out + 1)];
+      const std::size_t termStart = j - termLen;
+      const bool better = (out >= 0) & (termStart <= bestStart);
+      best = better ? out : best;
+      bestStart = better ? termStart : bestStart;
+      bestLen = better ? termLen : bestLen;
     }
     if (!decided && (!last || best < 0)) break;
     onHit(bestStart, best);
     j = bestStart + bestLen;
     s = 0;
+    start = j;
     best = -1;
+    bestStart = kNoStart;
   }
   cursor = Cursor{j, s, best, bestStart, bestLen};
   // What a later hit can start at or a restart go back to lies within the
   // path of the current state.
-  return j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]);
+  return start;
 }
 
 }  // namespace termsift

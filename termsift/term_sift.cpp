@@ -284,19 +284,32 @@ CTermSift::UnitCounts CTermSift::CountUnit(const char* data, std::size_t size, H
   return unit;
 }
 
-void CTermSift::AddToStats(const UnitCounts& unit) {
-  for (const auto& [id, count] : unit) {
+CTermSift::Stat& CTermSift::StatOf(std::int32_t id, std::map<std::string, Stat>::iterator* hint) {
+  Stat*& cached = statOf_[static_cast<std::size_t>(id)];
+  if (cached == nullptr) {
+    // The entry takes the term's class and weight once per automaton:
+    // they change only with the dictionary, which makes a new one.
     const Entry& e = TermOf(id);
-    Stat*& cached = statOf_[static_cast<std::size_t>(id)];
-    if (cached == nullptr) {
-      // The entry takes the term's class and weight once per automaton:
-      // they change only with the dictionary, which makes a new one.
-      cached = &stats_[e.first];
-      cached->cls = e.second.cls;
-      cached->weight = e.second.weight;
-    }
-    cached->count += count;
+    auto it = hint != nullptr ? stats_.try_emplace(*hint, e.first) : stats_.try_emplace(e.first).first;
+    if (hint != nullptr) *hint = std::next(it);
+    cached = &it->second;
+    cached->cls = e.second.cls;
+    cached->weight = e.second.weight;
   }
+  return *cached;
+}
+
+void CTermSift::AddSumsToStats(const Scratch& sums) {
+  // Ids follow the terms' order, the map's order: a new entry most often
+  // goes just before the entry after the previous id's.
+  auto hint = stats_.begin();
+  for (std::size_t id = 0; id < sums.size(); ++id) {
+    if (sums[id] != 0) StatOf(static_cast<std::int32_t>(id), &hint).count += sums[id];
+  }
+}
+
+void CTermSift::AddToStats(const UnitCounts& unit) {
+  for (const auto& [id, count] : unit) StatOf(id, nullptr).count += count;
 }
 
 double CTermSift::Score(const std::pair<std::int32_t, long long>& c) const {
@@ -400,14 +413,20 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
   std::vector<std::string> lines(files.size());
   std::vector<int> fileEntries(files.size(), 0);
   std::vector<int> readError(files.size(), 0);
-  std::vector<UnitCounts> units(files.size());  // by score
+  // Each thread sums its files' counts per term; the sums are added to the
+  // stats once all files are read, so that the work left to one thread is
+  // one pass over the terms.
+  std::vector<Scratch> totals(threads);
   std::atomic<std::size_t> next{0};
+  std::atomic<unsigned> nextTotals{0};
   std::atomic<bool> stop{false};
   std::exception_ptr failure;
   std::mutex failureLock;
   auto work = [&] {
     try {
       Scratch counts(terms_.size(), 0);
+      Scratch& sums = totals[nextTotals++];
+      sums.assign(terms_.size(), 0);
       std::vector<char> window;
       UnitCounts unit;
       for (std::size_t k = next++; k < files.size() && !stop; k = next++) {
@@ -417,14 +436,15 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
           readError[i] = err != 0 ? err : EIO;
           continue;
         }
-        units[i] = ByScore(std::move(unit));
-        std::size_t shown = units[i].size();
+        for (const auto& [id, count] : unit) sums[static_cast<std::size_t>(id)] += count;
+        const UnitCounts ranked = ByScore(std::move(unit));
+        std::size_t shown = ranked.size();
         if (top >= 1 && shown > static_cast<std::size_t>(top)) shown = static_cast<std::size_t>(top);
         // The file's field is the same on each of its lines: escaped once.
         const std::string path = EscapeField(files[i].string(), scheme_);
         std::string& text = lines[i];
         for (std::size_t k = 0; k < shown; ++k) {
-          const auto& c = units[i][k];
+          const auto& c = ranked[k];
           const Entry& e = TermOf(c.first);
           text += path;
           text += '\t';
@@ -452,17 +472,24 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
   // caller who asked for it gets them.
   if (!unread.empty() && !skipUnread) return FailCount(UnreadMessage(dir, unread) + "; nothing written");
 
-  for (const UnitCounts& unit : units) AddToStats(unit);
-  std::string out = ReportHeader(ReportKind::kResult);
-  std::size_t bytes = out.size();
-  for (const std::string& l : lines) bytes += l.size();
-  out.reserve(bytes);
-  int entries = 0;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    out += lines[i];
-    entries += fileEntries[i];
+  Scratch& sum = totals[0];
+  for (std::size_t t = 1; t < totals.size(); ++t)
+    for (std::size_t id = 0; id < sum.size(); ++id) sum[id] += totals[t][id];
+  AddSumsToStats(sum);
+  // The lines go out file by file, in path order, without being joined.
+  OutputFile output;
+  bool written = output.Open(resultFile);
+  if (written) {
+    const std::string header = ReportHeader(ReportKind::kResult);
+    std::fwrite(header.data(), 1, header.size(), output.Stream());
+    for (const std::string& l : lines) {
+      if (!l.empty()) std::fwrite(l.data(), 1, l.size(), output.Stream());
+    }
+    written = output.Commit();
   }
-  if (!WriteFileBytes(resultFile, out)) return FailCount("cannot write " + resultFile);
+  if (!written) return FailCount("cannot write " + resultFile);
+  int entries = 0;
+  for (int n : fileEntries) entries += n;
   return entries;
 }
 

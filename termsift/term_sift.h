@@ -101,6 +101,11 @@ class CTermSift {
   unsigned ScanThreads(std::size_t jobs) const;
   const Entry& TermOf(std::int32_t id) const { return *terms_[static_cast<std::size_t>(id)]; }
   void AddToStats(const UnitCounts& unit);
+  // Adds per-id sums (as many as ids); in id order, with hinted insertions.
+  void AddSumsToStats(const Scratch& sums);
+  // The stat entry of a term, made on first use; `hint`, when given, is
+  // where a new entry is tried first and is left after the entry.
+  Stat& StatOf(std::int32_t id, std::map<std::string, Stat>::iterator* hint);
   // Lines of ScanDetail: term TAB class TAB offset.
   std::string DetailText(const Hits& hits) const;
   UnitCounts ByScore(UnitCounts unit) const;

@@ -222,6 +222,13 @@ TEST(AutomatonTest, HandPickedCases) {
       {"big5: 0x80 is no trail", CharScheme::kBig5, {"\x80"}, "\xA4\x80", "1:80 "},
       {"gbk: 0x80 is a trail", CharScheme::kGbk, {"\x80"}, "\xA4\x80", ""},
       {"utf8: continuation bytes never start", CharScheme::kUtf8, {"\xB8\xAD"}, "\xE4\xB8\xAD", ""},
+      // Runs of eight and more bytes that start nothing, with bytes between
+      // the lowest and highest ASCII start bytes and lead bytes that start
+      // no term among them, and start bytes at both ends of ASCII.
+      {"utf8: skip past bytes inside the start range", CharScheme::kUtf8, {"A", "Z"},
+       "MMMMMMMMMMMMMMMMZ\xC3\xA9MMMMMMMMA", "16:5A 27:41 "},
+      {"utf8: NUL and DEL start terms", CharScheme::kUtf8, {std::string(1, '\0'), "\x7F"},
+       std::string("zzzzzzzzz\x7Fzzzzzzzz\0zzzzzzzzzzzzzzzz", 35), "9:7F 18:00 "},
   };
   for (const auto& c : cases) EXPECT_EQ(c.expected, Render(AutomatonScan(c.text, c.terms, c.scheme))) << c.what;
 }

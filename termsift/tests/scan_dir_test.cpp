@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -94,6 +95,35 @@ TEST_F(ScanDirThreadsTest, ManyThreadsWriteWhatOneThreadWrites) {
       EXPECT_EQ(one, Scan(threads, c.top, c.recursive, threads == 3 ? 5 : 1 << 16))
           << threads << " threads, top " << c.top << (c.recursive ? ", recursive" : "");
     }
+  }
+
+  // The stat after two directory scans is what scanning each file on its
+  // own, twice, gives: the sums of the threads go in as the counts of the
+  // files do, also onto entries that are there already.
+  auto stat = [&](const std::function<void(termsift::CTermSift&)>& scan) {
+    termsift::CTermSift sift;
+    EXPECT_TRUE(sift.Init((root_ / "dict").string(), 1)) << sift.Error();
+    scan(sift);
+    EXPECT_GE(sift.ScanStat((root_ / "stat.txt").string()), 0) << sift.Error();
+    return ReadAll(root_ / "stat.txt");
+  };
+  const std::string each = stat([&](termsift::CTermSift& sift) {
+    for (int round = 0; round < 2; ++round) {
+      for (const auto& f : fs::recursive_directory_iterator(root_ / "texts")) {
+        std::string out;
+        if (!f.is_regular_file()) continue;
+        EXPECT_TRUE(sift.ScanFile(f.path().string(), out)) << sift.Error();
+      }
+    }
+  });
+  EXPECT_GT(each.size(), 100u);
+  for (unsigned threads : {1u, 2u, 8u}) {
+    EXPECT_EQ(each, stat([&](termsift::CTermSift& sift) {
+      sift.SetScanThreads(threads);
+      for (int round = 0; round < 2; ++round)
+        EXPECT_GE(sift.ScanDir((root_ / "texts").string(), (root_ / "result.txt").string(), 0, true), 0)
+            << sift.Error();
+    })) << threads << " threads";
   }
 }
 
