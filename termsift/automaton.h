@@ -113,11 +113,14 @@ class CTermAutomaton {
     }
   }
 
-  static std::uint32_t LoadLittle32(const std::uint8_t* p) {
-    std::uint32_t w;
+  // An unaligned little-endian word of the text (32 or 64 bits).
+  template <class Word>
+  static Word LoadLittle(const std::uint8_t* p) {
+    Word w;
     std::memcpy(&w, p, sizeof w);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    w = __builtin_bswap32(w);
+    if constexpr (sizeof w == 8) w = __builtin_bswap64(w);
+    else w = __builtin_bswap32(w);
 #endif
     return w;
   }
@@ -130,7 +133,7 @@ class CTermAutomaton {
     // terms; the table then says for the first such byte.
     constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = kOnes * 0x80;
     while (j + 8 <= size) {
-      const std::uint64_t x = LoadLittle64(d + j);
+      const std::uint64_t x = LoadLittle<std::uint64_t>(d + j);
       // Per byte, bit 7: lead byte; or ASCII between the bounds (exact per
       // byte: no carry or borrow crosses a byte).
       const std::uint64_t low = x & (kOnes * 0x7F);
@@ -156,15 +159,6 @@ class CTermAutomaton {
     for (; (x & 1) == 0; x >>= 1) ++n;
     return n;
 #endif
-  }
-
-  static std::uint64_t LoadLittle64(const std::uint8_t* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    w = __builtin_bswap64(w);
-#endif
-    return w;
   }
 
   // The bounds of SkipToStart's ASCII test, from the ASCII start bytes.
@@ -270,7 +264,7 @@ std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool
       if (kUtf8 && j + 4 <= size) {
         // Most characters of Chinese text have three bytes: lead, two
         // continuations, then no continuation. Length and code from one word.
-        const std::uint32_t w = LoadLittle32(d + j);
+        const std::uint32_t w = LoadLittle<std::uint32_t>(d + j);
         if ((w & 0xC0C0F0u) == 0x8080E0u && (w & 0xC0000000u) != 0x80000000u) {
           len = 3;
           code = Code3((w & 0x0Fu) << 12 | (w >> 2 & 0xFC0u) | (w >> 16 & 0x3Fu));

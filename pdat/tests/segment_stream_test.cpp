@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <thread>
@@ -48,6 +49,24 @@ std::string Streamed(const CPDAT& d, const std::string& text, const SegmentStrea
   std::string got = r < 0 ? "<failed>" : r == 0 ? "<empty>" : ReadAll(out);
   if (out) std::fclose(out);
   return got;
+}
+
+// Streams the text under every window and thread count given, pieces down
+// to one byte and output blocks of 1 + window % blockMod bytes, and checks
+// each output against the model's.
+void ExpectEveryCut(const CPDAT& d, const std::string& text, std::initializer_list<size_t> windows,
+                    std::initializer_list<unsigned> threads, size_t blockMod) {
+  const std::string want = Want(d, text);
+  for (size_t window : windows) {
+    for (unsigned t : threads) {
+      SegmentStreamOptions o;
+      o.window = window;
+      o.threads = t;
+      o.minPiece = 1;
+      o.outputBlock = 1 + window % blockMod;
+      ASSERT_EQ(Streamed(d, text, o), want) << text.size() << " bytes, window " << window << " threads " << t;
+    }
+  }
 }
 
 void RandomDictionary(std::mt19937& rng, CPDAT& d, std::vector<std::string>& words) {
@@ -124,17 +143,7 @@ TEST(SegmentStreamTest, LongRunsAndLeadBytesAcrossEveryCut) {
       std::string(3000, 'c') + "d",
   };
   for (const std::string& text : texts) {
-    const std::string want = Want(d, text);
-    for (size_t window : {1, 3, 64, 1000, 100000}) {
-      for (unsigned threads : {1u, 2u, 5u}) {
-        SegmentStreamOptions o;
-        o.window = window;
-        o.threads = threads;
-        o.minPiece = 1;
-        o.outputBlock = 1 + window % 61;
-        ASSERT_EQ(Streamed(d, text, o), want) << text.substr(0, 20) << " window " << window << " threads " << threads;
-      }
-    }
+    ExpectEveryCut(d, text, {1, 3, 64, 1000, 100000}, {1u, 2u, 5u}, 61);
   }
 }
 
@@ -153,19 +162,9 @@ TEST(SegmentStreamTest, TokensLongerThanTheRoomBeforeAWindow) {
       longWord + longWord + longWord + longWord + longWord,
   };
   for (const std::string& text : texts) {
-    const std::string want = Want(d, text);
     // Small windows are read between the walks, large ones while the one
     // before is walked (the last cuts the fourth word 69,997 bytes in).
-    for (size_t window : {1000, 30000, 65536, 100000, 280000}) {
-      for (unsigned threads : {1u, 2u, 3u}) {
-        SegmentStreamOptions o;
-        o.window = window;
-        o.threads = threads;
-        o.minPiece = 1;
-        o.outputBlock = 1 + window % 97;
-        ASSERT_EQ(Streamed(d, text, o), want) << "size " << text.size() << " window " << window << " threads " << threads;
-      }
-    }
+    ExpectEveryCut(d, text, {1000, 30000, 65536, 100000, 280000}, {1u, 2u, 3u}, 97);
   }
 }
 
