@@ -53,11 +53,13 @@ int64_t FastSearch(const PDATLinks& links, const PDATCell* cells, const int32_t*
   return cur.EndsWordAtTextEnd() ? cur.Value() : -1;
 }
 
-// The walk of SearchN over text[0..n), n > 0, in any mode and code table.
-template <int Mode>
-__attribute__((noinline)) int32_t SearchWalk(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex,
-                                             int64_t size, const char* text, size_t n) {
-  CellCursor cur(cells, size);
+// Steps the cursor over text[0..n) read in Mode, each run of white space
+// folded to one space; after every step, go(end of the character, whether
+// white space was folded so far) says whether to read on. False when the
+// trie has no child for a character.
+template <int Mode, class Go>
+inline bool FoldedSteps(const CPDAT& d, const int32_t* codeIndex, CellCursor& cur, const char* text, size_t n,
+                        Go go) {
   chars::WhiteSpaceFold fold;
   bool folded = false;
   for (size_t p = 0; p < n;) {
@@ -65,8 +67,18 @@ __attribute__((noinline)) int32_t SearchWalk(const CPDAT& d, const PDATCell* cel
     int32_t code = DecodeChar<Mode>(d, text, p, n, len);
     p += len;
     if (!fold.Fold(code, folded)) continue;
-    if (!cur.Step(codeIndex[code])) return -1;
+    if (!cur.Step(codeIndex[code])) return false;
+    if (!go(p, folded)) break;
   }
+  return true;
+}
+
+// The walk of SearchN over text[0..n), n > 0, in any mode and code table.
+template <int Mode>
+__attribute__((noinline)) int32_t SearchWalk(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex,
+                                             int64_t size, const char* text, size_t n) {
+  CellCursor cur(cells, size);
+  if (!FoldedSteps<Mode>(d, codeIndex, cur, text, n, [](size_t, bool) { return true; })) return -1;
   if (cur.AtRoot()) return -1;  // only skipped white space after a space: no character read
   return cur.EndsWordAtTextEnd() ? cur.Value() : -1;
 }
@@ -118,19 +130,11 @@ void PrefixWalk(const CPDAT& d, const PDATCell* cells, const int32_t* codeIndex,
                 size_t n, Found found) {
   if (!cells) return;
   CellCursor cur(cells, size);
-  chars::WhiteSpaceFold fold;
-  bool folded = false;
-  for (size_t p = 0; p < n;) {
-    int32_t len;
-    int32_t code = DecodeChar<Mode>(d, text, p, n, len);
-    p += len;
-    if (!fold.Fold(code, folded)) continue;
-    if (!cur.Step(codeIndex[code])) break;
-    if (cur.EndsWordInPrefix()) {
-      found(p, cur.Value(), folded);
-      if (cur.IsLeafWord()) break;
-    }
-  }
+  FoldedSteps<Mode>(d, codeIndex, cur, text, n, [&](size_t end, bool folded) {
+    if (!cur.EndsWordInPrefix()) return true;
+    found(end, cur.Value(), folded);
+    return !cur.IsLeafWord();
+  });
 }
 
 template <class Found>

@@ -1,4 +1,7 @@
-// The one place where termsifter differs between Linux and Windows.
+// The one place where termsifter differs between Linux and Windows. It
+// keeps its own "pause": the program links nothing but TermSiftAPI, which
+// carries the toolkit's support code inside it, so linking support again
+// would put two copies of its globals in one process.
 #pragma once
 
 namespace termsifter {
