@@ -143,22 +143,12 @@ class CTermAutomaton {
         j += 8;
         continue;
       }
-      j += CountTrailingZeros64(maybe) / 8;
+      j += CountTrailingZeros(maybe) / 8;
       if (startByte_[d[j]]) return j;
       ++j;
     }
     while (j < size && !startByte_[d[j]]) ++j;
     return j;
-  }
-
-  static unsigned CountTrailingZeros64(std::uint64_t x) {
-#if defined(__GNUC__) || defined(__clang__)
-    return static_cast<unsigned>(__builtin_ctzll(x));
-#else
-    unsigned n = 0;
-    for (; (x & 1) == 0; x >>= 1) ++n;
-    return n;
-#endif
   }
 
   // The bounds of SkipToStart's ASCII test, from the ASCII start bytes.

@@ -13,6 +13,18 @@
 
 namespace termsift {
 
+// Zero bits below the lowest set bit of x (x != 0): the byte-at-a-time
+// tests of the scanners find their first hit with it.
+inline unsigned CountTrailingZeros(std::uint64_t x) {
+#if defined(__GNUC__) || defined(__clang__)
+  return static_cast<unsigned>(__builtin_ctzll(x));
+#else
+  unsigned n = 0;
+  for (; (x & 1) == 0; x >>= 1) ++n;
+  return n;
+#endif
+}
+
 enum class CharScheme : std::uint8_t { kGbk, kUtf8, kBig5 };
 
 // Scheme of an encoding number (0 GBK, 1 UTF-8, 2 BIG5, 3 GBK with
@@ -50,15 +62,6 @@ class CCharTable {
     return lead_[d[j]] && j + 1 < n && trail_[d[j + 1]] ? 2 : 1;
   }
 
-  static unsigned CountTrailingZeros(std::uint32_t x) {
-#if defined(__GNUC__) || defined(__clang__)
-    return static_cast<unsigned>(__builtin_ctz(x));
-#else
-    unsigned n = 0;
-    for (; (x & 1) == 0; x >>= 1) ++n;
-    return n;
-#endif
-  }
 
   // True for a UTF-8 continuation byte, which starts no character.
   static bool IsContinuation(std::uint8_t b) { return (b & 0xC0) == 0x80; }
