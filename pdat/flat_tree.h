@@ -1,13 +1,18 @@
 // The build tree in the form the layout reads it: nodes numbered level by
 // level (node 0 is the root), the children of each node contiguous and in the
 // order in which they were first added. Filled front to back by one of the
-// tree builders, then read and released by the layout. Word ids are kept
-// only for the nodes that have one (a bit per node, the ids in node order):
-// most nodes end no word, and the layout holds the tree at its peak.
+// tree builders, then read and released by the layout. The layout holds the
+// tree beside the cells at its peak, so it is kept small: word ids only for
+// the nodes that have one (a bit per node, the ids in node order), and
+// child counts in a byte per node with the first child of every 64th node
+// (the others are found by adding up the counts before them).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "uninit_allocator.h"
@@ -19,7 +24,13 @@ class PDATFlatTree {
   // Opens the child list of the next node in number order: the nodes added
   // from now until the next call are its children. Every node's list is
   // opened in turn, the root's first.
-  void StartChildren() { first_.push_back(NodeCount()); }
+  void StartChildren() {
+    const int32_t next = NodeCount();
+    if (opened_ > 0) SetCount(opened_ - 1, next - lastFirst_);
+    if (opened_ % 64 == 0) blockFirst_.push_back(next);
+    lastFirst_ = next;
+    ++opened_;
+  }
 
   // Appends a node with `code` and no word; returns its number.
   int32_t AddNode(uint16_t code) {
@@ -45,7 +56,7 @@ class PDATFlatTree {
   // Closes the lists that were never opened (the nodes without children)
   // once every node is added.
   void Finish() {
-    while (first_.size() <= code_.size()) first_.push_back(NodeCount());
+    while (opened_ <= NodeCount()) StartChildren();
     idsBefore_.resize(hasId_.size());
     uint32_t before = 0;
     for (size_t w = 0; w < hasId_.size(); ++w) {
@@ -64,8 +75,15 @@ class PDATFlatTree {
     return ids_[idsBefore_[w] + static_cast<uint32_t>(__builtin_popcountll(bits & below))];
   }
   // Children of v: FirstChild(v) .. FirstChild(v + 1) - 1 (after Finish).
-  int32_t FirstChild(int32_t v) const { return first_[v]; }
-  int32_t ChildCount(int32_t v) const { return first_[v + 1] - first_[v]; }
+  int32_t FirstChild(int32_t v) const {
+    const size_t block = static_cast<size_t>(v) >> 6;
+    const int32_t before = CountsBefore(block * 64, static_cast<size_t>(v));
+    return blockFirst_[block] + before;
+  }
+  int32_t ChildCount(int32_t v) const {
+    const uint8_t c = count_[static_cast<size_t>(v)];
+    return c < kEscape ? c : BigCount(v);
+  }
 
   // Replaces each code by table[code] (the layout's dense indices).
   void MapCodes(const int32_t* table) {
@@ -77,7 +95,8 @@ class PDATFlatTree {
     code_.reserve(nodes);
     hasId_.reserve(nodes / 64 + 1);
     ids_.reserve(nodes);  // untouched room costs no memory
-    first_.reserve(nodes + 1);
+    count_.reserve(nodes);
+    blockFirst_.reserve(nodes / 64 + 2);
   }
 
  private:
@@ -87,5 +106,49 @@ class PDATFlatTree {
   Array<uint64_t> hasId_;      // bit v: node v has a word id
   Array<int32_t> ids_;         // the ids, in node order
   Array<uint32_t> idsBefore_;  // ids in the words of hasId_ before each (after Finish)
-  Array<int32_t> first_;
+  // A count of kEscape or more is kept in bigCounts_ (node, count), in node
+  // order; byte-mode nodes never have that many children.
+  static constexpr uint8_t kEscape = 255;
+
+  void SetCount(int32_t v, int32_t count) {
+    if (count >= kEscape) bigCounts_.emplace_back(v, count);
+    count_.push_back(static_cast<uint8_t>(count < kEscape ? count : kEscape));
+  }
+
+  int32_t BigCount(int32_t v) const {
+    auto it = std::lower_bound(bigCounts_.begin(), bigCounts_.end(), std::make_pair(v, 0));
+    return it->second;
+  }
+
+  // Sum of the children of nodes from .. to - 1, all in one block of 64.
+  int32_t CountsBefore(size_t from, size_t to) const {
+    if (from == to) return 0;
+    // Byte sums eight at a time: pairs of bytes into 16-bit lanes (each at
+    // most 2 * 255), lanes added over the block (at most 64 * 255 in all).
+    uint64_t lanes = 0;
+    const uint8_t* p = count_.data() + from;
+    size_t n = to - from;
+    for (; n >= 8; n -= 8, p += 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      lanes += (w & 0x00FF00FF00FF00FFull) + ((w >> 8) & 0x00FF00FF00FF00FFull);
+    }
+    if (n) {
+      uint64_t w = 0;
+      std::memcpy(&w, p, n);
+      lanes += (w & 0x00FF00FF00FF00FFull) + ((w >> 8) & 0x00FF00FF00FF00FFull);
+    }
+    int32_t sum = static_cast<int32_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48));
+    if (!bigCounts_.empty()) {
+      auto it = std::lower_bound(bigCounts_.begin(), bigCounts_.end(), std::make_pair(static_cast<int32_t>(from), 0));
+      for (; it != bigCounts_.end() && static_cast<size_t>(it->first) < to; ++it) sum += it->second - kEscape;
+    }
+    return sum;
+  }
+
+  Array<uint8_t> count_;        // children of each node (kEscape: see bigCounts_)
+  Array<int32_t> blockFirst_;   // first child of nodes 0, 64, 128, ...
+  std::vector<std::pair<int32_t, int32_t>> bigCounts_;
+  int32_t opened_ = 0;          // child lists opened so far
+  int32_t lastFirst_ = 0;       // where the last one opened begins
 };

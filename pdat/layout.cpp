@@ -65,7 +65,8 @@ class Layout {
     const size_t nodes = static_cast<size_t>(tree_.NodeCount());
     Grow(nodes + nodes / 64 + 256);
     size_ = 0;
-    for (int32_t child = tree_.FirstChild(0); child < tree_.FirstChild(1); ++child) {
+    const int32_t from = tree_.FirstChild(0), to = from + tree_.ChildCount(0);
+    for (int32_t child = from; child < to; ++child) {
       const int32_t t = tree_.Code(child);
       PlaceChild(child, t, -2);
       if (tree_.ChildCount(child) > 0)
@@ -90,8 +91,8 @@ class Layout {
     return f;
   }
 
-  int64_t FindBase(const PDATPending& p) {
-    const int32_t from = tree_.FirstChild(p.node), to = tree_.FirstChild(p.node + 1);
+  // Children of p.node: from .. to - 1.
+  int64_t FindBase(const PDATPending& p, int32_t from, int32_t to) {
     int32_t lead = from;  // the child with the smallest dense index
     int64_t maxIndex = tree_.Code(from);
     for (int32_t k = from + 1; k < to; ++k) {
@@ -132,10 +133,10 @@ class Layout {
   // Places the children of the pending node on top and takes it off the list.
   void PlaceChildren(const PDATPending top) {
     const int32_t v = top.node;
-    const int64_t b = FindBase(top);
+    const int32_t from = tree_.FirstChild(v), to = from + tree_.ChildCount(v);
+    const int64_t b = FindBase(top, from, to);
     PDATCell& own = Cell(top.cell);
     own.base = static_cast<int32_t>(tree_.WordId(v) < 0 ? b : -b);
-    const int32_t from = tree_.FirstChild(v), to = tree_.FirstChild(v + 1);
     for (int32_t child = from; child < to; ++child) PlaceChild(child, b + tree_.Code(child), top.cell);
     // The first child takes the node's place in the pending list; the
     // others join at the end, in order.
