@@ -4,13 +4,13 @@
 // f instead of crossing the same crowded cells again. Nodes with few
 // children repeat their distances very often (three children above all, whose
 // dense indices are the most frequent codes); larger sets hardly ever
-// repeat and are not kept (a map of them would only cost memory).
+// repeat and are not kept (a map of them would only cost memory), but they
+// contain smaller ones that do, and start past those floors.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <unordered_map>
 
 #include "base_scan.h"
@@ -19,6 +19,9 @@ class PDATBaseFloors {
  public:
   // Patterns of at most this many distances are kept.
   static constexpr size_t kMaxDistances = 3;
+  // A larger pattern starts past the floors of the pairs and triples among
+  // its smallest this many distances: whatever fits it fits them.
+  static constexpr size_t kSubsetFrom = 4;
 
   // ScanBases(job) with the scan starting at or past `minLead` (a limit of
   // this node, not of its distances). `job.start` must be a lower bound for
@@ -27,12 +30,14 @@ class PDATBaseFloors {
   // takes the cells of the base returned before the next call.
   int64_t Scan(BaseScan job, uint64_t minLead) {
     if (job.count > kMaxDistances) {
-      job.start = std::max(job.start, minLead);
+      job.start = std::max({job.start, minLead, FloorOfSubsets(job)});
       return ScanBases(job);
     }
-    key_.assign(job.dist, job.dist + job.count);
-    std::sort(key_.begin(), key_.end());
-    auto it = floors_.find(key_);
+    uint32_t sorted[kMaxDistances] = {};
+    std::copy(job.dist, job.dist + job.count, sorted);
+    std::sort(sorted, sorted + job.count);
+    const uint64_t key = Key(sorted, job.count);
+    auto it = floors_.find(key);
     const uint64_t known = it == floors_.end() ? job.start : std::max(job.start, it->second);
     job.start = std::max(known, minLead);
     const int64_t base = ScanBases(job);
@@ -45,12 +50,40 @@ class PDATBaseFloors {
       const uint64_t ownLead = static_cast<uint64_t>(job.own + job.leadIndex);
       if (ownLead >= known && ownLead < lead) floor = ownLead;
     }
-    if (it == floors_.end()) floors_.emplace(key_, floor);
+    if (it == floors_.end()) floors_.emplace(key, floor);
     else it->second = std::max(it->second, floor);
     return base;
   }
 
  private:
-  std::u16string key_;  // distances < 65536, sorted
-  std::unordered_map<std::u16string, uint64_t> floors_;
+  // Sorted distances (each below 65536, none 0) packed 16 bits apiece.
+  static uint64_t Key(const uint32_t* sorted, size_t n) {
+    uint64_t key = 0;
+    for (size_t k = 0; k < n; ++k) key |= static_cast<uint64_t>(sorted[k]) << (16 * k);
+    return key;
+  }
+
+  uint64_t Known(const uint32_t* sorted, size_t n) const {
+    auto it = floors_.find(Key(sorted, n));
+    return it == floors_.end() ? 0 : it->second;
+  }
+
+  uint64_t FloorOfSubsets(const BaseScan& job) const {
+    uint32_t d[kSubsetFrom];
+    std::partial_sort_copy(job.dist, job.dist + job.count, d, d + kSubsetFrom);
+    uint64_t floor = 0;
+    for (size_t i = 0; i < kSubsetFrom; ++i) {
+      for (size_t j = i + 1; j < kSubsetFrom; ++j) {
+        const uint32_t pair[2] = {d[i], d[j]};
+        floor = std::max(floor, Known(pair, 2));
+        for (size_t k = j + 1; k < kSubsetFrom; ++k) {
+          const uint32_t triple[3] = {d[i], d[j], d[k]};
+          floor = std::max(floor, Known(triple, 3));
+        }
+      }
+    }
+    return floor;
+  }
+
+  std::unordered_map<uint64_t, uint64_t> floors_;  // by Key
 };

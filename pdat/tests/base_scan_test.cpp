@@ -89,9 +89,10 @@ TEST(BaseScanTest, ForcingTakesOnlyKnownAvailableKernels) {
 }
 
 // Floors kept per pattern give the first fit still, as the layout uses
-// them: a few patterns (some longer than those kept) asked again and again
-// by nodes with other lead indices and excluded bases, each answer's cells
-// taken, and more cells taken at random between the asks.
+// them: a few patterns (some longer than those kept, some holding others)
+// asked again and again by nodes with other lead indices and excluded
+// bases, each answer's cells taken, and more cells taken at random between
+// the asks.
 TEST(BaseScanTest, FloorsPerPatternKeepTheFirstFit) {
   for (int seed = 1; seed <= 300; ++seed) {
     std::mt19937_64 rng(seed);
@@ -104,10 +105,18 @@ TEST(BaseScanTest, FloorsPerPatternKeepTheFirstFit) {
       while (!((words[c >> 6] >> (c & 63)) & 1)) ++c;
       return c;
     };
+    // Distinct distances, as a node's children have; a larger pattern now
+    // and then holds a kept one and more, so that it starts past that
+    // one's floor.
     std::vector<std::vector<uint32_t>> patterns(1 + rng() % 5);
-    for (auto& p : patterns) {
-      p.resize(1 + rng() % (PDATBaseFloors::kMaxDistances + 2));
-      for (uint32_t& d : p) d = 1 + static_cast<uint32_t>(rng() % 90);
+    for (size_t i = 0; i < patterns.size(); ++i) {
+      std::vector<uint32_t>& p = patterns[i];
+      const size_t want = 1 + rng() % (PDATBaseFloors::kMaxDistances + 4);
+      if (i > 0 && rng() % 2 == 0) p = patterns[rng() % i];
+      while (p.size() < want) {
+        const uint32_t d = 1 + static_cast<uint32_t>(rng() % 90);
+        if (std::find(p.begin(), p.end(), d) == p.end()) p.push_back(d);
+      }
     }
     PDATBaseFloors floors;
     for (int ask = 0; ask < 60; ++ask) {
