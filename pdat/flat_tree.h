@@ -4,7 +4,7 @@
 // tree builders, then read and released by the layout. The layout holds the
 // tree beside the cells at its peak, so it is kept small: word ids only for
 // the nodes that have one (a bit per node, the ids in node order), and
-// child counts in a byte per node with the first child of every 64th node
+// child counts in a byte per node with the first child of every 16th node
 // (the others are found by adding up the counts before them).
 #pragma once
 
@@ -27,7 +27,7 @@ class PDATFlatTree {
   void StartChildren() {
     const int32_t next = NodeCount();
     if (opened_ > 0) SetCount(opened_ - 1, next - lastFirst_);
-    if (opened_ % 64 == 0) blockFirst_.push_back(next);
+    if (opened_ % kSample == 0) blockFirst_.push_back(next);
     lastFirst_ = next;
     ++opened_;
   }
@@ -57,6 +57,7 @@ class PDATFlatTree {
   // once every node is added.
   void Finish() {
     while (opened_ <= NodeCount()) StartChildren();
+    count_.resize(count_.size() + 16, 0);
     idsBefore_.resize(hasId_.size());
     uint32_t before = 0;
     for (size_t w = 0; w < hasId_.size(); ++w) {
@@ -76,8 +77,8 @@ class PDATFlatTree {
   }
   // Children of v: FirstChild(v) .. FirstChild(v + 1) - 1 (after Finish).
   int32_t FirstChild(int32_t v) const {
-    const size_t block = static_cast<size_t>(v) >> 6;
-    const int32_t before = CountsBefore(block * 64, static_cast<size_t>(v));
+    const size_t block = static_cast<size_t>(v) / kSample;
+    const int32_t before = CountsBefore(block * kSample, static_cast<size_t>(v));
     return blockFirst_[block] + before;
   }
   int32_t ChildCount(int32_t v) const {
@@ -95,8 +96,8 @@ class PDATFlatTree {
     code_.reserve(nodes);
     hasId_.reserve(nodes / 64 + 1);
     ids_.reserve(nodes);  // untouched room costs no memory
-    count_.reserve(nodes);
-    blockFirst_.reserve(nodes / 64 + 2);
+    count_.reserve(nodes + 16);
+    blockFirst_.reserve(nodes / kSample + 2);
   }
 
  private:
@@ -109,6 +110,8 @@ class PDATFlatTree {
   // A count of kEscape or more is kept in bigCounts_ (node, count), in node
   // order; byte-mode nodes never have that many children.
   static constexpr uint8_t kEscape = 255;
+  // The first child is kept for every kSample-th node.
+  static constexpr size_t kSample = 16;
 
   void SetCount(int32_t v, int32_t count) {
     if (count >= kEscape) bigCounts_.emplace_back(v, count);
@@ -120,25 +123,18 @@ class PDATFlatTree {
     return it->second;
   }
 
-  // Sum of the children of nodes from .. to - 1, all in one block of 64.
+  // Sum of the children of nodes from .. to - 1, all in one sample block
+  // (Finish pads the counts so that 16 bytes can be read from any block).
   int32_t CountsBefore(size_t from, size_t to) const {
-    if (from == to) return 0;
-    // Byte sums eight at a time: pairs of bytes into 16-bit lanes (each at
-    // most 2 * 255), lanes added over the block (at most 64 * 255 in all).
-    uint64_t lanes = 0;
-    const uint8_t* p = count_.data() + from;
-    size_t n = to - from;
-    for (; n >= 8; n -= 8, p += 8) {
-      uint64_t w;
-      std::memcpy(&w, p, 8);
-      lanes += (w & 0x00FF00FF00FF00FFull) + ((w >> 8) & 0x00FF00FF00FF00FFull);
-    }
-    if (n) {
-      uint64_t w = 0;
-      std::memcpy(&w, p, n);
-      lanes += (w & 0x00FF00FF00FF00FFull) + ((w >> 8) & 0x00FF00FF00FF00FFull);
-    }
-    int32_t sum = static_cast<int32_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48));
+    const size_t n = to - from;
+    uint64_t w[2];
+    std::memcpy(w, count_.data() + from, sizeof w);
+    w[0] &= n >= 8 ? ~0ull : (uint64_t{1} << (8 * n)) - 1;
+    w[1] &= n <= 8 ? 0 : (uint64_t{1} << (8 * (n - 8))) - 1;
+    // Pairs of bytes into 16-bit lanes (each at most 4 * 255), then the lanes.
+    const uint64_t lanes = (w[0] & 0x00FF00FF00FF00FFull) + ((w[0] >> 8) & 0x00FF00FF00FF00FFull) +
+                           (w[1] & 0x00FF00FF00FF00FFull) + ((w[1] >> 8) & 0x00FF00FF00FF00FFull);
+    int32_t sum = static_cast<int32_t>((lanes * 0x0001000100010001ull) >> 48);
     if (!bigCounts_.empty()) {
       auto it = std::lower_bound(bigCounts_.begin(), bigCounts_.end(), std::make_pair(static_cast<int32_t>(from), 0));
       for (; it != bigCounts_.end() && static_cast<size_t>(it->first) < to; ++it) sum += it->second - kEscape;
@@ -147,7 +143,7 @@ class PDATFlatTree {
   }
 
   Array<uint8_t> count_;        // children of each node (kEscape: see bigCounts_)
-  Array<int32_t> blockFirst_;   // first child of nodes 0, 64, 128, ...
+  Array<int32_t> blockFirst_;   // first child of nodes 0, kSample, 2 * kSample, ...
   std::vector<std::pair<int32_t, int32_t>> bigCounts_;
   int32_t opened_ = 0;          // child lists opened so far
   int32_t lastFirst_ = 0;       // where the last one opened begins
