@@ -48,15 +48,16 @@ class Layout {
 
   // A word-ending node's value goes in with its cell: a cell's value plays
   // no part in whether it is free, so this is the same as writing it when
-  // the node's own children are placed.
-  void PlaceChild(int32_t child, int64_t t, int64_t parentCell) {
+  // the node's own children are placed. Returns whether it ends a word.
+  bool PlaceChild(int32_t child, int32_t count, int64_t t, int64_t parentCell) {
     PDATCell& c = Cell(t);
     c.check = static_cast<int32_t>(parentCell);
     c.value = tree_.WordId(child);
     free_.Occupy(t);
     ++placed_;
-    if (tree_.ChildCount(child) == 0) c.base = static_cast<int32_t>(-t);
+    if (count == 0) c.base = static_cast<int32_t>(-t);
     if (t > size_) size_ = static_cast<int32_t>(t);
+    return c.value >= 0;
   }
 
   void PlaceRoot() {
@@ -66,11 +67,13 @@ class Layout {
     Grow(nodes + nodes / 64 + 256);
     size_ = 0;
     const int32_t from = tree_.FirstChild(0), to = from + tree_.ChildCount(0);
+    // The children's own children follow each other: one look-up for all.
+    int32_t first = from < to ? tree_.FirstChild(from) : 0;
     for (int32_t child = from; child < to; ++child) {
-      const int32_t t = tree_.Code(child);
-      PlaceChild(child, t, -2);
-      if (tree_.ChildCount(child) > 0)
-        pending_.Push({nextPlace_++, child, t}, tree_.ChildCount(child));
+      const int32_t t = tree_.Code(child), count = tree_.ChildCount(child);
+      const bool endsWord = PlaceChild(child, count, t, -2);
+      if (count > 0) pending_.Push({nextPlace_++, first, PDATPending::CellEnd(t, endsWord)}, count);
+      first += count;
     }
   }
 
@@ -91,7 +94,7 @@ class Layout {
     return f;
   }
 
-  // Children of p.node: from .. to - 1.
+  // Children of the node: from .. to - 1.
   int64_t FindBase(const PDATPending& p, int32_t from, int32_t to) {
     int32_t lead = from;  // the child with the smallest dense index
     int64_t maxIndex = tree_.Code(from);
@@ -100,7 +103,7 @@ class Layout {
       maxIndex = std::max<int64_t>(maxIndex, tree_.Code(k));
     }
     const int64_t leadIndex = tree_.Code(lead);
-    const int64_t own = tree_.WordId(p.node) >= 0 ? p.cell : -1;
+    const int64_t own = p.EndsWord() ? p.Cell() : -1;
     if (from + 1 == to) {  // one child: the first free cell that gives an allowed base
       firstFree_ = free_.NextFree(firstFree_);
       int64_t lead = free_.NextFree(std::max(firstFree_, 1 + leadIndex));
@@ -132,22 +135,26 @@ class Layout {
 
   // Places the children of the pending node on top and takes it off the list.
   void PlaceChildren(const PDATPending top) {
-    const int32_t v = top.node;
-    const int32_t from = tree_.FirstChild(v), to = from + tree_.ChildCount(v);
+    const int32_t from = top.first, to = from + pending_.TopCount();
     const int64_t b = FindBase(top, from, to);
-    PDATCell& own = Cell(top.cell);
-    own.base = static_cast<int32_t>(tree_.WordId(v) < 0 ? b : -b);
-    for (int32_t child = from; child < to; ++child) PlaceChild(child, b + tree_.Code(child), top.cell);
+    PDATCell& own = Cell(top.Cell());
+    own.base = static_cast<int32_t>(top.EndsWord() ? -b : b);
     // The first child takes the node's place in the pending list; the
-    // others join at the end, in order.
-    if (tree_.ChildCount(from) > 0)
-      pending_.ReplaceTop({top.place, from, static_cast<int32_t>(b + tree_.Code(from))}, tree_.ChildCount(from));
-    else
-      pending_.Pop();
-    for (int32_t child = from + 1; child < to; ++child) {
-      const uint32_t place = nextPlace_++;
-      if (tree_.ChildCount(child) > 0)
-        pending_.Push({place, child, static_cast<int32_t>(b + tree_.Code(child))}, tree_.ChildCount(child));
+    // others join at the end, in order. Their own children follow each
+    // other: one look-up for all.
+    int32_t first = tree_.FirstChild(from);
+    for (int32_t child = from; child < to; ++child) {
+      const int32_t count = tree_.ChildCount(child);
+      const int64_t t = b + tree_.Code(child);
+      const bool endsWord = PlaceChild(child, count, t, top.Cell());
+      const PDATPending entry{child == from ? top.place : nextPlace_++, first, PDATPending::CellEnd(t, endsWord)};
+      if (child == from) {
+        if (count > 0) pending_.ReplaceTop(entry, count);
+        else pending_.Pop();
+      } else if (count > 0) {
+        pending_.Push(entry, count);
+      }
+      first += count;
     }
   }
 

@@ -16,11 +16,17 @@
 #include <vector>
 
 // The node's child count is not kept: its queue is the count. Millions of
-// these wait at once in a large build, beside the tree and the cells.
+// these wait at once in a large build, beside the tree and the cells; they
+// carry what placing the children needs, so that the tree is read there
+// only at the children themselves.
 struct PDATPending {
-  uint32_t place;  // counted as nodes join the list (each at most once); an heir keeps its forerunner's
-  int32_t node;
-  int32_t cell;    // where the node itself was placed
+  uint32_t place;    // counted as nodes join the list (each at most once); an heir keeps its forerunner's
+  int32_t first;     // the node's first child
+  uint32_t cellEnd;  // where the node itself was placed, times 2, plus 1 when it ends a word
+
+  int32_t Cell() const { return static_cast<int32_t>(cellEnd >> 1); }
+  bool EndsWord() const { return cellEnd & 1; }
+  static uint32_t CellEnd(int64_t cell, bool endsWord) { return static_cast<uint32_t>(cell) << 1 | (endsWord ? 1 : 0); }
 };
 
 class PDATPendingQueue {
@@ -34,6 +40,9 @@ class PDATPendingQueue {
     if (b.ends.empty() || b.inside.front().place < b.ends.front().place) return b.inside.front();
     return b.ends.front();
   }
+
+  // The child count of Top().
+  int32_t TopCount() const { return top_; }
 
   // Adds x, a node with `count` children (1 .. 65536).
   void Push(const PDATPending& x, int32_t count) {

@@ -25,6 +25,7 @@ class LiteralPendingList {
     return best;
   }
   PDATPending Top() const { return items_[TopIndex()].node; }
+  int32_t TopCount() const { return items_[TopIndex()].count; }
   void Append(const PDATPending& x, int32_t count) { items_.push_back({x, count}); }
   void ReplaceTop(const PDATPending& x, int32_t count) { items_[TopIndex()] = {x, count}; }
   void Pop() { items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(TopIndex())); }
@@ -61,12 +62,13 @@ TEST(PendingQueueTest, TakesNodesInTheLiteralListOrder) {
     for (int step = 0; step < 600 && !list.Empty(); ++step) {
       const PDATPending want = list.Top();
       const PDATPending got = queue.Top();
-      ASSERT_EQ(got.node, want.node) << "seed " << seed << ", step " << step;
+      ASSERT_EQ(got.first, want.first) << "seed " << seed << ", step " << step;
       ASSERT_EQ(got.place, want.place);
+      ASSERT_EQ(queue.TopCount(), list.TopCount());
       // Lists shrink now and then so that every case of the queue is reached.
       const int children = static_cast<int>(rng() % (step % 50 < 30 ? 3 : 1)) + (step % 50 < 30 ? 1 : 0);
       if (children > 0 && rng() % 2) {
-        const PDATPending heir{want.place, node++, step};
+        const PDATPending heir{want.place, node++, static_cast<uint32_t>(step)};
         const int32_t count = RandomCount(rng);
         queue.ReplaceTop(heir, count);
         list.ReplaceTop(heir, count);
@@ -75,7 +77,7 @@ TEST(PendingQueueTest, TakesNodesInTheLiteralListOrder) {
         list.Pop();
       }
       for (int c = 1; c < children; ++c) {
-        const PDATPending x{place++, node++, step};
+        const PDATPending x{place++, node++, static_cast<uint32_t>(step)};
         const int32_t count = RandomCount(rng);
         queue.Push(x, count);
         list.Append(x, count);
@@ -83,7 +85,7 @@ TEST(PendingQueueTest, TakesNodesInTheLiteralListOrder) {
     }
     while (!list.Empty()) {
       ASSERT_FALSE(queue.Empty());
-      ASSERT_EQ(queue.Top().node, list.Top().node) << "seed " << seed << ", draining";
+      ASSERT_EQ(queue.Top().first, list.Top().first) << "seed " << seed << ", draining";
       queue.Pop();
       list.Pop();
     }
