@@ -36,13 +36,15 @@ class TokenPieces {
     length_ += len;
   }
   void Tab() {}
-  // Most tokens are one byte that is not white space (an ASCII letter or
-  // one byte of a character no word begins with) whose id the walk gives
-  // as SearchN would: converted in the walk's own loop, the rest out of it.
-  void Id(int32_t id) {
+  // Most tokens are one byte: one that is not white space (an ASCII letter
+  // or one byte of a character no word begins with) whose id the walk gives
+  // as SearchN would, or a space (SearchN's id of it is known): converted
+  // in the walk's own loop, the rest out of it.
+  [[gnu::always_inline]] void Id(int32_t id) {
     const size_t len = length_;
     length_ = 0;
-    if (len == 1 && static_cast<unsigned char>(*begin_) > ' ' && (id >= 0 || walkMisses_)) piece_(begin_, 1, id);
+    const unsigned char c = static_cast<unsigned char>(*begin_);
+    if (len == 1 && ((c > ' ' && (id >= 0 || walkMisses_)) || c == ' ')) piece_(begin_, 1, c == ' ' ? spaceId_ : id);
     else OtherToken(len, id);
   }
 
