@@ -137,6 +137,18 @@ struct StopAt {
   bool operator()(size_t x) const { return x >= at; }
 };
 
+// A character on which the walk from a token's start fails at once is a
+// token by itself; a one-byte one takes the ASCII run behind it along when
+// it is no delimiter and either has no index or is below 0x80.
+SEGWALK_INLINE inline bool TakesRun(Advance step, size_t len, unsigned char b) {
+  return len == 1 && !IsSegDelimiter(b) && (step == Advance::kUnknown || b < 0x80);
+}
+// The end of that run when it starts at q.
+SEGWALK_INLINE inline size_t RunEnd(const unsigned char* t, size_t q, size_t n) {
+  while (q < n && t[q] < 0x80 && !IsSegDelimiter(t[q])) ++q;
+  return q;
+}
+
 // The state of the walk. The token being matched starts at s; the walk has
 // read up to p and stands at the trie node `cur` reached from s.
 //   m: bytes of the longest word found from s so far, or of the first
@@ -177,8 +189,7 @@ SegEnd SegmentRange(const Reader& reader, Cursor cursor, const char* text, size_
   // A character that begins no word takes a following run of plain ASCII;
   // false when the run reaches a cut that is not the text's end.
   auto extend = [&](size_t& p) SEGWALK_INLINE {
-    size_t q = p;
-    while (q < n && t[q] < 0x80 && !IsSegDelimiter(t[q])) ++q;
+    const size_t q = RunEnd(t, p, n);
     if (q > p) sink.Put(text + p, q - p);
     p = q;
     return final || q < n;
@@ -229,7 +240,7 @@ SegEnd SegmentRange(const Reader& reader, Cursor cursor, const char* text, size_
         continue;
       }
       sink.Put(text + start, len);
-      if (len == 1 && t[start] < 0x80 && !IsSegDelimiter(t[start]) && !extend(st.p)) return {{st.p, true}, true};
+      if (TakesRun(step, len, t[start]) && !extend(st.p)) return {{st.p, true}, true};
       sink.Tab();
       sink.Id(-1);
       st.Restart(st.p);
@@ -244,7 +255,7 @@ SegEnd SegmentRange(const Reader& reader, Cursor cursor, const char* text, size_
       continue;
     }
     sink.Put(text + start, len);
-    if (len == 1 && !IsSegDelimiter(t[start]) && !extend(st.p)) return {{st.p, true}, true};
+    if (TakesRun(step, len, t[start]) && !extend(st.p)) return {{st.p, true}, true};
     sink.Tab();
     sink.Id(-1);
     st.Restart(st.p);
@@ -266,7 +277,49 @@ struct SlackOut {
     else std::memcpy(o + w, src, len);
     w += len;
   }
+  // A whole token and its tab.
+  SEGWALK_INLINE void Token(const char* src, size_t len) {
+    Put(src, len);
+    o[w++] = '\t';
+  }
 };
+
+// SegmentRange over a whole text (final, never stopped) into a plain buffer,
+// with no token ends or ids: the same tokens by a loop over tokens whose
+// state stays in registers. From a token's start the walk steps as long as
+// the trie goes on, keeping the end of the longest word (or of the first
+// character); a leaf word, a character it cannot step over or the text's
+// end closes the token there, and the next one starts behind it. Returns the
+// bytes written (tokens and tabs; no terminating 0).
+template <class Reader, class Cursor>
+size_t SegmentWhole(const Reader& reader, Cursor cur, const char* text, size_t n, SlackOut out) {
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+  size_t s = 0;
+  while (s < n) {
+    cur.Reset();
+    size_t len;
+    const Advance first = reader.Step(cur, t, s, n, true, len);
+    size_t p = s + len;
+    if (first != Advance::kStepped) {
+      if (TakesRun(first, len, t[s])) p = RunEnd(t, p, n);
+      out.Token(text + s, p - s);
+      s = p;
+      continue;
+    }
+    size_t last = p;
+    while (true) {
+      if (cur.EndsWordOnTheWay()) {
+        last = p;
+        if (cur.IsLeafWord()) break;
+      }
+      if (p >= n || reader.Step(cur, t, p, n, true, len) != Advance::kStepped) break;
+      p += len;
+    }
+    out.Token(text + s, last - s);
+    s = last;
+  }
+  return out.w;
+}
 
 // One buffer that holds the whole output of a text, and optionally the text
 // position behind each token and its id.
@@ -362,6 +415,21 @@ bool SegmentText(const CPDAT& dict, const char* text, size_t n, TextEncoding enc
   PDATWalkAccess::WithEncodedWalk(dict, encoding, [&](const auto& reader, auto cursor) {
     SegmentRange(reader, cursor, text, n, true, SegPoint{}, NeverStop{}, sink);
   });
+  return true;
+}
+
+// MaxMatchSegment's output of text[0..n) under `encoding` into `out`, which
+// has room for 2 * n bytes and kSlack more: SegmentText with a plain buffer,
+// through SegmentWhole. The bytes written; false when the encoding cannot
+// read the dictionary.
+inline bool SegmentTextPlain(const CPDAT& dict, const char* text, size_t n, TextEncoding encoding, char* out,
+                             size_t& written) {
+  if (!PDATWalkAccess::CanReadEncoded(dict, encoding)) return false;
+  SlackOut o;
+  o.o = out;
+  o.textEnd = text + n;
+  written = PDATWalkAccess::WithEncodedWalk(
+      dict, encoding, [&](const auto& reader, auto cursor) { return SegmentWhole(reader, cursor, text, n, o); });
   return true;
 }
 
