@@ -81,7 +81,7 @@ struct CharReader {
     int32_t index;
     if (!Read(t, p, n, final, index, len)) return Advance::kSuspend;
     if (index == -1) return Advance::kUnknown;
-    return cur.Step(index) ? Advance::kStepped : Advance::kFailed;
+    return cur.StepIndex(index) ? Advance::kStepped : Advance::kFailed;
   }
 };
 
@@ -99,16 +99,17 @@ struct EncodedReader {
     len = EncodedCharLength(Encoding, t, p, n, final);
     if (len == 0) return Advance::kSuspend;
     const size_t e = p + len;
-    // A unit without index makes the whole character unknown, also behind
-    // a unit the trie could not step over; so look them all up first.
-    int32_t index[4];
-    size_t units = 0;
+    // A unit without index makes the whole character unknown, also behind a
+    // unit the trie could not step over. The walk tells an unknown character
+    // from a failed step only for a one-unit character (TakesRun: the run
+    // rule looks at one-byte characters alone; otherwise both end the walk
+    // alike), so each unit is stepped over as soon as it is read.
     for (size_t q = p, ul; q < e; q += ul) {
-      inner.Read(t, q, e, true, index[units], ul);
-      if (index[units++] == -1) return Advance::kUnknown;
+      int32_t index;
+      inner.Read(t, q, e, true, index, ul);
+      if (index == -1) return Advance::kUnknown;
+      if (!cur.StepIndex(index)) return Advance::kFailed;
     }
-    for (size_t k = 0; k < units; ++k)
-      if (!cur.Step(index[k])) return Advance::kFailed;
     return Advance::kStepped;
   }
 };
