@@ -267,21 +267,23 @@ SegEnd SegmentRange(const Reader& reader, Cursor cursor, const char* text, size_
 // with one fixed-size move.
 constexpr size_t kSlack = 16;
 
+// Copies len token bytes to o, which has kSlack bytes to spare behind them:
+// a short token with one fixed-size move when the kSlack bytes at src may
+// be read.
+SEGWALK_INLINE inline void CopyToken(char* o, const char* src, size_t len, bool mayReadSlack) {
+  if (len <= kSlack && mayReadSlack) std::memcpy(o, src, kSlack);
+  else std::memcpy(o, src, len);
+}
+
 // Copies token bytes into a buffer that has kSlack bytes to spare behind
-// the output, a short token with one fixed-size move.
+// the output.
 struct SlackOut {
   char* o = nullptr;
   const char* textEnd = nullptr;  // no source byte is read at or behind it
   size_t w = 0;
   SEGWALK_INLINE void Put(const char* src, size_t len) {
-    if (len <= kSlack && src + kSlack <= textEnd) std::memcpy(o + w, src, kSlack);
-    else std::memcpy(o + w, src, len);
+    CopyToken(o + w, src, len, src + kSlack <= textEnd);
     w += len;
-  }
-  // A whole token and its tab.
-  SEGWALK_INLINE void Token(const char* src, size_t len) {
-    Put(src, len);
-    o[w++] = '\t';
   }
 };
 
@@ -290,36 +292,50 @@ struct SlackOut {
 // state stays in registers. From a token's start the walk steps as long as
 // the trie goes on, keeping the end of the longest word (or of the first
 // character); a leaf word, a character it cannot step over or the text's
-// end closes the token there, and the next one starts behind it. Returns the
-// bytes written (tokens and tabs; no terminating 0).
+// end closes the token there, and the next one starts behind it. `out` has
+// room for 2 * n bytes and kSlack more; returns the bytes written (tokens
+// and tabs, no terminating 0).
 template <class Reader, class Cursor>
-size_t SegmentWhole(const Reader& reader, Cursor cur, const char* text, size_t n, SlackOut out) {
+size_t SegmentWhole(const Reader& reader, Cursor cur, const char* text, size_t n, char* out) {
+  // A copy of its own: the output's stores cannot alias the reader's tables.
+  const Reader r = reader;
   const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+  char* o = out;
   size_t s = 0;
-  while (s < n) {
-    cur.Reset();
-    size_t len;
-    const Advance first = reader.Step(cur, t, s, n, true, len);
-    size_t p = s + len;
-    if (first != Advance::kStepped) {
-      if (TakesRun(first, len, t[s])) p = RunEnd(t, p, n);
-      out.Token(text + s, p - s);
-      s = p;
-      continue;
-    }
-    size_t last = p;
-    while (true) {
-      if (cur.EndsWordOnTheWay()) {
-        last = p;
-        if (cur.IsLeafWord()) break;
+  // Tokens that start up to kSlack bytes before the end are copied without
+  // reading behind the text; every other short one with the fixed move.
+  auto tokens = [&](size_t limit, auto nearEnd) SEGWALK_INLINE {
+    auto put = [&](size_t len) SEGWALK_INLINE {
+      CopyToken(o, text + s, len, !decltype(nearEnd)::value || s + kSlack <= n);
+      o[len] = '\t';
+      o += len + 1;
+      s += len;
+    };
+    while (s < limit) {
+      cur.Reset();
+      size_t len;
+      const Advance first = r.Step(cur, t, s, n, true, len);
+      size_t p = s + len;
+      if (first != Advance::kStepped) {
+        if (TakesRun(first, len, t[s])) p = RunEnd(t, p, n);
+        put(p - s);
+        continue;
       }
-      if (p >= n || reader.Step(cur, t, p, n, true, len) != Advance::kStepped) break;
-      p += len;
+      size_t last = p;
+      while (true) {
+        if (cur.EndsWordOnTheWay()) {
+          last = p;
+          if (cur.IsLeafWord()) break;
+        }
+        if (p >= n || r.Step(cur, t, p, n, true, len) != Advance::kStepped) break;
+        p += len;
+      }
+      put(last - s);
     }
-    out.Token(text + s, last - s);
-    s = last;
-  }
-  return out.w;
+  };
+  tokens(n > kSlack ? n - kSlack : 0, std::false_type{});
+  tokens(n, std::true_type{});
+  return static_cast<size_t>(o - out);
 }
 
 // One buffer that holds the whole output of a text, and optionally the text
@@ -426,11 +442,8 @@ bool SegmentText(const CPDAT& dict, const char* text, size_t n, TextEncoding enc
 inline bool SegmentTextPlain(const CPDAT& dict, const char* text, size_t n, TextEncoding encoding, char* out,
                              size_t& written) {
   if (!PDATWalkAccess::CanReadEncoded(dict, encoding)) return false;
-  SlackOut o;
-  o.o = out;
-  o.textEnd = text + n;
   written = PDATWalkAccess::WithEncodedWalk(
-      dict, encoding, [&](const auto& reader, auto cursor) { return SegmentWhole(reader, cursor, text, n, o); });
+      dict, encoding, [&](const auto& reader, auto cursor) { return SegmentWhole(reader, cursor, text, n, out); });
   return true;
 }
 
