@@ -36,13 +36,15 @@ class TokenPieces {
     length_ += len;
   }
   void Tab() {}
-  // Most tokens are one byte that is not white space (an ASCII letter or
-  // one byte of a character no word begins with) whose id the walk gives
-  // as SearchN would: converted in the walk's own loop, the rest out of it.
-  void Id(int32_t id) {
+  // Most tokens are one byte: one that is not white space (an ASCII letter
+  // or one byte of a character no word begins with) whose id the walk gives
+  // as SearchN would, or a space (SearchN's id of it is known): converted
+  // in the walk's own loop, the rest out of it.
+  [[gnu::always_inline]] void Id(int32_t id) {
     const size_t len = length_;
     length_ = 0;
-    if (len == 1 && static_cast<unsigned char>(*begin_) > ' ' && (id >= 0 || walkMisses_)) piece_(begin_, 1, id);
+    const unsigned char c = static_cast<unsigned char>(*begin_);
+    if (len == 1 && ((c > ' ' && (id >= 0 || walkMisses_)) || c == ' ')) piece_(begin_, 1, c == ' ' ? spaceId_ : id);
     else OtherToken(len, id);
   }
 
@@ -51,7 +53,11 @@ class TokenPieces {
     else Token(begin_, len, id);
   }
 
-  void Token(const char* t, size_t len, int32_t walkId) {
+  [[gnu::always_inline]] void Token(const char* t, size_t len, int32_t walkId) {
+    if (!AnyControlOrSpace(t, len)) {
+      Put(t, len, walkId, false);
+      return;
+    }
     // One look at the bytes: a tab splits the token, any white space makes
     // SearchN read it otherwise than the walk.
     bool white = false, tab = false;
@@ -79,7 +85,24 @@ class TokenPieces {
   }
 
  private:
-  void Put(const char* t, size_t len, int32_t walkId, bool white) {
+  // Whether some byte of t[0, len) is at most a space: the bytes of a word's
+  // token, a few, are tested a word at a time (a byte below 0x21 sets its
+  // top bit in x - 0x21.. where x's own top bit is clear; any such byte is
+  // found, whichever bit the borrow marks).
+  static bool AnyControlOrSpace(const char* t, size_t len) {
+    auto below = [](uint32_t x) { return ((x - 0x21212121u) & ~x & 0x80808080u) != 0; };
+    uint32_t a, b;
+    if (len >= 4 && len <= 8) {
+      std::memcpy(&a, t, 4);
+      std::memcpy(&b, t + len - 4, 4);
+      return below(a) || below(b);
+    }
+    for (size_t i = 0; i < len; ++i)
+      if (static_cast<unsigned char>(t[i]) <= ' ') return true;
+    return false;
+  }
+
+  [[gnu::always_inline]] void Put(const char* t, size_t len, int32_t walkId, bool white) {
     // SearchN reads the token as the walk did unless it drops a byte-order
     // mark or enclosing quotes or folds white space.
     const bool same = !white && !(len >= 3 && std::memcmp(t, "\xEF\xBB\xBF", 3) == 0) &&

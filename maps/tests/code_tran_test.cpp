@@ -203,6 +203,28 @@ TEST(ConvertWalkIdsTest, MatchesLiteralModelWhereSearchReadsOtherwise) {
   }
 }
 
+// A one-space token takes SearchN's id of a space, which is a word's id in
+// some dictionaries: a space as a word, as the start of one, or in none.
+// Words with white space inside, of 3 to 9 bytes, are tokens SearchN reads
+// otherwise than the walk, whichever byte the space is.
+TEST(ConvertWalkIdsTest, SpacesMatchLiteralModelWhetherASpaceIsAWordOrNot) {
+  const std::vector<std::vector<std::string>> wordSets = {
+      {" ", "x", "中"}, {" x", "x", "中"}, {"  ", "x"}, {"x", "中"},
+      {"中 国", "中  国", "中国", "x y", "x  y", "xy z", "x yz", "中国 x", "x 中国", "\x1B[x", "x"}};
+  static const char* kPieces[] = {" ", "  ", "x", "y", "z", "中", "国", "\t", "\xB0", "^^", "\x1B", "["};
+  std::mt19937 rng(781);
+  std::string out;
+  for (const auto& words : wordSets) {
+    const auto table = MakeTargetTable(words, [](size_t) { return true; });
+    for (int i = 0; i < 5000; ++i) {
+      const std::string text = testutil::RandomText(rng, kPieces, rng() % 12);
+      CCodeTran::Convert(text.c_str(), out, table->dict.get(), &table->map, table->list.get());
+      ASSERT_EQ(out, model::Convert(text.c_str(), *table->dict, table->pairs, table->byId))
+          << testing::PrintToString(words) << " " << testing::PrintToString(text);
+    }
+  }
+}
+
 TEST_F(ConvertTest, MissingTablesConvertNothing) {
   std::string out = "old";
   EXPECT_STREQ(CCodeTran::Convert("x", out, nullptr, &map_, list_.get()), "");
