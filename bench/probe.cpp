@@ -56,6 +56,30 @@ unsigned long long Fnv(const char* s) {
   return h;
 }
 
+#if LEXFORGE_HAVE_DARTS
+// The anchor's FMM loop (bench_main.cpp's BM_Anchor_DartsSegment) on its own,
+// so that callgrind can count it apart from the build:
+// --toggle-collect='*DartsFmm*'.
+__attribute__((noinline)) long long DartsFmm(const Darts::DoubleArray& da, const std::string& text, char* out) {
+  Darts::DoubleArray::result_pair_type hits[64];
+  const char* t = text.data();
+  const size_t n = text.size();
+  char* o = out;
+  for (size_t p = 0; p < n;) {
+    size_t found = da.commonPrefixSearch(t + p, hits, 64, n - p);
+    size_t len = 0;
+    for (size_t j = 0; j < found && j < 64; ++j) len = std::max(len, hits[j].length);
+    if (len == 0) len = (static_cast<unsigned char>(t[p]) >= 0x80 && p + 1 < n) ? 2 : 1;
+    std::memcpy(o, t + p, len);
+    o += len;
+    *o++ = '\t';
+    p += len;
+  }
+  *o = '\0';
+  return o - out;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,22 +137,8 @@ int main(int argc, char** argv) {
     if (op == "dartsseg") {
       std::string text = ReadAll(dir + "/corpus.small.gbk");
       std::vector<char> out(2 * text.size() + 1);
-      Darts::DoubleArray::result_pair_type hits[64];
-      const char* t = text.data();
-      const size_t n = text.size();
-      char* o = out.data();
-      for (size_t p = 0; p < n;) {
-        size_t found = da.commonPrefixSearch(t + p, hits, 64, n - p);
-        size_t len = 0;
-        for (size_t j = 0; j < found && j < 64; ++j) len = std::max(len, hits[j].length);
-        if (len == 0) len = (static_cast<unsigned char>(t[p]) >= 0x80 && p + 1 < n) ? 2 : 1;
-        std::memcpy(o, t + p, len);
-        o += len;
-        *o++ = '\t';
-        p += len;
-      }
-      *o = '\0';
-      sink += o - out.data();
+      sink += DartsFmm(da, text, out.data());
+      std::printf("%016llx ", Fnv(out.data()));
     } else {
       Keys k(dir + (op == "darts" ? "/keys.words" : "/keys.nonwords"));
       for (size_t i = 0; i < k.key.size(); ++i)

@@ -9,6 +9,12 @@ bool MaxMatchSegmentEncoded(const CPDAT& dict, TextEncoding encoding, const char
                             std::vector<char>& out, std::vector<size_t>* tokenEnds, std::vector<int32_t>* tokenIds) {
   if (!CanSegmentEncoded(dict, encoding)) return false;
   if (out.size() < 2 * n + 1 + segwalk::kSlack) out.resize(2 * n + 1 + segwalk::kSlack);
+  if (!tokenEnds && !tokenIds) {
+    size_t w = 0;
+    segwalk::SegmentTextPlain(dict, text, n, encoding, out.data(), w);
+    out[w] = '\0';
+    return true;
+  }
   if (tokenEnds) tokenEnds->clear();
   if (tokenIds) tokenIds->clear();
   segwalk::BufferSink sink;

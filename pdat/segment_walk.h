@@ -81,7 +81,7 @@ struct CharReader {
     int32_t index;
     if (!Read(t, p, n, final, index, len)) return Advance::kSuspend;
     if (index == -1) return Advance::kUnknown;
-    return cur.Step(index) ? Advance::kStepped : Advance::kFailed;
+    return cur.StepIndex(index) ? Advance::kStepped : Advance::kFailed;
   }
 };
 
@@ -99,16 +99,17 @@ struct EncodedReader {
     len = EncodedCharLength(Encoding, t, p, n, final);
     if (len == 0) return Advance::kSuspend;
     const size_t e = p + len;
-    // A unit without index makes the whole character unknown, also behind
-    // a unit the trie could not step over; so look them all up first.
-    int32_t index[4];
-    size_t units = 0;
+    // A unit without index makes the whole character unknown, also behind a
+    // unit the trie could not step over. The walk tells an unknown character
+    // from a failed step only for a one-unit character (TakesRun: the run
+    // rule looks at one-byte characters alone; otherwise both end the walk
+    // alike), so each unit is stepped over as soon as it is read.
     for (size_t q = p, ul; q < e; q += ul) {
-      inner.Read(t, q, e, true, index[units], ul);
-      if (index[units++] == -1) return Advance::kUnknown;
+      int32_t index;
+      inner.Read(t, q, e, true, index, ul);
+      if (index == -1) return Advance::kUnknown;
+      if (!cur.StepIndex(index)) return Advance::kFailed;
     }
-    for (size_t k = 0; k < units; ++k)
-      if (!cur.Step(index[k])) return Advance::kFailed;
     return Advance::kStepped;
   }
 };
@@ -136,6 +137,18 @@ struct StopAt {
   size_t at;
   bool operator()(size_t x) const { return x >= at; }
 };
+
+// A character on which the walk from a token's start fails at once is a
+// token by itself; a one-byte one takes the ASCII run behind it along when
+// it is no delimiter and either has no index or is below 0x80.
+SEGWALK_INLINE inline bool TakesRun(Advance step, size_t len, unsigned char b) {
+  return len == 1 && !IsSegDelimiter(b) && (step == Advance::kUnknown || b < 0x80);
+}
+// The end of that run when it starts at q.
+SEGWALK_INLINE inline size_t RunEnd(const unsigned char* t, size_t q, size_t n) {
+  while (q < n && t[q] < 0x80 && !IsSegDelimiter(t[q])) ++q;
+  return q;
+}
 
 // The state of the walk. The token being matched starts at s; the walk has
 // read up to p and stands at the trie node `cur` reached from s.
@@ -177,8 +190,7 @@ SegEnd SegmentRange(const Reader& reader, Cursor cursor, const char* text, size_
   // A character that begins no word takes a following run of plain ASCII;
   // false when the run reaches a cut that is not the text's end.
   auto extend = [&](size_t& p) SEGWALK_INLINE {
-    size_t q = p;
-    while (q < n && t[q] < 0x80 && !IsSegDelimiter(t[q])) ++q;
+    const size_t q = RunEnd(t, p, n);
     if (q > p) sink.Put(text + p, q - p);
     p = q;
     return final || q < n;
@@ -229,7 +241,7 @@ SegEnd SegmentRange(const Reader& reader, Cursor cursor, const char* text, size_
         continue;
       }
       sink.Put(text + start, len);
-      if (len == 1 && t[start] < 0x80 && !IsSegDelimiter(t[start]) && !extend(st.p)) return {{st.p, true}, true};
+      if (TakesRun(step, len, t[start]) && !extend(st.p)) return {{st.p, true}, true};
       sink.Tab();
       sink.Id(-1);
       st.Restart(st.p);
@@ -244,7 +256,7 @@ SegEnd SegmentRange(const Reader& reader, Cursor cursor, const char* text, size_
       continue;
     }
     sink.Put(text + start, len);
-    if (len == 1 && !IsSegDelimiter(t[start]) && !extend(st.p)) return {{st.p, true}, true};
+    if (TakesRun(step, len, t[start]) && !extend(st.p)) return {{st.p, true}, true};
     sink.Tab();
     sink.Id(-1);
     st.Restart(st.p);
@@ -255,18 +267,76 @@ SegEnd SegmentRange(const Reader& reader, Cursor cursor, const char* text, size_
 // with one fixed-size move.
 constexpr size_t kSlack = 16;
 
+// Copies len token bytes to o, which has kSlack bytes to spare behind them:
+// a short token with one fixed-size move when the kSlack bytes at src may
+// be read.
+SEGWALK_INLINE inline void CopyToken(char* o, const char* src, size_t len, bool mayReadSlack) {
+  if (len <= kSlack && mayReadSlack) std::memcpy(o, src, kSlack);
+  else std::memcpy(o, src, len);
+}
+
 // Copies token bytes into a buffer that has kSlack bytes to spare behind
-// the output, a short token with one fixed-size move.
+// the output.
 struct SlackOut {
   char* o = nullptr;
   const char* textEnd = nullptr;  // no source byte is read at or behind it
   size_t w = 0;
   SEGWALK_INLINE void Put(const char* src, size_t len) {
-    if (len <= kSlack && src + kSlack <= textEnd) std::memcpy(o + w, src, kSlack);
-    else std::memcpy(o + w, src, len);
+    CopyToken(o + w, src, len, src + kSlack <= textEnd);
     w += len;
   }
 };
+
+// SegmentRange over a whole text (final, never stopped) into a plain buffer,
+// with no token ends or ids: the same tokens by a loop over tokens whose
+// state stays in registers. From a token's start the walk steps as long as
+// the trie goes on, keeping the end of the longest word (or of the first
+// character); a leaf word, a character it cannot step over or the text's
+// end closes the token there, and the next one starts behind it. `out` has
+// room for 2 * n bytes and kSlack more; returns the bytes written (tokens
+// and tabs, no terminating 0).
+template <class Reader, class Cursor>
+size_t SegmentWhole(const Reader& reader, Cursor cur, const char* text, size_t n, char* out) {
+  // A copy of its own: the output's stores cannot alias the reader's tables.
+  const Reader r = reader;
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+  char* o = out;
+  size_t s = 0;
+  // Tokens that start up to kSlack bytes before the end are copied without
+  // reading behind the text; every other short one with the fixed move.
+  auto tokens = [&](size_t limit, auto nearEnd) SEGWALK_INLINE {
+    auto put = [&](size_t len) SEGWALK_INLINE {
+      CopyToken(o, text + s, len, !decltype(nearEnd)::value || s + kSlack <= n);
+      o[len] = '\t';
+      o += len + 1;
+      s += len;
+    };
+    while (s < limit) {
+      cur.Reset();
+      size_t len;
+      const Advance first = r.Step(cur, t, s, n, true, len);
+      size_t p = s + len;
+      if (first != Advance::kStepped) {
+        if (TakesRun(first, len, t[s])) p = RunEnd(t, p, n);
+        put(p - s);
+        continue;
+      }
+      size_t last = p;
+      while (true) {
+        if (cur.EndsWordOnTheWay()) {
+          last = p;
+          if (cur.IsLeafWord()) break;
+        }
+        if (p >= n || r.Step(cur, t, p, n, true, len) != Advance::kStepped) break;
+        p += len;
+      }
+      put(last - s);
+    }
+  };
+  tokens(n > kSlack ? n - kSlack : 0, std::false_type{});
+  tokens(n, std::true_type{});
+  return static_cast<size_t>(o - out);
+}
 
 // One buffer that holds the whole output of a text, and optionally the text
 // position behind each token and its id.
@@ -362,6 +432,18 @@ bool SegmentText(const CPDAT& dict, const char* text, size_t n, TextEncoding enc
   PDATWalkAccess::WithEncodedWalk(dict, encoding, [&](const auto& reader, auto cursor) {
     SegmentRange(reader, cursor, text, n, true, SegPoint{}, NeverStop{}, sink);
   });
+  return true;
+}
+
+// MaxMatchSegment's output of text[0..n) under `encoding` into `out`, which
+// has room for 2 * n bytes and kSlack more: SegmentText with a plain buffer,
+// through SegmentWhole. The bytes written; false when the encoding cannot
+// read the dictionary.
+inline bool SegmentTextPlain(const CPDAT& dict, const char* text, size_t n, TextEncoding encoding, char* out,
+                             size_t& written) {
+  if (!PDATWalkAccess::CanReadEncoded(dict, encoding)) return false;
+  written = PDATWalkAccess::WithEncodedWalk(
+      dict, encoding, [&](const auto& reader, auto cursor) { return SegmentWhole(reader, cursor, text, n, out); });
   return true;
 }
 

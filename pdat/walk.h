@@ -40,6 +40,8 @@ class CellCursor {
     base_ = cells_[cell].ChildBase();
     return true;
   }
+  // Step for an index read from a code table (-1: none).
+  bool StepIndex(int32_t index) { return Step(index); }
 
   // The word-end tests, on the cell reached by the last successful step.
   // Segmentation: a word ends here and its walk may go on (negative base).
@@ -79,6 +81,19 @@ class LinkCursor {
   bool Step(int64_t index) {
     if (index < 0) return false;
     const uint64_t cell = base_ + static_cast<uint64_t>(index);
+    if (cell > size_) return false;
+    const uint64_t e = link_[cell];
+    if (static_cast<uint32_t>(e) != cell_) return false;
+    cell_ = static_cast<uint32_t>(cell);
+    base_ = static_cast<uint64_t>(PDATLinks::Base(e));
+    negative_ = PDATLinks::Negative(e);
+    return true;
+  }
+  // Step for an index read from a code table (-1: none): zero-extended, a
+  // negative index lands behind every base (at most size + 1), so the one
+  // bound test refuses it too.
+  bool StepIndex(int32_t index) {
+    const uint64_t cell = base_ + static_cast<uint32_t>(index);
     if (cell > size_) return false;
     const uint64_t e = link_[cell];
     if (static_cast<uint32_t>(e) != cell_) return false;

@@ -80,7 +80,7 @@ TEST(CharWalksTest, EncodedCharLengthAgreesWithTheModelOnEveryPair) {
   for (TextEncoding e : {TextEncoding::kGBK, TextEncoding::kUTF8}) {
     for (int a = 0; a < 256; ++a) {
       for (int b = 0; b < 256; ++b) {
-        for (const char* tail : {"\x80\x80", "\xBF", "a", ""}) {
+        for (const char* tail : {"\x80\x80", "\x80" "a", "\xBF", "a", ""}) {
           const std::string t = std::string{static_cast<char>(a), static_cast<char>(b)} + tail;
           const auto* u = reinterpret_cast<const unsigned char*>(t.data());
           ASSERT_EQ(EncodedCharLength(e, u, 0, t.size(), true), model::CharLength(e, t, 0))

@@ -208,6 +208,9 @@ std::string SegmentDifference(const CPDAT& d, const LiteralPdat& m, TextEncoding
   };
   if (!MaxMatchSegmentEncoded(d, encoding, text.data(), n, out, &ends, &ids)) return "refused " + name;
   compare("MaxMatchSegmentEncoded", &out, &ends, &ids);
+  std::vector<char> plainOut;  // no ends or ids asked: the whole-text loop
+  MaxMatchSegmentEncoded(d, encoding, text.data(), n, plainOut);
+  compare("MaxMatchSegmentEncoded without ends", &plainOut, nullptr, nullptr);
   std::vector<uint64_t> ends64;
   SegmentEndsEncoded(d, encoding, text.data(), n, ends64);
   const std::vector<size_t> endsOnly(ends64.begin(), ends64.end());
