@@ -252,7 +252,7 @@ CTermSift::UnitCounts CTermSift::CountOnly(const char* data, std::size_t size, S
 }
 
 bool CTermSift::CountFile(const std::string& file, Scratch& counts, std::vector<char>& window, UnitCounts& unit,
-                          Hits* hits, int& err) const {
+                          Hits* hits, int& err, bool ahead) const {
   std::vector<std::int32_t> order;
   std::size_t base = 0;  // offset in the file of the window's first byte
   auto onHit = [&](std::size_t offset, std::int32_t id) {
@@ -269,7 +269,7 @@ bool CTermSift::CountFile(const std::string& file, Scratch& counts, std::vector<
         base += keep;
         return keep;
       },
-      &err);
+      &err, ahead);
   unit = Collect(order, counts);
   if (read) return true;
   unit.clear();
@@ -515,7 +515,7 @@ bool CTermSift::ScanFile(const std::string& file, std::string& out) {
   std::vector<char> window;
   UnitCounts unit;
   int err = 0;
-  if (!CountFile(file, counts_, window, unit, nullptr, err)) return Fail(CannotRead(file, err));
+  if (!CountFile(file, counts_, window, unit, nullptr, err, readAhead_)) return Fail(CannotRead(file, err));
   AddToStats(unit);
   out.clear();
   for (const auto& c : ByScore(std::move(unit))) {
@@ -531,7 +531,7 @@ bool CTermSift::ScanFileDetail(const std::string& file, std::string& out) {
   UnitCounts unit;
   Hits hits;
   int err = 0;
-  if (!CountFile(file, counts_, window, unit, &hits, err)) return Fail(CannotRead(file, err));
+  if (!CountFile(file, counts_, window, unit, &hits, err, readAhead_)) return Fail(CannotRead(file, err));
   AddToStats(unit);
   out = DetailText(hits);
   return true;
