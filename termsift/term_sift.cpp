@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "dir_lock.h"
 #include "durable_file.h"
 #include "output_file.h"
+#include "platform.h"
 #include "report_file.h"
 #include "text_format.h"
 
@@ -417,6 +419,44 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
   // stats once all files are read, so that the work left to one thread is
   // one pass over the terms.
   std::vector<Scratch> totals(threads);
+  // A file's lines go out as soon as every file before it in path order is
+  // done, by whichever thread gets the output free, and the system starts
+  // writing them to the disk: the sync at the end then has little left to
+  // wait for. Only a regular (or new) file is written early, into the
+  // temporary file that replaces it at the end, so that a failed scan
+  // still leaves it as it was; anything else is written at the end only.
+  OutputFile output;
+  bool opened = false, early = false;
+  const platform::FileKind targetKind = platform::KindOfPath(resultFile.c_str());
+  if (targetKind == platform::FileKind::kMissing || targetKind == platform::FileKind::kRegular) {
+    opened = output.Open(resultFile);
+    early = opened && platform::KindOfStream(output.Stream()) == platform::FileKind::kRegular;
+    if (opened) {
+      const std::string header = ReportHeader(ReportKind::kResult);
+      std::fwrite(header.data(), 1, header.size(), output.Stream());
+    }
+  }
+  std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[files.size()]);
+  for (std::size_t i = 0; i < files.size(); ++i) done[i] = false;
+  std::mutex outputLock;
+  std::size_t nextOut = 0;              // files before it are written
+  long long started = 0, unstarted = 0;  // bytes handed to the disk, and written since
+  auto writeDone = [&](bool wait) {
+    std::unique_lock<std::mutex> hold(outputLock, std::defer_lock);
+    if (wait) hold.lock();
+    else if (!hold.try_lock()) return;
+    for (; nextOut < files.size() && done[nextOut].load(std::memory_order_acquire); ++nextOut) {
+      std::string& l = lines[nextOut];
+      if (!l.empty()) std::fwrite(l.data(), 1, l.size(), output.Stream());
+      unstarted += static_cast<long long>(l.size());
+      std::string().swap(l);
+      if (unstarted >= (1 << 20) && std::fflush(output.Stream()) == 0) {
+        platform::StartWriteBack(output.Stream(), started, unstarted);
+        started += unstarted;
+        unstarted = 0;
+      }
+    }
+  };
   std::atomic<std::size_t> next{0};
   std::atomic<unsigned> nextTotals{0};
   std::atomic<bool> stop{false};
@@ -434,6 +474,7 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
         int err = 0;
         if (!CountFile(files[i].string(), counts, window, unit, nullptr, err)) {
           readError[i] = err != 0 ? err : EIO;
+          done[i].store(true, std::memory_order_release);
           continue;
         }
         for (const auto& [id, count] : unit) sums[static_cast<std::size_t>(id)] += count;
@@ -451,6 +492,8 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
           AppendEntryTail(text, scheme_, e.first, e.second.cls, c.second, Score(c));
         }
         fileEntries[i] = static_cast<int>(shown);
+        done[i].store(true, std::memory_order_release);
+        if (early) writeDone(false);
       }
     } catch (...) {
       std::lock_guard<std::mutex> hold(failureLock);
@@ -476,15 +519,17 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
   for (std::size_t t = 1; t < totals.size(); ++t)
     for (std::size_t id = 0; id < sum.size(); ++id) sum[id] += totals[t][id];
   AddSumsToStats(sum);
-  // The lines go out file by file, in path order, without being joined.
-  OutputFile output;
-  bool written = output.Open(resultFile);
-  if (written) {
-    const std::string header = ReportHeader(ReportKind::kResult);
-    std::fwrite(header.data(), 1, header.size(), output.Stream());
-    for (const std::string& l : lines) {
-      if (!l.empty()) std::fwrite(l.data(), 1, l.size(), output.Stream());
+  // The rest of the lines go out file by file, in path order, without being joined.
+  if (!opened && targetKind != platform::FileKind::kMissing && targetKind != platform::FileKind::kRegular) {
+    opened = output.Open(resultFile);
+    if (opened) {
+      const std::string header = ReportHeader(ReportKind::kResult);
+      std::fwrite(header.data(), 1, header.size(), output.Stream());
     }
+  }
+  bool written = opened;
+  if (written) {
+    writeDone(true);
     written = output.Commit();
   }
   if (!written) return FailCount("cannot write " + resultFile);
