@@ -392,10 +392,12 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
   std::vector<Unread> unread;
   if (!ListFiles(dir, recursive, files, unread, ec)) return FailCount("cannot list directory " + dir + ": " + ec.message());
   std::sort(files.begin(), files.end());
-  // A result file left in the directory by an earlier run is no text.
-  files.erase(std::remove_if(files.begin(), files.end(),
-                             [&](const fs::path& f) { return fs::equivalent(f, resultFile, ec); }),
-              files.end());
+  // A result file left in the directory by an earlier run is no text (when
+  // there is none, no file can be it).
+  if (fs::exists(resultFile, ec))
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [&](const fs::path& f) { return fs::equivalent(f, resultFile, ec); }),
+                files.end());
 
   // Files are scanned on every core with the one automaton, each thread
   // counting and writing its files' lines on its own. Threads take the
@@ -515,22 +517,43 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
   // caller who asked for it gets them.
   if (!unread.empty() && !skipUnread) return FailCount(UnreadMessage(dir, unread) + "; nothing written");
 
+  // The rest of the lines go out file by file, in path order, without being
+  // joined; the sync of a file written early, most of the wait at the end,
+  // goes on beside the stats.
+  bool written = opened;
+  auto finish = [&] {
+    if (!written) return;
+    writeDone(true);
+    written = output.Commit();
+  };
+  std::thread finisher;
+  if (early) {
+    try {
+      finisher = std::thread(finish);
+    } catch (const std::system_error&) {
+    }
+  }
+  struct Join {
+    std::thread& t;
+    ~Join() {
+      if (t.joinable()) t.join();
+    }
+  } joinFinisher{finisher};
   Scratch& sum = totals[0];
   for (std::size_t t = 1; t < totals.size(); ++t)
     for (std::size_t id = 0; id < sum.size(); ++id) sum[id] += totals[t][id];
   AddSumsToStats(sum);
-  // The rest of the lines go out file by file, in path order, without being joined.
-  if (!opened && targetKind != platform::FileKind::kMissing && targetKind != platform::FileKind::kRegular) {
-    opened = output.Open(resultFile);
-    if (opened) {
-      const std::string header = ReportHeader(ReportKind::kResult);
-      std::fwrite(header.data(), 1, header.size(), output.Stream());
+  if (finisher.joinable()) {
+    finisher.join();
+  } else {
+    if (!opened && targetKind != platform::FileKind::kMissing && targetKind != platform::FileKind::kRegular) {
+      opened = written = output.Open(resultFile);
+      if (opened) {
+        const std::string header = ReportHeader(ReportKind::kResult);
+        std::fwrite(header.data(), 1, header.size(), output.Stream());
+      }
     }
-  }
-  bool written = opened;
-  if (written) {
-    writeDone(true);
-    written = output.Commit();
+    finish();
   }
   if (!written) return FailCount("cannot write " + resultFile);
   int entries = 0;
