@@ -311,7 +311,12 @@ void CTermSift::AddSumsToStats(const Scratch& sums) {
 }
 
 void CTermSift::AddToStats(const UnitCounts& unit) {
-  for (const auto& [id, count] : unit) StatOf(id, nullptr).count += count;
+  // In id order, the stats' order, a new entry most often goes in at its
+  // hint instead of being searched for.
+  UnitCounts byId(unit);
+  std::sort(byId.begin(), byId.end());
+  auto hint = stats_.begin();
+  for (const auto& [id, count] : byId) StatOf(id, &hint).count += count;
 }
 
 double CTermSift::Score(const std::pair<std::int32_t, long long>& c) const {
