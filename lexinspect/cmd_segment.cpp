@@ -8,7 +8,7 @@
 #include "line_reader.h"
 #include "output.h"
 #include "pdat.h"
-#include "probable_cut.h"
+#include "probable_options.h"
 #include "resource_files.h"
 #include "segment_stream.h"
 #include "text_setup.h"
@@ -26,7 +26,7 @@ int CmdSegment(const Options& given) {
   const TerminalText terminal(options.terminalEncoding, options.encoding);
   if (!EncodingFits(dict, options.operands[0], options) || !TerminalReady(terminal)) return kBadUsage;
   std::unique_ptr<ProbableCut> probable;
-  if (!options.unigram.empty() && !(probable = ProbableCut::Load(dict, options))) return kBadUsage;
+  if (!options.unigram.empty() && !(probable = LoadProbableCut(dict, options))) return kBadUsage;
   if (!terminal.Converts()) {
     SegmentStreamOptions how;
     how.format = SegmentFormat::kLines;

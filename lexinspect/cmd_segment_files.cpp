@@ -10,7 +10,7 @@
 #include "output.h"
 #include "pdat.h"
 #include "platform.h"
-#include "probable_cut.h"
+#include "probable_options.h"
 #include "resource_files.h"
 #include "segment_files.h"
 #include "text_setup.h"
@@ -114,7 +114,7 @@ int CmdSegmentFiles(const Options& options) {
   if (!options.unigram.empty()) {
     if (how.format == SegmentFormat::kLexforge6)
       return Fail(kBadUsage, "--format lexforge6 is forward maximum matching; --unigram cuts lines");
-    if (!(probable = ProbableCut::Load(dict, options))) return kBadUsage;
+    if (!(probable = LoadProbableCut(dict, options))) return kBadUsage;
     how.lineCut = probable.get();
   }
   std::fflush(stdout);

@@ -53,7 +53,7 @@ bool WordForDictionary(const TerminalText& terminal, const std::string& typed, s
 int ForEachDictionaryWord(const Options& options, size_t first, const TerminalText& terminal,
                           const std::function<bool(const std::string& typed, const std::string& word)>& each) {
   int status = kOk;
-  ForEachWord(options.operands, first, [&](const std::string& typed) {
+  const bool read = ForEachWord(options.operands, first, [&](const std::string& typed) {
     std::string word;
     if (!WordForDictionary(terminal, typed, word)) {
       WriteLine(typed + "\tcannot be converted to " + TextEncodingName(options.encoding));
@@ -62,6 +62,9 @@ int ForEachDictionaryWord(const Options& options, size_t first, const TerminalTe
       status = kNotFound;
     }
   });
+  // Words read before the failure are answered; the status tells the rest
+  // are missing.
+  if (!read) return Fail(kBadUsage, "cannot read standard input");
   return status;
 }
 

@@ -39,7 +39,8 @@ bool WordForDictionary(const TerminalText& terminal, const std::string& typed, s
 // standard input) give, in the dictionary's encoding; `each` returns false
 // when it found nothing. A word that does not convert prints
 // "TYPED<TAB>cannot be converted to ENC" instead. Result: kOk when every
-// word converted and was found, else kNotFound.
+// word converted and was found, else kNotFound; kBadUsage when standard
+// input failed while its words were read.
 int ForEachDictionaryWord(const Options& options, size_t first, const TerminalText& terminal,
                           const std::function<bool(const std::string& typed, const std::string& word)>& each);
 

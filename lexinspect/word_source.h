@@ -8,8 +8,9 @@
 
 namespace inspect {
 
-// Calls `each` with every word in order.
-void ForEachWord(const std::vector<std::string>& operands, size_t first,
+// Calls `each` with every word in order. False when standard input could
+// not be read to its end.
+bool ForEachWord(const std::vector<std::string>& operands, size_t first,
                  const std::function<void(const std::string&)>& each);
 
 }  // namespace inspect

@@ -35,12 +35,12 @@ class CodeTran {
   // target encoding, text left as it was (protected spans, runs without a
   // translation) in the source one, without the "^^" markers added around
   // the latter. So a str comes back as the right str.
-  py::object Convert(const py::handle& text, bool toGbk) const {
+  py::object Convert(const py::handle& text, bool toGbk, const char* errors) const {
     if (!(toGbk ? tran_->CanUtf8ToGbk() : tran_->CanGbkToUtf8()))
       throw py::value_error(dir_ + ": the resources of this direction cannot be loaded");
     const char* source = toGbk ? "utf-8" : "gbk";
     const char* target = toGbk ? "gbk" : "utf-8";
-    const std::string in = TextBytes(text, source);
+    const std::string in = TextBytes(text, source, errors);
     RequireNoZero(in, "the text");
     std::string out;
     std::vector<CCodeTran::SourceSpan> spans;
@@ -86,8 +86,8 @@ class StrTran {
   }
 
   // A text without any source string comes back as it is.
-  py::object Convert(const py::handle& text, const char* encoding) const {
-    const std::string in = TextBytes(text, encoding);
+  py::object Convert(const py::handle& text, const char* encoding, const char* errors) const {
+    const std::string in = TextBytes(text, encoding, errors);
     RequireNoZero(in, "the text");
     std::string out;
     bool replaced;
@@ -117,16 +117,22 @@ void RegisterConverters(py::module_& m) {
            "platform's data directory). FileNotFoundError when the directory lacks\n"
            "them, ValueError when neither direction can be loaded.")
       .def(
-          "utf8_to_gbk", [](const CodeTran& t, const py::handle& text) { return t.Convert(text, true); },
-          py::arg("text"),
+          "utf8_to_gbk",
+          [](const CodeTran& t, const py::handle& text, const char* errors) { return t.Convert(text, true, errors); },
+          py::arg("text"), py::arg("errors") = "strict",
           "UTF-8 bytes to GBK bytes, or a str to a str. In bytes, text that cannot be\n"
           "converted is copied (as UTF-8) between '^^' markers; a str comes back whole,\n"
-          "converted words as the translator gives them and the rest as it was.")
+          "converted words as the translator gives them and the rest as it was.\n"
+          "errors: what encoding a str as UTF-8 does with a character it cannot\n"
+          "encode, as str.encode takes it.")
       .def(
-          "gbk_to_utf8", [](const CodeTran& t, const py::handle& text) { return t.Convert(text, false); },
-          py::arg("text"),
+          "gbk_to_utf8",
+          [](const CodeTran& t, const py::handle& text, const char* errors) { return t.Convert(text, false, errors); },
+          py::arg("text"), py::arg("errors") = "strict",
           "GBK bytes to UTF-8 bytes, or a str to a str (text that cannot be converted\n"
-          "is marked with '^^' in bytes, and comes back as it was in a str).")
+          "is marked with '^^' in bytes, and comes back as it was in a str). errors:\n"
+          "what encoding a str as GBK does with a character GBK lacks, as str.encode\n"
+          "takes it.")
       .def_property_readonly(
           "data_dir", [](const CodeTran& t) { return py::module_::import("os").attr("fsdecode")(py::bytes(t.dir())); },
           "The data directory the resources were loaded from.")
@@ -141,8 +147,10 @@ void RegisterConverters(py::module_& m) {
            "Loads the resources under the location prefix. FileNotFoundError when\n"
            "they are missing, ValueError when they cannot be loaded.")
       .def("convert", &StrTran::Convert, py::arg("text"), py::arg("encoding") = static_cast<const char*>(kDefaultEncoding),
+           py::arg("errors") = "strict",
            "Replaces each longest source string by its target; text between '^^'\n"
-           "markers is copied without them.")
+           "markers is copied without them. A str is encoded with encoding, errors as\n"
+           "str.encode takes it.")
       .def("__repr__", [](const StrTran& t) {
         return "<lexforge.StrTran: " + py::repr(py::module_::import("os").attr("fsdecode")(py::bytes(t.prefix()))).cast<std::string>() + ">";
       });

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "char_scheme.h"
 #include "char_walks.h"
 #include "output_file.h"
+#include "probable_cut.h"
 #include "report_file.h"
 #include "segment_files.h"
 #include "text_arg.h"
@@ -41,6 +43,39 @@ SegmentFileOptions How(const py::object& dictionary, const std::string& format, 
   return how;
 }
 
+// The most probable path's cut that unigram, pos, tag_names and all_tags
+// name (paths), or null: forward maximum matching.
+std::unique_ptr<ProbableCut> CutFor(const CPDAT& dict, const SegmentFileOptions& how, const py::object& unigram,
+                                    const py::object& pos, const py::object& tagNames, bool allTags) {
+  if (unigram.is_none()) {
+    if (!pos.is_none() || !tagNames.is_none() || allTags)
+      throw py::value_error("pos, tag_names and all_tags tag the tokens of the most probable path: they need unigram");
+    return nullptr;
+  }
+  if (how.format == SegmentFormat::kLexforge6)
+    throw py::value_error("format 'lexforge6' is forward maximum matching; unigram cuts lines");
+  if (pos.is_none() && (!tagNames.is_none() || allTags))
+    throw py::value_error("tag_names and all_tags name the tags of pos");
+  ProbableCutFiles files;
+  auto readable = [](const py::object& path) {
+    std::string p = PathBytes(path);
+    RequireReadable(p);
+    return p;
+  };
+  files.unigram = readable(unigram);
+  if (!pos.is_none()) files.pos = readable(pos);
+  if (!tagNames.is_none()) files.tagNames = readable(tagNames);
+  files.allTags = allTags;
+  std::string error;
+  std::unique_ptr<ProbableCut> cut;
+  {
+    py::gil_scoped_release release;
+    cut = ProbableCut::Load(dict, files, how.encoding, error);
+  }
+  if (!cut) throw py::value_error(error);
+  return cut;
+}
+
 py::dict Outcome(const py::handle& path, const py::handle& output, const FileOutcome& r) {
   py::dict d;
   d["path"] = path;
@@ -54,10 +89,13 @@ py::dict Outcome(const py::handle& path, const py::handle& output, const FileOut
 }
 
 py::dict SegmentFile(const py::handle& dictionary, const py::object& path, const py::object& output,
-                     const std::string& format, const py::handle& separator, const py::object& encoding) {
+                     const std::string& format, const py::handle& separator, const py::object& encoding,
+                     const py::object& unigram, const py::object& pos, const py::object& tagNames, bool allTags) {
   const py::object d = AsDictionary(dictionary);
   const CPDAT& dict = DictionaryOf(d);
-  const SegmentFileOptions how = How(d, format, separator, encoding);
+  SegmentFileOptions how = How(d, format, separator, encoding);
+  const std::unique_ptr<ProbableCut> cut = CutFor(dict, how, unigram, pos, tagNames, allTags);
+  how.lineCut = cut.get();
   const std::string in = PathBytes(path), out = PathBytes(output);
   FileOutcome r;
   {
@@ -69,10 +107,13 @@ py::dict SegmentFile(const py::handle& dictionary, const py::object& path, const
 
 py::list SegmentFiles(const py::handle& dictionary, const py::iterable& paths, const py::object& outDir,
                       unsigned jobs, const std::string& format, const py::handle& separator,
-                      const py::object& encoding) {
+                      const py::object& encoding, const py::object& unigram, const py::object& pos,
+                      const py::object& tagNames, bool allTags) {
   const py::object d = AsDictionary(dictionary);
   const CPDAT& dict = DictionaryOf(d);
-  const SegmentFileOptions how = How(d, format, separator, encoding);
+  SegmentFileOptions how = How(d, format, separator, encoding);
+  const std::unique_ptr<ProbableCut> cut = CutFor(dict, how, unigram, pos, tagNames, allTags);
+  how.lineCut = cut.get();
   std::vector<py::object> given;
   std::vector<std::string> inputs, outputs;
   for (const py::handle& p : paths) {
@@ -160,6 +201,8 @@ void RegisterCorpusFiles(py::module_& m) {
         "itself, not what it points at) only once complete; OSError when it cannot.");
   m.def("segment_file", &SegmentFile, py::arg("dictionary"), py::arg("path"), py::arg("output"), py::kw_only(),
         py::arg("format") = "lines", py::arg("separator") = " ", py::arg("encoding") = py::none(),
+        py::arg("unigram") = py::none(), py::arg("pos") = py::none(), py::arg("tag_names") = py::none(),
+        py::arg("all_tags") = false,
         "Segments the file `path` with a Dictionary (or the .pdat file a path names)\n"
         "into the file `output`, which is\n"
         "replaced only once it is complete (a temporary file beside it is renamed).\n"
@@ -167,15 +210,21 @@ void RegisterCorpusFiles(py::module_& m) {
         "dictionary's encoding, or bytes), line endings kept, as `lexinspect segment` gives them; 'lexforge6':\n"
         "exactly what `lexforge 6` writes for the file. encoding None or 'bytes' (as\n"
         "lexforge 6 reads the text), 'gbk' or 'utf-8' (whole characters, as\n"
-        "lexinspect segment --encoding). An empty file gives an empty\n"
+        "lexinspect segment --encoding). unigram (the path of the dictionary's\n"
+        "unigram file) cuts each line by the most probable path instead, pos (a\n"
+        "part-of-speech file) adds each token's tag as '/TAG', tag_names and all_tags\n"
+        "as lexinspect segment's --tag-names and --all-tags; these files raise\n"
+        "FileNotFoundError or ValueError before the text is read. An empty file gives an empty\n"
         "result. Never raises for the file: returns {'path', 'output', 'ok', 'bytes',\n"
         "'output_bytes', 'tokens', 'error'} with error None or the reason.");
   m.def("segment_files", &SegmentFiles, py::arg("dictionary"), py::arg("paths"), py::arg("out_dir"), py::kw_only(),
         py::arg("jobs") = 0u, py::arg("format") = "lines", py::arg("separator") = " ",
-        py::arg("encoding") = py::none(),
+        py::arg("encoding") = py::none(), py::arg("unigram") = py::none(), py::arg("pos") = py::none(),
+        py::arg("tag_names") = py::none(), py::arg("all_tags") = false,
         "segment_file for each path into out_dir/NAME.seg (NAME: the path's last\n"
         "component), on `jobs` threads of this process (0: one per core) sharing the\n"
-        "dictionary (a Dictionary, or the path of a .pdat file, loaded once). out_dir is created when missing (OSError when it cannot be).\n"
+        "dictionary (a Dictionary, or the path of a .pdat file, loaded once) and the\n"
+        "unigram/pos files, loaded once. out_dir is created when missing (OSError when it cannot be).\n"
         "Returns the results in the order of `paths`; a file that fails is reported\n"
         "in its result and the others are done. ValueError, before anything is\n"
         "written, when two paths share a name or a result would be an input.");

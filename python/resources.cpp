@@ -36,12 +36,13 @@ std::unique_ptr<T> LoadFile(const py::object& path, std::unique_ptr<T> object, c
 }
 
 // The id of `word` in `dictionary`, -1 when it has none.
-// encoding None or "auto": the dictionary's.
-int32_t IdOf(const py::handle& word, const py::handle& given, const py::object& encoding) {
+// encoding None or "auto": the dictionary's; errors as str.encode takes it.
+int32_t IdOf(const py::handle& word, const py::handle& given, const py::object& encoding, const char* errors) {
   const py::object dictionary = AsDictionary(given);
   const CPDAT& dict = DictionaryOf(dictionary);
   const bool automatic = encoding.is_none() || encoding.cast<std::string>() == "auto";
-  const std::string w = TextBytes(word, automatic ? DictionaryEncoding(dictionary).c_str() : encoding.cast<std::string>().c_str());
+  const std::string w =
+      TextBytes(word, automatic ? DictionaryEncoding(dictionary).c_str() : encoding.cast<std::string>().c_str(), errors);
   return dict.SearchN(w.data(), static_cast<uint32_t>(w.size()));
 }
 
@@ -130,14 +131,16 @@ void RegisterResources(py::module_& m) {
           py::arg("id"), "The frequency of a word id; IndexError outside the table.")
       .def(
           "frequency",
-          [](const CUnigram& u, const py::handle& word, const py::handle& dictionary, const py::object& encoding) -> py::object {
-            const int32_t id = IdOf(word, dictionary, encoding);
+          [](const CUnigram& u, const py::handle& word, const py::handle& dictionary, const py::object& encoding,
+             const char* errors) -> py::object {
+            const int32_t id = IdOf(word, dictionary, encoding, errors);
             if (id < 0 || id >= static_cast<int32_t>(u.GetTable().size())) return py::none();
             return py::int_(u.GetTable()[static_cast<size_t>(id)]);
           },
-          py::arg("word"), py::arg("dictionary"), py::arg("encoding") = "auto",
+          py::arg("word"), py::arg("dictionary"), py::arg("encoding") = "auto", py::arg("errors") = "strict",
           "The frequency of a word, looked up in the dictionary (a str word in the\n"
-          "dictionary's encoding unless one is given); None when unknown.")
+          "dictionary's encoding unless one is given, errors as str.encode takes it);\n"
+          "None when unknown.")
       .def("__len__", [](const CUnigram& u) { return u.GetTable().size(); }, "The number of ids in the table.")
       .def("__repr__",
            [](const CUnigram& u) {
@@ -166,12 +169,12 @@ void RegisterResources(py::module_& m) {
           py::arg("id"), "[(tag, frequency), ...] of a word id; IndexError outside the index.")
       .def(
           "tags",
-          [](const CPOS& pos, const py::handle& word, const py::handle& dictionary, const py::object& encoding) {
-            return Tags(pos, IdOf(word, dictionary, encoding));
-          },
-          py::arg("word"), py::arg("dictionary"), py::arg("encoding") = "auto",
+          [](const CPOS& pos, const py::handle& word, const py::handle& dictionary, const py::object& encoding,
+             const char* errors) { return Tags(pos, IdOf(word, dictionary, encoding, errors)); },
+          py::arg("word"), py::arg("dictionary"), py::arg("encoding") = "auto", py::arg("errors") = "strict",
           "[(tag, frequency), ...] of a word, looked up in the dictionary (a str word\n"
-          "in the dictionary's encoding unless one is given); [] when unknown.")
+          "in the dictionary's encoding unless one is given, errors as str.encode\n"
+          "takes it); [] when unknown.")
       .def("__len__", [](const CPOS& pos) { return pos.GetIndexSize(); }, "The number of ids in the index.")
       .def("__repr__",
            [](const CPOS& pos) {

@@ -93,9 +93,17 @@ class TermSift {
     const std::string s = PathBytes(stat);
     return Count([&] { return TS_ScanStat(s.c_str(), 0); });
   }
-  int ScanDir(const py::object& dir, const py::object& result, int top, bool recursive) {
+  int ScanDir(const py::object& dir, const py::object& result, int top, bool recursive, bool skipUnreadable) {
     const std::string d = Input(dir), r = PathBytes(result);
-    return Count([&] { return TS_ScanDir(d.c_str(), r.c_str(), top, recursive ? 1 : 0); });
+    const int flags = (recursive ? TS_SCAN_RECURSIVE : 0) | (skipUnreadable ? TS_SCAN_SKIP_UNREADABLE : 0);
+    int unread = 0;
+    const int n = Count([&] { return TS_ScanDirEx(d.c_str(), r.c_str(), top, flags, &unread); });
+    // Left out on request, but never silently.
+    if (unread > 0) {
+      const std::string note = std::to_string(unread) + " files or directories could not be read and were left out";
+      if (PyErr_WarnEx(PyExc_UserWarning, note.c_str(), 1) < 0) throw py::error_already_set();
+    }
+    return n;
   }
 
   // [(term, class, byte offset), ...] of a text.
@@ -213,7 +221,10 @@ void RegisterTermSift(py::module_& m) {
       .def("scan_stat", &TermSift::ScanStat, py::arg("stat_file"),
            "Writes the stat file of every term found since the TermSift opened.")
       .def("scan_dir", &TermSift::ScanDir, py::arg("dir"), py::arg("result_file"), py::arg("top") = 10,
-           py::arg("recursive") = false, "Writes the result file of a directory's files.");
+           py::arg("recursive") = false, py::arg("skip_unreadable") = false,
+           "Writes the result file of a directory's files. A file that cannot be read\n"
+           "fails the call (ValueError naming each) unless skip_unreadable: then it is\n"
+           "left out, with a UserWarning saying how many were. Returns the entries written.");
 }
 
 }  // namespace pylex

@@ -12,6 +12,8 @@ bool LineReader::Fill() {
   return end_ > 0;
 }
 
+bool LineReader::Failed() const { return std::ferror(fp_) != 0; }
+
 bool LineReader::Next(std::string& line, std::string& ending) {
   line.clear();
   ending.clear();

@@ -14,6 +14,10 @@ class LineReader {
   // or "" for a last line without one). False at the end of the stream.
   bool Next(std::string& line, std::string& ending);
 
+  // Whether the stream failed (a read error, not its end): what Next gave
+  // before it is all that could be read.
+  bool Failed() const;
+
  private:
   bool Fill();
 

@@ -126,4 +126,17 @@ TEST(CommandLineTest, UsageAndUnreadableFilesExitWithTwo) {
   }
 }
 
+// Standard input that fails while its words are read (a directory gives a
+// read error) is a failure, not a run that answered every word it had.
+TEST(CommandLineTest, UnreadableStandardInputExitsWithTwo) {
+  if (testutil::kWindows) GTEST_SKIP() << "a directory cannot stand for standard input there";
+  TempDir dir;
+  const std::string dict = Quote(BuildDict(dir, "d", kWords));
+  for (const char* command : {"lookup", "prefix", "segment"}) {
+    auto r = testutil::RunSplit(testutil::BinPath("lexinspect") + " " + command + " " + dict + " <" + Quote(dir.path()));
+    EXPECT_EQ(r.status, 2) << command << ": " << r.output << r.err;
+    EXPECT_NE(r.err.find("cannot read standard input"), std::string::npos) << command << ": " << r.err;
+  }
+}
+
 }  // namespace

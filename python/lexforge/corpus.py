@@ -26,7 +26,7 @@ the cluster has had no worker for `no_worker_timeout` seconds, NoWorkersError
 is raised instead of waiting on.
 
 Command line (see --help):
-    python3 -m lexforge.corpus segment [--scheduler ADDRESS] DICT.pdat OUT FILE...
+    python3 -m lexforge.corpus segment [--scheduler ADDRESS] [--unigram U [--pos P]] DICT.pdat OUT FILE...
     python3 -m lexforge.corpus scan [--scheduler ADDRESS] DICT_DIR ENCODING OUT FILE...
 """
 import argparse
@@ -37,6 +37,7 @@ import os
 import socket
 import sys
 import threading
+import tempfile
 import time
 
 from . import _lexforge
@@ -109,11 +110,11 @@ def _failed(path, output, error, **counts):
             "error": f"{os.fspath(path)}: {error}" if isinstance(error, Exception) else str(error)}
 
 
-def _segment_task(path, output, dictionary_path, fmt, separator, encoding):
+def _segment_task(path, output, dictionary_path, fmt, separator, encoding, cut=None):
     try:
         _make_dir(os.path.dirname(output))
         result = _lexforge.segment_file(_dictionary(dictionary_path), path, output, format=fmt,
-                                        separator=separator, encoding=encoding)
+                                        separator=separator, encoding=encoding, **(cut or {}))
     except Exception as e:  # reported with the file, never raised
         result = _failed(path, output, e, tokens=0)
     result["host"] = socket.gethostname()
@@ -267,8 +268,29 @@ def _check_dictionary(dictionary_path):
     return path
 
 
+def _check_cut(dictionary_path, fmt, separator, encoding, unigram, pos, tag_names, all_tags):
+    """The most probable path's files as absolute paths, once they loaded
+    here for the dictionary (None without unigram): a refused file fails the
+    call, not every file."""
+    if unigram is None and pos is None and tag_names is None and not all_tags:
+        return None
+    cut = {"unigram": unigram, "pos": pos, "tag_names": tag_names, "all_tags": all_tags}
+    for key in ("unigram", "pos", "tag_names"):
+        if cut[key] is not None:
+            cut[key] = os.path.abspath(os.fspath(cut[key]))
+    # Segmenting an empty file loads them as every task will.
+    with tempfile.TemporaryDirectory() as tmp:
+        empty = os.path.join(tmp, "empty")
+        open(empty, "wb").close()
+        result = _lexforge.segment_file(_dictionary(dictionary_path), empty, os.path.join(tmp, "out"), format=fmt,
+                                        separator=separator, encoding=encoding, **cut)
+        if not result["ok"]:
+            raise OSError(result["error"])
+    return cut
+
+
 def segment_files(dictionary_path, paths, out_dir, *, encoding=None, client=None, format="lines", separator=" ",
-                  timeout=None, no_worker_timeout=60.0):
+                  timeout=None, no_worker_timeout=60.0, unigram=None, pos=None, tag_names=None, all_tags=False):
     """Segments each file into out_dir/NAME.seg (NAME: the path's last component).
 
     dictionary_path: a .pdat file (lexforge 1); format "lines" (each line's
@@ -280,7 +302,11 @@ def segment_files(dictionary_path, paths, out_dir, *, encoding=None, client=None
     process per core) is started and closed. timeout: seconds a file's task
     may run (None: no limit); one past it is reported failed and its worker
     process ended, so that it writes nothing more. no_worker_timeout: seconds
-    without any worker before NoWorkersError (None: wait on).
+    without any worker before NoWorkersError (None: wait on). unigram (the
+    dictionary's unigram file) cuts each line by the most probable path
+    instead of forward maximum matching; pos (a part-of-speech file) adds each
+    token's tag as "/TAG", tag_names and all_tags as `lexinspect segment`'s
+    --tag-names and --all-tags; they are checked here with the dictionary.
 
     Paths are made absolute here. Returns, in the order of paths, {"path",
     "output", "ok", "bytes", "output_bytes", "tokens", "error", "host"} per
@@ -300,9 +326,10 @@ def segment_files(dictionary_path, paths, out_dir, *, encoding=None, client=None
     if not paths:
         return []
     dictionary_path = _check_dictionary(dictionary_path)
+    cut = _check_cut(dictionary_path, format, separator, encoding, unigram, pos, tag_names, all_tags)
     with _client_for(client) as c:
         return _run(c, _segment_task, paths, outputs, {"tokens": 0}, timeout, no_worker_timeout,
-                    dictionary_path=dictionary_path, fmt=format, separator=separator, encoding=encoding)
+                    dictionary_path=dictionary_path, fmt=format, separator=separator, encoding=encoding, cut=cut)
 
 
 def scan_files(dict_dir, encoding, paths, out_dir, client=None, *, timeout=None, no_worker_timeout=60.0):
@@ -365,6 +392,10 @@ def _arguments(argv):
                         "lexforge6: what lexforge 6 writes for the file")
     s.add_argument("-s", "--separator", default=" ", help="token separator of the lines format")
     s.add_argument("--encoding", choices=[e for e in SEGMENT_ENCODINGS if e], default=None)
+    s.add_argument("--unigram", metavar="U", help="cut each line by the most probable path over this unigram file")
+    s.add_argument("--pos", metavar="P", help="with --unigram: each token's tag from this part-of-speech file")
+    s.add_argument("--tag-names", metavar="F", help="with --pos: tag names instead of numbers")
+    s.add_argument("--all-tags", action="store_true", help="with --pos: every tag of a word, not the first")
     s.add_argument("dictionary", metavar="DICT.pdat")
     s.add_argument("out_dir", metavar="OUT")
     s.add_argument("files", metavar="FILE", nargs="*")
@@ -403,7 +434,8 @@ def main(argv=None):
             if args.command == "segment":
                 results = segment_files(args.dictionary, files, args.out_dir, encoding=args.encoding,
                                         client=client, format=args.format, separator=os.fsencode(args.separator),
-                                        timeout=args.timeout)
+                                        timeout=args.timeout, unigram=args.unigram, pos=args.pos,
+                                        tag_names=args.tag_names, all_tags=args.all_tags)
                 count, noun = sum(r["tokens"] for r in results), "tokens"
             else:
                 results = scan_files(args.dict_dir, args.encoding, files, args.out_dir, client=client,

@@ -140,3 +140,51 @@ def test_without_a_client_a_local_cluster_comes_and_goes(built, texts, tmp_path)
         want = lexforge.segment_file(d, p, tmp_path / "want.seg", separator="|")
         assert r["tokens"] == want["tokens"]
         assert (tmp_path / "out" / (p.name + ".seg")).read_bytes() == (tmp_path / "want.seg").read_bytes()
+
+
+def test_the_most_probable_path_cuts_files_as_lexinspect_segment_does(built, texts, client, tmp_path):
+    pdat, uni, pos = built / "GBK.pdat", built / "words.uni", built / "words.pos"
+    ways = {
+        "plain": dict(unigram=uni),
+        "tagged": dict(unigram=uni, pos=pos),
+        "all tags": dict(unigram=uni, pos=pos, all_tags=True),
+    }
+    flags = {"plain": [], "tagged": ["--pos", str(pos)], "all tags": ["--pos", str(pos), "--all-tags"]}
+    for name, kw in ways.items():
+        (tmp_path / name).mkdir()
+        want_dir = tmp_path / name / "want"
+        run = subprocess.run([str(BIN / "lexinspect"), "segment", str(pdat), "--unigram", str(uni), *flags[name],
+                              "-o", str(want_dir)] + [str(p) for p in texts],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+        assert run.returncode == 0, run.stderr
+        threads = lexforge.segment_files(pdat, texts, tmp_path / name / "threads", jobs=2, **kw)
+        cluster = corpus.segment_files(pdat, texts, tmp_path / name / "cluster", client=client, **kw)
+        assert all(r["ok"] for r in threads + cluster), name
+        for p in texts:
+            want = (want_dir / (p.name + ".seg")).read_bytes()
+            for way in ("threads", "cluster"):
+                assert (tmp_path / name / way / (p.name + ".seg")).read_bytes() == want, (name, way, p.name)
+    assert b"/" in (tmp_path / "tagged" / "want" / (texts[0].name + ".seg")).read_bytes()
+
+
+@pytest.mark.parametrize("kw, error", [
+    (dict(unigram="missing.uni"), FileNotFoundError),
+    (dict(unigram="GBK.pdat"), ValueError),             # not a unigram file
+    (dict(unigram="words.uni", pos="words.uni"), ValueError),
+    (dict(pos="words.pos"), ValueError),                 # tags need the path
+    (dict(unigram="words.uni", all_tags=True), ValueError),
+    (dict(unigram="words.uni", format="lexforge6"), ValueError),
+])
+def test_refused_probable_path_files_fail_the_call_before_any_file(built, texts, tmp_path, kw, error):
+    from support.dask_standin import InProcessClient
+
+    class NothingSent(InProcessClient):
+        def map(self, *args, **kwargs):
+            raise AssertionError("a task was sent")
+
+    kw = {k: built / v if isinstance(v, str) and k != "format" else v for k, v in kw.items()}
+    with pytest.raises(error):
+        lexforge.segment_files(built / "GBK.pdat", texts, tmp_path / "threads", **kw)
+    with pytest.raises(error):
+        corpus.segment_files(built / "GBK.pdat", texts, tmp_path / "cluster", client=NothingSent(), **kw)
+    assert not (tmp_path / "threads").exists()

@@ -92,6 +92,21 @@ def test_errors_choose_what_happens_to_characters_the_encoding_lacks(built):
     assert "\u00a0" not in d
 
 
+@pytest.mark.parametrize("call", [
+    lambda b, d, extra, **kw: lexforge.Unigram.load(b / "words.uni").frequency("中国" + extra, d, **kw),
+    lambda b, d, extra, **kw: lexforge.PartOfSpeech.load(b / "words.pos").tags("中国" + extra, d, **kw),
+    lambda b, d, extra, **kw: lexforge.StrTran(str(b / "t2s") + "/").convert("中國銀行" + extra, **kw),
+    lambda b, d, extra, **kw: lexforge.CodeTran(b).gbk_to_utf8("中国人民" + extra, **kw),
+    # A lone surrogate is what a str cannot be encoded as UTF-8 with.
+    lambda b, d, extra, **kw: lexforge.CodeTran(b).utf8_to_gbk("中国人民" + extra.replace("\u00a0", "\udc80"), **kw),
+])
+def test_every_call_that_encodes_a_str_takes_errors(built, call):
+    d = lexforge.Dictionary.load(built / "GBK.pdat")
+    with pytest.raises(UnicodeEncodeError):
+        call(built, d, "\u00a0")
+    assert call(built, d, "\u00a0", errors="ignore") == call(built, d, "")
+
+
 def test_word_lists_build_quietly_unless_asked(capfd, tmp_path):
     words = [f"w{k:03d}" for k in range(250)]
     (tmp_path / "list.txt").write_text("\n".join(words) + "\n")

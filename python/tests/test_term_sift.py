@@ -1,3 +1,9 @@
+import os
+import pathlib
+import pwd
+import shutil
+import tempfile
+
 import pytest
 
 import lexforge
@@ -33,3 +39,37 @@ def test_scan_over_a_user_dictionary(tmp_path):
     with lexforge.TermSift(tmp_path / "u", encoding=1) as ts:
         ts.import_dict(tmp_path / "terms8.txt")
         assert ts.scan("在北京") == [("北京", "user", 3)]
+
+
+def test_scan_dir_fails_on_an_unreadable_file_or_leaves_it_out_when_asked(tmp_path):
+    # Root reads any file: the scans then run with nobody's rights (the
+    # effective user only, taken back after), in a directory open to all.
+    as_root = os.geteuid() == 0
+    base = tmp_path
+    if as_root:
+        base = pathlib.Path(tempfile.mkdtemp())
+        os.chmod(base, 0o777)
+    for sub in ("dict", "texts"):
+        (base / sub).mkdir()
+        os.chmod(base / sub, 0o777)
+    (base / "terms.txt").write_bytes(b"alpha\n")
+    (base / "texts" / "a.txt").write_bytes(b"alpha alpha")
+    (base / "texts" / "b.txt").write_bytes(b"alpha")
+    os.chmod(base / "texts" / "b.txt", 0)
+    result = base / "texts.result"
+    with lexforge.TermSift(base / "dict", encoding=0) as ts:
+        ts.import_dict(base / "terms.txt")
+        if as_root:
+            os.seteuid(pwd.getpwnam("nobody").pw_uid)
+        try:
+            with pytest.raises(ValueError, match="b.txt"):
+                ts.scan_dir(base / "texts", result, top=0)
+            assert not result.exists()
+            with pytest.warns(UserWarning, match="1 files or directories could not be read"):
+                assert ts.scan_dir(base / "texts", result, top=0, skip_unreadable=True) == 1
+        finally:
+            if as_root:
+                os.seteuid(0)
+    assert result.read_bytes() == b"#termsift result\n" + str(base / "texts" / "a.txt").encode() + b"\talpha\tuser\t2\t2\n"
+    if as_root:
+        shutil.rmtree(base)

@@ -1,5 +1,6 @@
-// segment --unigram: cutting by the most probable path instead of forward
-// maximum matching, with the tags of a part-of-speech file after each token.
+// The most probable path as a line cut of the segmentation engine
+// (SegmentStream, files): each line's tokens by the path, with the tags of a
+// part-of-speech file after each when one is given.
 #pragma once
 
 #include <cstddef>
@@ -12,13 +13,18 @@
 #include "pos_tags.h"
 #include "probable_path.h"
 #include "segment_stream.h"
+#include "text_encoding.h"
 #include "unigram.h"
 
 class CPDAT;
 
-namespace inspect {
-
-struct Options;
+// The files of a cut, by path.
+struct ProbableCutFiles {
+  std::string unigram;   // the unigram table (lexforge 3) of the dictionary
+  std::string pos;       // empty, or its part-of-speech file: tokens get "/TAG"
+  std::string tagNames;  // empty, or tag names for the numbers (with pos)
+  bool allTags = false;  // with pos: every tag of a word, not the first
+};
 
 // Working space of one thread.
 struct ProbableScratch {
@@ -26,12 +32,12 @@ struct ProbableScratch {
   std::vector<int32_t> ids;
 };
 
-// Also the line cut of the segmentation engine (SegmentStream, files).
 class ProbableCut : public LineCut {
  public:
-  // From --unigram, --pos, --tag-names and --all-tags; null, with the reason
-  // on standard error, when a file is refused or the options do not fit.
-  static std::unique_ptr<ProbableCut> Load(const CPDAT& dict, const Options& options);
+  // Loads the files for `dict`, texts read under `encoding`. Null, with
+  // `error` naming the file and what is wrong, when one is refused.
+  static std::unique_ptr<ProbableCut> Load(const CPDAT& dict, const ProbableCutFiles& files, TextEncoding encoding,
+                                           std::string& error);
 
   // Token ends of text[0..n); the ids of the tokens stay in `scratch`.
   void Cut(const char* text, size_t n, std::vector<size_t>& ends, ProbableScratch& scratch) const;
@@ -49,5 +55,3 @@ class ProbableCut : public LineCut {
   bool allTags_ = false;
   std::unique_ptr<ProbablePath> path_;
 };
-
-}  // namespace inspect

@@ -1,40 +1,22 @@
 #include "probable_cut.h"
 
 #include "lexicon_files.h"
-#include "options.h"
-#include "output.h"
 #include "pdat.h"
 
-namespace inspect {
-
-std::unique_ptr<ProbableCut> ProbableCut::Load(const CPDAT& dict, const Options& options) {
+std::unique_ptr<ProbableCut> ProbableCut::Load(const CPDAT& dict, const ProbableCutFiles& files,
+                                               TextEncoding encoding, std::string& error) {
   auto cut = std::make_unique<ProbableCut>();
-  std::string error;
-  if (options.pos.empty() && (!options.tagNames.empty() || options.allTags)) {
-    Fail(kBadUsage, "--tag-names and --all-tags name the tags of --pos");
-    return nullptr;
-  }
-  if (!LoadUnigramFor(dict, options.unigram, cut->unigram_, error)) {
-    Fail(kBadUsage, error);
-    return nullptr;
-  }
-  if (!options.pos.empty()) {
+  if (!LoadUnigramFor(dict, files.unigram, cut->unigram_, error)) return nullptr;
+  if (!files.pos.empty()) {
     cut->pos_ = std::make_unique<CPOS>();
-    if (!LoadPosFor(dict, options.pos, *cut->pos_, error)) {
-      Fail(kBadUsage, error);
-      return nullptr;
-    }
+    if (!LoadPosFor(dict, files.pos, *cut->pos_, error)) return nullptr;
   }
-  if (!options.tagNames.empty()) {
+  if (!files.tagNames.empty()) {
     cut->names_ = std::make_unique<TagNames>();
-    if (!cut->names_->Load(options.tagNames, error)) {
-      Fail(kBadUsage, error);
-      return nullptr;
-    }
+    if (!cut->names_->Load(files.tagNames, error)) return nullptr;
   }
-  cut->allTags_ = options.allTags;
-  cut->path_ = std::make_unique<ProbablePath>(dict, cut->unigram_.GetTable(), cut->unigram_.GetTotalFreq(),
-                                              options.encoding);
+  cut->allTags_ = files.allTags;
+  cut->path_ = std::make_unique<ProbablePath>(dict, cut->unigram_.GetTable(), cut->unigram_.GetTotalFreq(), encoding);
   return cut;
 }
 
@@ -73,5 +55,3 @@ std::unique_ptr<LineCut::Worker> ProbableCut::NewWorker() const { return std::ma
 std::string ProbableCut::Tag(const ProbableScratch& scratch, size_t k) const {
   return TagText(*pos_, scratch.ids[k], allTags_, names_.get());
 }
-
-}  // namespace inspect
