@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "dir_lock.h"
 #include "durable_file.h"
 #include "output_file.h"
+#include "platform.h"
 #include "report_file.h"
 #include "text_format.h"
 
@@ -252,7 +254,7 @@ CTermSift::UnitCounts CTermSift::CountOnly(const char* data, std::size_t size, S
 }
 
 bool CTermSift::CountFile(const std::string& file, Scratch& counts, std::vector<char>& window, UnitCounts& unit,
-                          Hits* hits, int& err) const {
+                          Hits* hits, int& err, bool ahead) const {
   std::vector<std::int32_t> order;
   std::size_t base = 0;  // offset in the file of the window's first byte
   auto onHit = [&](std::size_t offset, std::int32_t id) {
@@ -269,7 +271,7 @@ bool CTermSift::CountFile(const std::string& file, Scratch& counts, std::vector<
         base += keep;
         return keep;
       },
-      &err);
+      &err, ahead);
   unit = Collect(order, counts);
   if (read) return true;
   unit.clear();
@@ -309,7 +311,12 @@ void CTermSift::AddSumsToStats(const Scratch& sums) {
 }
 
 void CTermSift::AddToStats(const UnitCounts& unit) {
-  for (const auto& [id, count] : unit) StatOf(id, nullptr).count += count;
+  // In id order, the stats' order, a new entry most often goes in at its
+  // hint instead of being searched for.
+  UnitCounts byId(unit);
+  std::sort(byId.begin(), byId.end());
+  auto hint = stats_.begin();
+  for (const auto& [id, count] : byId) StatOf(id, &hint).count += count;
 }
 
 double CTermSift::Score(const std::pair<std::int32_t, long long>& c) const {
@@ -390,10 +397,12 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
   std::vector<Unread> unread;
   if (!ListFiles(dir, recursive, files, unread, ec)) return FailCount("cannot list directory " + dir + ": " + ec.message());
   std::sort(files.begin(), files.end());
-  // A result file left in the directory by an earlier run is no text.
-  files.erase(std::remove_if(files.begin(), files.end(),
-                             [&](const fs::path& f) { return fs::equivalent(f, resultFile, ec); }),
-              files.end());
+  // A result file left in the directory by an earlier run is no text (when
+  // there is none, no file can be it).
+  if (fs::exists(resultFile, ec))
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [&](const fs::path& f) { return fs::equivalent(f, resultFile, ec); }),
+                files.end());
 
   // Files are scanned on every core with the one automaton, each thread
   // counting and writing its files' lines on its own. Threads take the
@@ -417,6 +426,44 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
   // stats once all files are read, so that the work left to one thread is
   // one pass over the terms.
   std::vector<Scratch> totals(threads);
+  // A file's lines go out as soon as every file before it in path order is
+  // done, by whichever thread gets the output free, and the system starts
+  // writing them to the disk: the sync at the end then has little left to
+  // wait for. Only a regular (or new) file is written early, into the
+  // temporary file that replaces it at the end, so that a failed scan
+  // still leaves it as it was; anything else is written at the end only.
+  OutputFile output;
+  bool opened = false, early = false;
+  const platform::FileKind targetKind = platform::KindOfPath(resultFile.c_str());
+  if (targetKind == platform::FileKind::kMissing || targetKind == platform::FileKind::kRegular) {
+    opened = output.Open(resultFile);
+    early = opened && platform::KindOfStream(output.Stream()) == platform::FileKind::kRegular;
+    if (opened) {
+      const std::string header = ReportHeader(ReportKind::kResult);
+      std::fwrite(header.data(), 1, header.size(), output.Stream());
+    }
+  }
+  std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[files.size()]);
+  for (std::size_t i = 0; i < files.size(); ++i) done[i] = false;
+  std::mutex outputLock;
+  std::size_t nextOut = 0;              // files before it are written
+  long long started = 0, unstarted = 0;  // bytes handed to the disk, and written since
+  auto writeDone = [&](bool wait) {
+    std::unique_lock<std::mutex> hold(outputLock, std::defer_lock);
+    if (wait) hold.lock();
+    else if (!hold.try_lock()) return;
+    for (; nextOut < files.size() && done[nextOut].load(std::memory_order_acquire); ++nextOut) {
+      std::string& l = lines[nextOut];
+      if (!l.empty()) std::fwrite(l.data(), 1, l.size(), output.Stream());
+      unstarted += static_cast<long long>(l.size());
+      std::string().swap(l);
+      if (unstarted >= (1 << 20) && std::fflush(output.Stream()) == 0) {
+        platform::StartWriteBack(output.Stream(), started, unstarted);
+        started += unstarted;
+        unstarted = 0;
+      }
+    }
+  };
   std::atomic<std::size_t> next{0};
   std::atomic<unsigned> nextTotals{0};
   std::atomic<bool> stop{false};
@@ -434,6 +481,7 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
         int err = 0;
         if (!CountFile(files[i].string(), counts, window, unit, nullptr, err)) {
           readError[i] = err != 0 ? err : EIO;
+          done[i].store(true, std::memory_order_release);
           continue;
         }
         for (const auto& [id, count] : unit) sums[static_cast<std::size_t>(id)] += count;
@@ -451,6 +499,8 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
           AppendEntryTail(text, scheme_, e.first, e.second.cls, c.second, Score(c));
         }
         fileEntries[i] = static_cast<int>(shown);
+        done[i].store(true, std::memory_order_release);
+        if (early) writeDone(false);
       }
     } catch (...) {
       std::lock_guard<std::mutex> hold(failureLock);
@@ -472,20 +522,43 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
   // caller who asked for it gets them.
   if (!unread.empty() && !skipUnread) return FailCount(UnreadMessage(dir, unread) + "; nothing written");
 
+  // The rest of the lines go out file by file, in path order, without being
+  // joined; the sync of a file written early, most of the wait at the end,
+  // goes on beside the stats.
+  bool written = opened;
+  auto finish = [&] {
+    if (!written) return;
+    writeDone(true);
+    written = output.Commit();
+  };
+  std::thread finisher;
+  if (early) {
+    try {
+      finisher = std::thread(finish);
+    } catch (const std::system_error&) {
+    }
+  }
+  struct Join {
+    std::thread& t;
+    ~Join() {
+      if (t.joinable()) t.join();
+    }
+  } joinFinisher{finisher};
   Scratch& sum = totals[0];
   for (std::size_t t = 1; t < totals.size(); ++t)
     for (std::size_t id = 0; id < sum.size(); ++id) sum[id] += totals[t][id];
   AddSumsToStats(sum);
-  // The lines go out file by file, in path order, without being joined.
-  OutputFile output;
-  bool written = output.Open(resultFile);
-  if (written) {
-    const std::string header = ReportHeader(ReportKind::kResult);
-    std::fwrite(header.data(), 1, header.size(), output.Stream());
-    for (const std::string& l : lines) {
-      if (!l.empty()) std::fwrite(l.data(), 1, l.size(), output.Stream());
+  if (finisher.joinable()) {
+    finisher.join();
+  } else {
+    if (!opened && targetKind != platform::FileKind::kMissing && targetKind != platform::FileKind::kRegular) {
+      opened = written = output.Open(resultFile);
+      if (opened) {
+        const std::string header = ReportHeader(ReportKind::kResult);
+        std::fwrite(header.data(), 1, header.size(), output.Stream());
+      }
     }
-    written = output.Commit();
+    finish();
   }
   if (!written) return FailCount("cannot write " + resultFile);
   int entries = 0;
@@ -515,7 +588,7 @@ bool CTermSift::ScanFile(const std::string& file, std::string& out) {
   std::vector<char> window;
   UnitCounts unit;
   int err = 0;
-  if (!CountFile(file, counts_, window, unit, nullptr, err)) return Fail(CannotRead(file, err));
+  if (!CountFile(file, counts_, window, unit, nullptr, err, readAhead_)) return Fail(CannotRead(file, err));
   AddToStats(unit);
   out.clear();
   for (const auto& c : ByScore(std::move(unit))) {
@@ -531,7 +604,7 @@ bool CTermSift::ScanFileDetail(const std::string& file, std::string& out) {
   UnitCounts unit;
   Hits hits;
   int err = 0;
-  if (!CountFile(file, counts_, window, unit, &hits, err)) return Fail(CannotRead(file, err));
+  if (!CountFile(file, counts_, window, unit, &hits, err, readAhead_)) return Fail(CannotRead(file, err));
   AddToStats(unit);
   out = DetailText(hits);
   return true;

@@ -58,6 +58,10 @@ class CTermSift {
   // terms and characters at the pieces' ends).
   void SetReadBlock(std::size_t bytes) { readBlock_ = bytes > 0 ? bytes : 1; }
 
+  // Whether ScanFile and ScanFileDetail read a long file on a second thread
+  // while they scan (the default); tests compare both ways.
+  void SetReadAhead(bool ahead) { readAhead_ = ahead; }
+
   const std::string& Error() const { return error_; }
   void ClearError() { error_.clear(); }
 
@@ -91,10 +95,11 @@ class CTermSift {
   UnitCounts CountUnit(const char* data, std::size_t size, Hits* hits = nullptr);
   // The same without touching the stats; reads only shared state.
   UnitCounts CountOnly(const char* data, std::size_t size, Scratch& counts, Hits* hits) const;
-  // The same for a file, scanned while it is read through `window`; false
-  // with the errno value in `err` when it cannot be read.
+  // The same for a file, scanned while it is read through `window` (`ahead`:
+  // read on a second thread, see ReadFilePieces); false with the errno value
+  // in `err` when it cannot be read.
   bool CountFile(const std::string& file, Scratch& counts, std::vector<char>& window, UnitCounts& unit, Hits* hits,
-                 int& err) const;
+                 int& err, bool ahead = false) const;
   // Takes the counts of the ids in `order` out of `counts` (zeroing them).
   static UnitCounts Collect(const std::vector<std::int32_t>& order, Scratch& counts);
   // Threads for `jobs` files: the setting, else TERMSIFT_THREADS, else one per core.
@@ -125,6 +130,7 @@ class CTermSift {
   // Small enough that the piece read and the automaton's hot cells share the
   // second-level cache.
   std::size_t readBlock_ = std::size_t{64} << 10;
+  bool readAhead_ = true;
   std::string error_;
 };
 

@@ -13,6 +13,7 @@
 
 #include "output_file.h"
 #include "platform.h"
+#include "read_ahead.h"
 
 namespace termsift {
 
@@ -194,11 +195,12 @@ void SetReadFaultForTesting(ReadFault fault) { g_readFault = fault; }
 
 namespace {
 
-// How a whole read of `path` through `fp` ended: false, with the reason in
-// *error, after a read error or a fault set for tests.
-bool ReadEnded(std::FILE* fp, const std::string& path, int* error) {
-  if (std::ferror(fp)) {
-    if (error) *error = errno != 0 ? errno : EIO;
+// How a whole read of `path` ended: false, with the reason in *error,
+// after a read error (`failed`, with the errno value `err`) or a fault set
+// for tests.
+bool ReadEnded(bool failed, int err, const std::string& path, int* error) {
+  if (failed) {
+    if (error) *error = err != 0 ? err : EIO;
     return false;
   }
   if (ReadFault fault = g_readFault.load()) {
@@ -230,13 +232,58 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, int* error) {
   std::size_t n;
   errno = 0;
   while ((n = std::fread(buf, 1, sizeof buf, fp.get())) > 0) out.append(buf, n);
-  if (!ReadEnded(fp.get(), path, error)) return false;
+  if (!ReadEnded(std::ferror(fp.get()) != 0, errno, path, error)) return false;
   bytes = std::move(out);
   return true;
 }
 
+namespace {
+
+// ReadFilePieces through a ReadAhead: each piece arrives in its own buffer,
+// with room in front for the bytes the consumer kept of the one before;
+// only when those do not fit are both copied into `window`.
+bool ReadPiecesAhead(std::FILE* fp, const std::string& path, std::size_t block, std::vector<char>& window,
+                     const PieceConsumer& consume, int* error) {
+  ReadAhead ahead(fp, block);
+  const char* keptAt = nullptr;
+  std::size_t kept = 0;
+  bool holding = false;  // whether keptAt is in the oldest piece not released
+  std::size_t n = 0;
+  while (char* piece = ahead.Next(n)) {
+    char* data;
+    if (kept <= ReadAhead::kFront) {
+      data = piece + ReadAhead::kFront - kept;
+      if (kept > 0) std::memcpy(data, keptAt, kept);
+      if (holding) ahead.Release();
+      holding = true;
+    } else {
+      if (holding) {
+        window.assign(keptAt, keptAt + kept);
+        ahead.Release();
+      } else {
+        // keptAt is inside the window already
+        std::memmove(window.data(), keptAt, kept);
+        window.resize(kept);
+      }
+      window.insert(window.end(), piece + ReadAhead::kFront, piece + ReadAhead::kFront + n);
+      ahead.Release();
+      holding = false;
+      data = window.data();
+    }
+    const std::size_t size = kept + n;
+    const std::size_t done = std::min(consume(data, size, false), size);
+    kept = size - done;
+    keptAt = data + done;
+  }
+  if (!ReadEnded(ahead.Failed(), ahead.Error(), path, error)) return false;
+  consume(keptAt != nullptr ? keptAt : window.data(), kept, true);
+  return true;
+}
+
+}  // namespace
+
 bool ReadFilePieces(const std::string& path, std::size_t block, std::vector<char>& window,
-                    const PieceConsumer& consume, int* error) {
+                    const PieceConsumer& consume, int* error, bool ahead) {
   FilePtr fp(std::fopen(path.c_str(), "rb"));
   if (!fp) {
     if (error) *error = errno;
@@ -245,6 +292,10 @@ bool ReadFilePieces(const std::string& path, std::size_t block, std::vector<char
   // Unbuffered: each read goes straight into the window.
   std::setvbuf(fp.get(), nullptr, _IONBF, 0);
   block = std::max<std::size_t>(block, 1);
+  long long fileSize = 0;
+  if (ahead && platform::KindOfStream(fp.get()) == platform::FileKind::kRegular &&
+      platform::FileSize(fp.get(), fileSize) && fileSize / 4 >= static_cast<long long>(block))
+    return ReadPiecesAhead(fp.get(), path, block, window, consume, error);
   std::size_t kept = 0;
   errno = 0;
   for (;;) {
@@ -256,7 +307,7 @@ bool ReadFilePieces(const std::string& path, std::size_t block, std::vector<char
     kept = size - done;
     if (done > 0 && kept > 0) std::memmove(window.data(), window.data() + done, kept);
   }
-  if (!ReadEnded(fp.get(), path, error)) return false;
+  if (!ReadEnded(std::ferror(fp.get()) != 0, errno, path, error)) return false;
   consume(window.data(), kept, true);
   return true;
 }

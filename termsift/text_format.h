@@ -49,9 +49,12 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, int* error = nul
 // needs; it is called a last time with `last` set and no new bytes. False,
 // as ReadFileBytes (faults set for tests included), when the file cannot be
 // opened or read; bytes already consumed are then no part of any result.
+// With `ahead`, a regular file of several blocks is read on a second thread
+// while `consume` works (same pieces, same failures); for a caller that
+// leaves a core idle.
 using PieceConsumer = std::function<std::size_t(const char* data, std::size_t size, bool last)>;
 bool ReadFilePieces(const std::string& path, std::size_t block, std::vector<char>& window,
-                    const PieceConsumer& consume, int* error = nullptr);
+                    const PieceConsumer& consume, int* error = nullptr, bool ahead = false);
 
 // "cannot read PATH (reason)" for a ReadFileBytes failure with `error`.
 std::string CannotRead(const std::string& path, int error);

@@ -209,6 +209,10 @@ TEST_F(ScanDirThreadsTest, UnreadableFilesFailTheScanUnlessSkipped) {
     }
     EXPECT_EQ(c.result, ReadAll(result)) << row;
     EXPECT_EQ(c.stat, ReadAll(stat)) << row;
+    // The result is written while the files are scanned, into a temporary
+    // file that a failed scan removes.
+    for (const auto& entry : fs::directory_iterator(root_))
+      EXPECT_EQ(std::string::npos, entry.path().filename().string().find("-tmp-")) << row << ": " << entry.path();
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -108,6 +109,56 @@ TEST_P(ScanFileTest, PiecesOfAnySizeGiveTheLiteralModelsHits) {
   }
 }
 
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Reading on a second thread changes nothing a caller sees: on files of
+// sizes around the pieces' and pages' ends, empty ones too, the counts, the
+// hits and the stats after them are those of reading on the calling thread.
+TEST_P(ScanFileTest, ReadingAheadGivesTheSameResultsAndStats) {
+  const EncodingCase& ec = GetParam();
+  std::vector<std::string> textPool = ec.chars;
+  textPool.insert(textPool.end(), ec.stray.begin(), ec.stray.end());
+  std::mt19937 rng(ec.encoding + 11);
+  std::string dict;
+  for (int i = 0; i < 40; ++i) dict += Join(rng, ec.chars, 1 + rng() % 4) + "\n";
+  WriteAll(root_ / "dict.txt", dict);
+  {
+    termsift::CTermSift sift;
+    ASSERT_TRUE(sift.Init((root_ / "dict").string(), ec.encoding)) << sift.Error();
+    ASSERT_GT(sift.ImportUserDict((root_ / "dict.txt").string(), true), 0) << sift.Error();
+  }
+  const std::string file = (root_ / "text.txt").string();
+  // 0: the library's own block
+  for (std::size_t block : {std::size_t{0}, std::size_t{4096}, std::size_t{1000}, std::size_t{7}}) {
+    const std::size_t piece = block == 0 ? std::size_t{64} << 10 : block;
+    std::vector<std::size_t> sizes = {0, 1, piece - 1, piece, 4 * piece - 1, 4 * piece, 4 * piece + 1,
+                                      5 * piece + 4095, 9 * piece + 4097, 12 * piece};
+    for (int i = 0; i < 4; ++i) sizes.push_back(rng() % (16 * piece));
+    for (std::size_t size : sizes) {
+      std::string text = Join(rng, textPool, size);
+      text.resize(size);
+      WriteAll(file, text);
+      std::string outputs[2];
+      for (int ahead = 0; ahead < 2; ++ahead) {
+        termsift::CTermSift sift;
+        ASSERT_TRUE(sift.Init((root_ / "dict").string(), ec.encoding)) << sift.Error();
+        if (block != 0) sift.SetReadBlock(block);
+        sift.SetReadAhead(ahead == 1);
+        std::string scanned, detail;
+        ASSERT_TRUE(sift.ScanFile(file, scanned)) << sift.Error();
+        ASSERT_TRUE(sift.ScanFileDetail(file, detail)) << sift.Error();
+        const fs::path stat = root_ / ("stat" + std::to_string(ahead) + ".txt");
+        ASSERT_GE(sift.ScanStat(stat.string()), 0) << sift.Error();
+        outputs[ahead] = scanned + "--\n" + detail + "--\n" + ReadAll(stat);
+      }
+      EXPECT_EQ(outputs[0], outputs[1]) << ec.name << " block " << piece << " size " << size;
+    }
+  }
+}
+
 int FailEveryRead(const std::string&) { return EIO; }
 
 // A read that fails after its hits were counted leaves nothing behind: not
@@ -132,6 +183,29 @@ TEST_P(ScanFileTest, FailedReadLeavesNoCounts) {
                     second = termsift::EscapeField(ec.chars[1], ec.scheme);
   EXPECT_EQ(first + "\tuser\t2\t2\n" + second + "\tuser\t1\t1\n", out);
   ASSERT_EQ(2, sift.ScanStat((root_ / "stat.txt").string()));
+}
+
+// A read that fails fails the same way whether or not it was read ahead.
+TEST_P(ScanFileTest, FailedReadAheadLeavesNoCounts) {
+  const EncodingCase& ec = GetParam();
+  WriteAll(root_ / "dict.txt", ec.chars[0] + "\n");
+  const std::string file = (root_ / "text.txt").string();
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += ec.chars[i % 2];
+  WriteAll(file, text);
+  termsift::CTermSift sift;
+  ASSERT_TRUE(sift.Init((root_ / "dict").string(), ec.encoding)) << sift.Error();
+  ASSERT_EQ(1, sift.ImportUserDict((root_ / "dict.txt").string(), true)) << sift.Error();
+  sift.SetReadBlock(100);
+  std::string out = "old";
+  termsift::SetReadFaultForTesting(FailEveryRead);
+  const bool ok = sift.ScanFile(file, out) || sift.ScanFileDetail(file, out);
+  termsift::SetReadFaultForTesting(nullptr);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ("cannot read " + file + " (Input/output error)", sift.Error());
+  EXPECT_EQ(0, sift.ScanStat((root_ / "stat.txt").string()));
+  EXPECT_FALSE(sift.ScanFile((root_ / "missing.txt").string(), out));
+  EXPECT_EQ("cannot read " + (root_ / "missing.txt").string() + " (No such file or directory)", sift.Error());
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, ScanFileTest, ::testing::ValuesIn(kEncodings),
