@@ -148,6 +148,8 @@ BENCHMARK(BM_Anchor_ReadFile)->Unit(benchmark::kMillisecond);
 void Segment(benchmark::State& state, const CPDAT& d) {
   const std::string& text = Corpus();
   std::vector<char> out;
+  // The output's pages are touched before timing, as the anchor's are.
+  d.MaxMatchSegment(text.data(), text.size(), out);
   for (auto _ : state) {
     d.MaxMatchSegment(text.data(), text.size(), out);
     benchmark::DoNotOptimize(out.data());
@@ -164,6 +166,7 @@ BENCHMARK(BM_Segment_Mode1)->Unit(benchmark::kMillisecond);
 // UTF-8 dictionary of codetran/.
 void SegmentEncoded(benchmark::State& state, const CPDAT& d, const std::string& text, TextEncoding e) {
   std::vector<char> out;
+  MaxMatchSegmentEncoded(d, e, text.data(), text.size(), out);
   for (auto _ : state) {
     if (!MaxMatchSegmentEncoded(d, e, text.data(), text.size(), out)) state.SkipWithError("encoding refused");
     benchmark::DoNotOptimize(out.data());
