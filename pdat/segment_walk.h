@@ -96,6 +96,9 @@ struct EncodedReader {
 
   template <class Cursor>
   SEGWALK_INLINE Advance Step(Cursor& cur, const unsigned char* t, size_t p, size_t n, bool final, size_t& len) const {
+    if constexpr (Inner::kFast && Inner::kMode == CPDAT::kByte && Encoding != TextEncoding::kBytes) {
+      if (final) return StepBytes(cur, t, p, n, len);
+    }
     len = EncodedCharLength(Encoding, t, p, n, final);
     if (len == 0) return Advance::kSuspend;
     const size_t e = p + len;
@@ -111,6 +114,52 @@ struct EncodedReader {
       if (!cur.StepIndex(index)) return Advance::kFailed;
     }
     return Advance::kStepped;
+  }
+
+ private:
+  // A byte-mode dictionary on a text that ends at n: every unit is one byte,
+  // so each character is read and stepped over in straight-line code, its
+  // units checked as the common characters need (the same lengths as
+  // EncodedCharLength). A one-byte character tells unknown from failed.
+  template <class Cursor>
+  SEGWALK_INLINE Advance StepBytes(Cursor& cur, const unsigned char* t, size_t p, size_t n, size_t& len) const {
+    const int32_t* bi = inner.byteIndex;
+    const unsigned b = t[p];
+    auto two = [&](unsigned c1) SEGWALK_INLINE {
+      len = 2;
+      return cur.StepIndex(bi[b]) && cur.StepIndex(bi[c1]) ? Advance::kStepped : Advance::kFailed;
+    };
+    if (Encoding == TextEncoding::kGBK) {
+      if (b >= 0x81 && b != 0xFF && p + 1 < n) {
+        const unsigned c1 = t[p + 1];
+        if (c1 >= 0x40 && c1 <= 0xFE && c1 != 0x7F) return two(c1);
+      }
+    } else if (b >= 0xC2 && b <= 0xF4 && p + 1 < n) {
+      const unsigned c1 = t[p + 1];
+      if (b <= 0xDF) {
+        if ((c1 & 0xC0) == 0x80) return two(c1);
+      } else if (b <= 0xEF) {
+        const bool ok1 = b == 0xE0 ? c1 >= 0xA0 && c1 <= 0xBF : b == 0xED ? c1 >= 0x80 && c1 <= 0x9F : (c1 & 0xC0) == 0x80;
+        if (ok1 && p + 2 < n && (t[p + 2] & 0xC0) == 0x80) {
+          len = 3;
+          return cur.StepIndex(bi[b]) && cur.StepIndex(bi[c1]) && cur.StepIndex(bi[t[p + 2]]) ? Advance::kStepped
+                                                                                            : Advance::kFailed;
+        }
+      } else {
+        const bool ok1 = b == 0xF0 ? c1 >= 0x90 && c1 <= 0xBF : b == 0xF4 ? c1 >= 0x80 && c1 <= 0x8F : (c1 & 0xC0) == 0x80;
+        if (ok1 && p + 3 < n && (t[p + 2] & 0xC0) == 0x80 && (t[p + 3] & 0xC0) == 0x80) {
+          len = 4;
+          return cur.StepIndex(bi[b]) && cur.StepIndex(bi[c1]) && cur.StepIndex(bi[t[p + 2]]) &&
+                         cur.StepIndex(bi[t[p + 3]])
+                     ? Advance::kStepped
+                     : Advance::kFailed;
+        }
+      }
+    }
+    len = 1;
+    const int32_t index = bi[b];
+    if (index == -1) return Advance::kUnknown;
+    return cur.StepIndex(index) ? Advance::kStepped : Advance::kFailed;
   }
 };
 
