@@ -25,21 +25,26 @@ namespace {
 
 // Characters of both encodings, ASCII and delimiters, and the bytes that
 // make ill-formed or ambiguous text: lone lead and trail bytes, a GBK lead
-// before 0x7F or a space, UTF-8 sequences cut short, overlong, surrogate.
+// before 0x7F or a space, UTF-8 sequences cut short, overlong, surrogate,
+// beyond U+10FFFF or broken at a later unit; characters at the bounds of
+// each UTF-8 length and GBK range.
 const testutil::Alphabets& PieceAlphabets(TextEncoding e) {
   static const std::vector<std::string> kAscii = {"a", "b", "c", "A", "B", "1", " ", ".", "-", "\n"};
   static const std::vector<std::string> kBad = {"\x80", "\xFF", "\xA1", "\xD0", "\x81\x7F", "\xA1 ", "\xE4\xB8",
                                                 "\xF0\x9F\x98", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xBF",
-                                                "\xE0\x80\x80"};
+                                                "\xE0\x80\x80", "\xF5\x80\x80\x80", "\xC1\xBF", "\xE1\x80\x7F",
+                                                "\xF1\x80\x80\x7F", "\xE0\x9F\x80", "\xED\xBF\x80", "\xF0\x8F\x80\x80",
+                                                "\x81\xFF", "\x80\x40", "\xFF\x40"};
   static const testutil::Alphabets kGbk = {
       {20, kAscii},
       {60, {"\xA1\xB6", "\xD0\xD0", "\xCE\xAA", "\xD7\xBC", "\xD4\xF2", "\xA1\xB7", "\xB6\xD0", "\xB0\xA1", "\x81\x40",
-            "\xFE\xFE"}},
+            "\xFE\xFE", "\x81\xFE", "\xFE\x40"}},
       {20, kBad}};
   static const testutil::Alphabets kUtf8 = {
       {20, kAscii},
       {60, {"\xE4\xB8\xAD", "\xE5\x9B\xBD", "\xE4\xBA\xBA", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xE8\xA1\x8C",
-            "\xB8\xAD\xE5", "\xAD\xE4"}},
+            "\xB8\xAD\xE5", "\xAD\xE4", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEF\xBF\xBF",
+            "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xF1\xBF\xBF\xBF"}},
       {20, kBad}};
   return e == TextEncoding::kGBK ? kGbk : kUtf8;
 }
