@@ -48,7 +48,13 @@ class PDATLinks {
 
   // One entry: check in the low 32 bits; above it |base|, capped at size + 1
   // (a base beyond the cells leads nowhere either way), with bit 63 set when
-  // the base is negative.
+  // the base is negative. A leaf word whose value is in [0, kValueInBase)
+  // and under which no cell names it as parent holds kValueInBase + value in
+  // place of its base (its own cell, which says nothing more): the walk
+  // that reaches it has the value without reading the cells, and since the
+  // views are made only for sizes below kValueInBase - 1, that base still
+  // leads past every cell.
+  static constexpr int64_t kValueInBase = int64_t{1} << 30;
   static int32_t Check(uint64_t e) { return static_cast<int32_t>(static_cast<uint32_t>(e)); }
   static int64_t Base(uint64_t e) { return static_cast<int64_t>((e >> 32) & 0x7FFFFFFF); }
   static bool Negative(uint64_t e) { return (e >> 63) != 0; }

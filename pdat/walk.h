@@ -78,7 +78,10 @@ class LinkCursor {
   }
 
   // As CellCursor::Step; any negative index (-1, a byte table's stop) fails.
-  bool Step(int64_t index) {
+  bool Step(int64_t index) { return index >= 0 && StepByte(index); }
+  // Step for an index read from ByteIndex(): its stop, added to any base,
+  // wraps past the size, so the bound test alone refuses it.
+  bool StepByte(int64_t index) {
     if (index < 0) return false;
     const uint64_t cell = base_ + static_cast<uint64_t>(index);
     if (cell > size_) return false;
@@ -107,14 +110,19 @@ class LinkCursor {
   // The links cap |base| at size + 1, so a base of 0 stays 0.
   bool EndsWordAtTextEnd() const { return negative_ || base_ == 0; }
   bool EndsWordInPrefix() const { return negative_ || (base_ == 0 && cells_[cell_].value >= 0); }
-  bool IsLeafWord() const { return base_ == cell_; }
+  bool IsLeafWord() const { return base_ == cell_ || HoldsValue(); }
 
   int64_t Cell() const { return cell_; }
   bool AtRoot() const { return cell_ == static_cast<uint32_t>(kRootCell); }
-  int32_t Value() const { return cells_[cell_].value; }
+  int32_t Value() const {
+    return HoldsValue() ? static_cast<int32_t>(base_ - PDATLinks::kValueInBase) : cells_[cell_].value;
+  }
   int32_t ValueAt(int64_t cell) const { return cells_[cell].value; }
 
  private:
+  // A leaf that carries its value in place of its base (see PDATLinks).
+  bool HoldsValue() const { return base_ >= static_cast<uint64_t>(PDATLinks::kValueInBase); }
+
   const uint64_t* link_;
   const PDATCell* cells_;
   uint64_t size_;
