@@ -1,5 +1,7 @@
 #include "links.h"
 
+#include <vector>
+
 #include "chars.h"
 
 void PDATLinks::Clear() {
@@ -32,10 +34,10 @@ void PDATLinks::Make() const {
     }
     const uint64_t cap = static_cast<uint64_t>(s.size) + 1;
     // Cells some cell names as its parent: a leaf among them keeps its base.
-    std::vector<bool> parent(static_cast<size_t>(s.size) + 1);
+    std::vector<uint8_t> parent(static_cast<size_t>(s.size) + 1);
     for (int64_t i = 0; i <= s.size; ++i) {
       const int32_t check = s.cells[i].check;
-      if (check >= 0 && check <= s.size) parent[static_cast<size_t>(check)] = true;
+      if (check >= 0 && check <= s.size) parent[static_cast<size_t>(check)] = 1;
     }
     m_Links.resize(static_cast<size_t>(s.size) + 1);
     uint64_t* out = m_Links.data();
@@ -47,7 +49,7 @@ void PDATLinks::Make() const {
       if (mag > cap) mag = cap;
       if (c.IsLeafAt(i) && c.value >= 0 && c.value < kValueInBase && !parent[static_cast<size_t>(i)])
         mag = static_cast<uint64_t>(kValueInBase + c.value);
-      out[i] = static_cast<uint32_t>(c.check) | (mag << 32) | (c.EndsWordOnTheWay() ? uint64_t{1} << 63 : 0);
+      out[i] = static_cast<uint32_t>(c.check) | (mag << 33) | (c.EndsWordOnTheWay() ? uint64_t{1} << 32 : 0);
     }
   }
   m_bSettled.store(true, std::memory_order_release);

@@ -46,9 +46,9 @@ class PDATLinks {
   // The same without the white-space stops: the index as the code table has it.
   const int32_t* PlainByteIndex() const { return m_PlainByteIndex; }
 
-  // One entry: check in the low 32 bits; above it |base|, capped at size + 1
-  // (a base beyond the cells leads nowhere either way), with bit 63 set when
-  // the base is negative. A leaf word whose value is in [0, kValueInBase)
+  // One entry: check in the low 32 bits; bit 32 set when the base is
+  // negative; above it |base|, capped at size + 1 (a base beyond the cells
+  // leads nowhere either way), so that one shift reads it. A leaf word whose value is in [0, kValueInBase)
   // and under which no cell names it as parent holds kValueInBase + value in
   // place of its base (its own cell, which says nothing more): the walk
   // that reaches it has the value without reading the cells, and since the
@@ -56,8 +56,8 @@ class PDATLinks {
   // leads past every cell.
   static constexpr int64_t kValueInBase = int64_t{1} << 30;
   static int32_t Check(uint64_t e) { return static_cast<int32_t>(static_cast<uint32_t>(e)); }
-  static int64_t Base(uint64_t e) { return static_cast<int64_t>((e >> 32) & 0x7FFFFFFF); }
-  static bool Negative(uint64_t e) { return (e >> 63) != 0; }
+  static int64_t Base(uint64_t e) { return static_cast<int64_t>(e >> 33); }
+  static bool Negative(uint64_t e) { return ((e >> 32) & 1) != 0; }
 
  private:
   void Settle() const {
