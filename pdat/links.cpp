@@ -1,5 +1,7 @@
 #include "links.h"
 
+#include <vector>
+
 #include "chars.h"
 
 void PDATLinks::Clear() {
@@ -23,7 +25,7 @@ void PDATLinks::Make() const {
   // A negative index other than -1 is an offset the fast walks do not expect.
   int32_t low = 0;
   for (int c = 0; c < 65536; ++c) low = s.codeIndex[c] < low ? s.codeIndex[c] : low;
-  if (low >= -1) {
+  if (low >= -1 && s.size < kValueInBase - 1) {
     for (int b = 0; b < 256; ++b) {
       const int code = s.mode == PDATMode::kDoubleByte ? chars::FoldCapital(b) : b;
       const bool white = chars::IsWhiteSpace(b);
@@ -31,6 +33,12 @@ void PDATLinks::Make() const {
       m_ByteIndex[b] = (white || s.codeIndex[code] == -1) ? kStop : s.codeIndex[code];
     }
     const uint64_t cap = static_cast<uint64_t>(s.size) + 1;
+    // Cells some cell names as its parent: a leaf among them keeps its base.
+    std::vector<uint8_t> parent(static_cast<size_t>(s.size) + 1);
+    for (int64_t i = 0; i <= s.size; ++i) {
+      const int32_t check = s.cells[i].check;
+      if (check >= 0 && check <= s.size) parent[static_cast<size_t>(check)] = 1;
+    }
     m_Links.resize(static_cast<size_t>(s.size) + 1);
     uint64_t* out = m_Links.data();
     m_bZeroBase = false;
@@ -39,7 +47,9 @@ void PDATLinks::Make() const {
       m_bZeroBase |= c.base == 0;
       uint64_t mag = static_cast<uint64_t>(c.ChildBase());
       if (mag > cap) mag = cap;
-      out[i] = static_cast<uint32_t>(c.check) | (mag << 32) | (c.EndsWordOnTheWay() ? uint64_t{1} << 63 : 0);
+      if (c.IsLeafAt(i) && c.value >= 0 && c.value < kValueInBase && !parent[static_cast<size_t>(i)])
+        mag = static_cast<uint64_t>(kValueInBase + c.value);
+      out[i] = static_cast<uint32_t>(c.check) | (mag << 33) | (c.EndsWordOnTheWay() ? uint64_t{1} << 32 : 0);
     }
   }
   m_bSettled.store(true, std::memory_order_release);

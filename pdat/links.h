@@ -23,7 +23,8 @@ class PDATLinks {
   // Names cells[0..size] under the code table and mode as the source of the
   // view; both must stay as they are until the next Assign or Clear. The
   // fast walks apply only to modes 0 and 1 with a table whose entries are -1
-  // or not negative (anything Build writes); otherwise Ready() is false.
+  // or not negative (anything Build writes) and fewer than 2^30 - 1 cells;
+  // otherwise Ready() is false.
   // Not to be called while a walk may run.
   void Assign(const PDATCell* cells, int32_t size, const int32_t* codeIndex, int32_t mode);
   void Clear();
@@ -46,12 +47,18 @@ class PDATLinks {
   // The same without the white-space stops: the index as the code table has it.
   const int32_t* PlainByteIndex() const { return m_PlainByteIndex; }
 
-  // One entry: check in the low 32 bits; above it |base|, capped at size + 1
-  // (a base beyond the cells leads nowhere either way), with bit 63 set when
-  // the base is negative.
+  // One entry: check in the low 32 bits; bit 32 set when the base is
+  // negative; above it |base|, capped at size + 1 (a base beyond the cells
+  // leads nowhere either way), so that one shift reads it. A leaf word whose
+  // value is in [0, kValueInBase) and under which no cell names it as parent
+  // holds kValueInBase + value in place of its base (its own cell, which
+  // says nothing more): the walk that reaches it has the value without
+  // reading the cells, and since the view is made only for sizes below
+  // kValueInBase - 1, that base still leads past every cell.
+  static constexpr int64_t kValueInBase = int64_t{1} << 30;
   static int32_t Check(uint64_t e) { return static_cast<int32_t>(static_cast<uint32_t>(e)); }
-  static int64_t Base(uint64_t e) { return static_cast<int64_t>((e >> 32) & 0x7FFFFFFF); }
-  static bool Negative(uint64_t e) { return (e >> 63) != 0; }
+  static int64_t Base(uint64_t e) { return static_cast<int64_t>(e >> 33); }
+  static bool Negative(uint64_t e) { return ((e >> 32) & 1) != 0; }
 
  private:
   void Settle() const {

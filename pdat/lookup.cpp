@@ -44,10 +44,10 @@ int64_t FastSearch(const PDATLinks& links, const PDATCell* cells, const int32_t*
     if (Mode == CPDAT::kDoubleByte && chars::IsLeadByte(b) && !text.Last(q)) {
       const int32_t index = codeIndex[chars::PairCode(q)];
       q += 2;
-      if (!cur.Step(index)) return -1;
+      if (!cur.StepIndex(index)) return -1;
     } else {
       ++q;
-      if (!cur.Step(byteIndex[b])) return IsWhiteSpace(static_cast<int32_t>(b)) ? kAskGeneralWalk : -1;
+      if (!cur.StepByte(byteIndex[b])) return IsWhiteSpace(static_cast<int32_t>(b)) ? kAskGeneralWalk : -1;
     }
   } while (!text.End(q));
   return cur.EndsWordAtTextEnd() ? cur.Value() : -1;

@@ -75,18 +75,21 @@ class LinkCursor {
   void Reset() {
     base_ = 0;
     cell_ = static_cast<uint32_t>(kRootCell);
+    entry_ = 0;
   }
 
   // As CellCursor::Step; any negative index (-1, a byte table's stop) fails.
-  bool Step(int64_t index) {
-    if (index < 0) return false;
+  bool Step(int64_t index) { return index >= 0 && StepByte(index); }
+  // Step for an index read from ByteIndex(): its stop, added to any base,
+  // wraps past the size, so the bound test alone refuses it.
+  bool StepByte(int64_t index) {
     const uint64_t cell = base_ + static_cast<uint64_t>(index);
     if (cell > size_) return false;
     const uint64_t e = link_[cell];
     if (static_cast<uint32_t>(e) != cell_) return false;
     cell_ = static_cast<uint32_t>(cell);
     base_ = static_cast<uint64_t>(PDATLinks::Base(e));
-    negative_ = PDATLinks::Negative(e);
+    entry_ = e;
     return true;
   }
   // Step for an index read from a code table (-1: none): zero-extended, a
@@ -99,28 +102,33 @@ class LinkCursor {
     if (static_cast<uint32_t>(e) != cell_) return false;
     cell_ = static_cast<uint32_t>(cell);
     base_ = static_cast<uint64_t>(PDATLinks::Base(e));
-    negative_ = PDATLinks::Negative(e);
+    entry_ = e;
     return true;
   }
 
-  bool EndsWordOnTheWay() const { return negative_; }
+  bool EndsWordOnTheWay() const { return PDATLinks::Negative(entry_); }
   // The links cap |base| at size + 1, so a base of 0 stays 0.
-  bool EndsWordAtTextEnd() const { return negative_ || base_ == 0; }
-  bool EndsWordInPrefix() const { return negative_ || (base_ == 0 && cells_[cell_].value >= 0); }
-  bool IsLeafWord() const { return base_ == cell_; }
+  bool EndsWordAtTextEnd() const { return EndsWordOnTheWay() || base_ == 0; }
+  bool EndsWordInPrefix() const { return EndsWordOnTheWay() || (base_ == 0 && cells_[cell_].value >= 0); }
+  bool IsLeafWord() const { return base_ == cell_ || HoldsValue(); }
 
   int64_t Cell() const { return cell_; }
   bool AtRoot() const { return cell_ == static_cast<uint32_t>(kRootCell); }
-  int32_t Value() const { return cells_[cell_].value; }
+  int32_t Value() const {
+    return HoldsValue() ? static_cast<int32_t>(base_ - PDATLinks::kValueInBase) : cells_[cell_].value;
+  }
   int32_t ValueAt(int64_t cell) const { return cells_[cell].value; }
 
  private:
+  // A leaf that carries its value in place of its base (see PDATLinks).
+  bool HoldsValue() const { return base_ >= static_cast<uint64_t>(PDATLinks::kValueInBase); }
+
   const uint64_t* link_;
   const PDATCell* cells_;
   uint64_t size_;
   uint64_t base_ = 0;
   uint32_t cell_ = static_cast<uint32_t>(kRootCell);
-  bool negative_ = false;
+  uint64_t entry_ = 0;  // the last step's entry (0 at the root)
 };
 
 }  // namespace pdatwalk

@@ -89,6 +89,49 @@ TEST(WalkTest, BuiltDictionariesMatchTheSteps) {
   EXPECT_GT(g_checkedIds, 1000);
 }
 
+// A file that puts cells under leaf words of a built dictionary (cells that
+// name the leaf as their parent, on the offsets of characters the words
+// use): the walks step into them as the cells say, though a leaf built so
+// has no children.
+TEST(WalkTest, CellsUnderLeafWordsMatchTheSteps) {
+  testutil::TempDir dir;
+  int patched = 0;
+  for (int seed = 1; seed <= 40; ++seed) {
+    std::mt19937 rng(seed);
+    const int mode = seed % 2;  // the modes the fast walks take
+    std::vector<std::string> words;
+    for (int i = 0; i < 80; ++i) words.push_back(testwords::RandomWord(rng, false));
+    CPDAT built(mode);
+    testutil::BuildWords(built, words);
+    model::LiteralPdat m(mode);
+    model::Mirror(built, m);
+    m.wordCount = built.GetWordCount();
+    std::vector<int32_t> offsets;
+    for (int c = 0; c < 65536; ++c)
+      if (m.codeIndex[c] >= 0) offsets.push_back(m.codeIndex[c]);
+    ASSERT_FALSE(offsets.empty());
+    const int32_t count = static_cast<int32_t>(m.wordCount);
+    for (int32_t leaf = 1; leaf <= m.size; ++leaf) {
+      if (m.cells[leaf].base != -leaf || rng() % 3 == 0) continue;
+      const int64_t under = int64_t{leaf} + offsets[rng() % offsets.size()];
+      if (under > m.size) continue;
+      const int32_t value = static_cast<int32_t>(rng() % (count + 1)) - 1;
+      const int32_t r = static_cast<int32_t>(rng() % 3);
+      const int32_t base = r == 0 ? -static_cast<int32_t>(under) : r == 1 ? -leaf : static_cast<int32_t>(rng() % (m.size + 2));
+      m.cells[under] = {base, leaf, value};
+      ++patched;
+    }
+    testutil::WriteFile(dir / "u.pdat", m.SaveBytes());
+    CPDAT d(CPDAT::kDoubleByte);
+    ASSERT_TRUE(d.Load((dir / "u.pdat").c_str())) << "seed " << seed;
+    testutil::Alphabets alphabets = TextAlphabets(words);
+    for (const testutil::Alphabet& a : testwords::CharAlphabets(false)) alphabets.push_back({3, a.pieces});
+    for (int k = 0; k < 300; ++k)
+      ExpectSameWalks(d, m, testutil::RandomText(rng, alphabets, rng() % 8), "seed " + std::to_string(seed));
+  }
+  EXPECT_GT(patched, 100);
+}
+
 TEST(WalkTest, GarbageFilesMatchTheSteps) {
   testutil::TempDir dir;
   std::mt19937 rng(23);
