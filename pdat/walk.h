@@ -82,29 +82,11 @@ class LinkCursor {
   bool Step(int64_t index) { return index >= 0 && StepByte(index); }
   // Step for an index read from ByteIndex(): its stop, added to any base,
   // wraps past the size, so the bound test alone refuses it.
-  bool StepByte(int64_t index) {
-    const uint64_t cell = base_ + static_cast<uint64_t>(index);
-    if (cell > size_) return false;
-    const uint64_t e = link_[cell];
-    if (static_cast<uint32_t>(e) != cell_) return false;
-    cell_ = static_cast<uint32_t>(cell);
-    base_ = static_cast<uint64_t>(PDATLinks::Base(e));
-    entry_ = e;
-    return true;
-  }
+  bool StepByte(int64_t index) { return StepTo(base_ + static_cast<uint64_t>(index)); }
   // Step for an index read from a code table (-1: none): zero-extended, a
   // negative index lands behind every base (at most size + 1), so the one
   // bound test refuses it too.
-  bool StepIndex(int32_t index) {
-    const uint64_t cell = base_ + static_cast<uint32_t>(index);
-    if (cell > size_) return false;
-    const uint64_t e = link_[cell];
-    if (static_cast<uint32_t>(e) != cell_) return false;
-    cell_ = static_cast<uint32_t>(cell);
-    base_ = static_cast<uint64_t>(PDATLinks::Base(e));
-    entry_ = e;
-    return true;
-  }
+  bool StepIndex(int32_t index) { return StepTo(base_ + static_cast<uint32_t>(index)); }
 
   bool EndsWordOnTheWay() const { return PDATLinks::Negative(entry_); }
   // The links cap |base| at size + 1, so a base of 0 stays 0.
@@ -120,6 +102,16 @@ class LinkCursor {
   int32_t ValueAt(int64_t cell) const { return cells_[cell].value; }
 
  private:
+  // Moves to `cell` when it lies in the cells and names the node as parent.
+  bool StepTo(uint64_t cell) {
+    if (cell > size_) return false;
+    const uint64_t e = link_[cell];
+    if (static_cast<uint32_t>(e) != cell_) return false;
+    cell_ = static_cast<uint32_t>(cell);
+    base_ = static_cast<uint64_t>(PDATLinks::Base(e));
+    entry_ = e;
+    return true;
+  }
   // A leaf that carries its value in place of its base (see PDATLinks).
   bool HoldsValue() const { return base_ >= static_cast<uint64_t>(PDATLinks::kValueInBase); }
 
