@@ -51,6 +51,17 @@ void PDATLinks::Make() const {
         mag = static_cast<uint64_t>(kValueInBase + c.value);
       out[i] = static_cast<uint32_t>(c.check) | (mag << 33) | (c.EndsWordOnTheWay() ? uint64_t{1} << 32 : 0);
     }
+    // The root's children lie in the cells of their indices and name the
+    // root; any other index (none, beyond the cells, another parent) fails.
+    for (int b = 0; b < 256; ++b) {
+      const int32_t index = m_PlainByteIndex[b];
+      if (index >= 0 && index <= s.size && Check(out[index]) == PDATCell::kUnderRoot) {
+        m_RootStep[b] = (out[index] & ~uint64_t{0xFFFFFFFF}) | static_cast<uint32_t>(index);
+      } else {
+        const bool run = !chars::IsSegDelimiter(static_cast<unsigned char>(b)) && (index == -1 || b < 0x80);
+        m_RootStep[b] = run ? kLoneRun : kLoneAlone;
+      }
+    }
   }
   m_bSettled.store(true, std::memory_order_release);
 }

@@ -48,6 +48,7 @@ struct CharReader {
   const CPDAT& dict;
   const int32_t* codeIndex;  // null: no character has an index
   const int32_t* byteIndex;  // Fast: single bytes' indices as the links fold them
+  const uint64_t* rootStep;  // Fast: the links' RootStep()
 
   SEGWALK_INLINE bool Read(const unsigned char* t, size_t p, size_t n, bool final, int32_t& index, size_t& len) const {
     if (Fast) {
@@ -197,6 +198,34 @@ SEGWALK_INLINE inline bool TakesRun(Advance step, size_t len, unsigned char b) {
 SEGWALK_INLINE inline size_t RunEnd(const unsigned char* t, size_t q, size_t n) {
   while (q < n && t[q] < 0x80 && !IsSegDelimiter(t[q])) ++q;
   return q;
+}
+
+// What the first step of a token gave: the cursor stands behind the
+// character, or the character is a token by itself, alone or with the
+// ASCII run behind it (TakesRun).
+enum class First { kStepped, kAlone, kRun };
+
+// Resets the cursor to the root and steps over the character at p of a
+// text that ends at n; its length through len. The fast reader of modes 0
+// and 1 takes a single-byte character's step, or its lone token, from the
+// links' root table in one read.
+template <class Reader, class Cursor>
+SEGWALK_INLINE inline First StepFromRoot(const Reader& r, Cursor& cur, const unsigned char* t, size_t p, size_t n,
+                                  size_t& len) {
+  if constexpr (std::is_same_v<Reader, CharReader<Reader::kMode, true>>) {
+    const unsigned b = t[p];
+    if (Reader::kMode == CPDAT::kByte || !chars::IsLeadByte(b) || p + 1 == n) {
+      len = 1;
+      const uint64_t e = r.rootStep[b];
+      if (PDATLinks::IsLone(e)) return PDATLinks::LoneTakesRun(e) ? First::kRun : First::kAlone;
+      cur.StepFromRoot(e);
+      return First::kStepped;
+    }
+  }
+  cur.Reset();
+  const Advance a = r.Step(cur, t, p, n, true, len);
+  if (a == Advance::kStepped) return First::kStepped;
+  return TakesRun(a, len, t[p]) ? First::kRun : First::kAlone;
 }
 
 // The state of the walk. The token being matched starts at s; the walk has
@@ -361,12 +390,11 @@ size_t SegmentWhole(const Reader& reader, Cursor cur, const char* text, size_t n
       s += len;
     };
     while (s < limit) {
-      cur.Reset();
       size_t len;
-      const Advance first = r.Step(cur, t, s, n, true, len);
+      const First first = StepFromRoot(r, cur, t, s, n, len);
       size_t p = s + len;
-      if (first != Advance::kStepped) {
-        if (TakesRun(first, len, t[s])) p = RunEnd(t, p, n);
+      if (first != First::kStepped) {
+        if (first == First::kRun) p = RunEnd(t, p, n);
         put(p - s);
         continue;
       }
@@ -435,15 +463,16 @@ class PDATWalkAccess {
     if (links.Ready()) {
       const pdatwalk::LinkCursor cursor(links, cells, size);
       const int32_t* bytes = links.PlainByteIndex();
-      if (d.GetMode() == CPDAT::kByte) return f(CharReader<CPDAT::kByte, true>{d, index, bytes}, cursor);
-      return f(CharReader<CPDAT::kDoubleByte, true>{d, index, bytes}, cursor);
+      const uint64_t* root = links.RootStep();
+      if (d.GetMode() == CPDAT::kByte) return f(CharReader<CPDAT::kByte, true>{d, index, bytes, root}, cursor);
+      return f(CharReader<CPDAT::kDoubleByte, true>{d, index, bytes, root}, cursor);
     }
     const pdatwalk::CellCursor cursor(cells, size);
     const int32_t* table = cells ? index : nullptr;
     switch (d.GetMode()) {
-      case CPDAT::kByte: return f(CharReader<CPDAT::kByte, false>{d, table, nullptr}, cursor);
-      case CPDAT::kDoubleByte: return f(CharReader<CPDAT::kDoubleByte, false>{d, table, nullptr}, cursor);
-      default: return f(CharReader<CPDAT::kNormalising, false>{d, table, nullptr}, cursor);
+      case CPDAT::kByte: return f(CharReader<CPDAT::kByte, false>{d, table, nullptr, nullptr}, cursor);
+      case CPDAT::kDoubleByte: return f(CharReader<CPDAT::kDoubleByte, false>{d, table, nullptr, nullptr}, cursor);
+      default: return f(CharReader<CPDAT::kNormalising, false>{d, table, nullptr, nullptr}, cursor);
     }
   }
 

@@ -87,6 +87,14 @@ class LinkCursor {
   // negative index lands behind every base (at most size + 1), so the one
   // bound test refuses it too.
   bool StepIndex(int32_t index) { return StepTo(base_ + static_cast<uint32_t>(index)); }
+  // From any node, to the root's child that a RootStep() entry names (one
+  // that is no lone mark): the step without its bound and check tests,
+  // which the links made when they made the entry.
+  void StepFromRoot(uint64_t rootStep) {
+    cell_ = static_cast<uint32_t>(rootStep);
+    base_ = static_cast<uint64_t>(PDATLinks::Base(rootStep));
+    entry_ = rootStep;
+  }
 
   bool EndsWordOnTheWay() const { return PDATLinks::Negative(entry_); }
   // The links cap |base| at size + 1, so a base of 0 stays 0.
