@@ -365,28 +365,26 @@ struct SlackOut {
   }
 };
 
-// SegmentRange over a whole text (final, never stopped) into a plain buffer,
-// with no token ends or ids: the same tokens by a loop over tokens whose
-// state stays in registers. From a token's start the walk steps as long as
-// the trie goes on, keeping the end of the longest word (or of the first
-// character); a leaf word, a character it cannot step over or the text's
-// end closes the token there, and the next one starts behind it. `out` has
-// room for 2 * n bytes and kSlack more; returns the bytes written (tokens
-// and tabs, no terminating 0).
-template <class Reader, class Cursor>
-size_t SegmentWhole(const Reader& reader, Cursor cur, const char* text, size_t n, char* out) {
+// SegmentRange over a whole text (final, never stopped), with no ids: the
+// same tokens by a loop over tokens whose state stays in registers. From a
+// token's start the walk steps as long as the trie goes on, keeping the end
+// of the longest word (or of the first character); a leaf word, a character
+// it cannot step over or the text's end closes the token there, and the next
+// one starts behind it. Each token goes to the writer, a small value kept in
+// registers: Token(text, start, length, mayReadSlack), where mayReadSlack
+// says that the kSlack bytes at the token's start lie in the text. Returns
+// the writer as the walk left it.
+template <class Reader, class Cursor, class Writer>
+Writer SegmentWhole(const Reader& reader, Cursor cur, const char* text, size_t n, Writer w) {
   // A copy of its own: the output's stores cannot alias the reader's tables.
   const Reader r = reader;
   const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
-  char* o = out;
   size_t s = 0;
-  // Tokens that start up to kSlack bytes before the end are copied without
-  // reading behind the text; every other short one with the fixed move.
+  // Tokens that start up to kSlack bytes before the end are told so; every
+  // other one may be copied with the fixed move.
   auto tokens = [&](size_t limit, auto nearEnd) SEGWALK_INLINE {
     auto put = [&](size_t len) SEGWALK_INLINE {
-      CopyToken(o, text + s, len, !decltype(nearEnd)::value || s + kSlack <= n);
-      o[len] = '\t';
-      o += len + 1;
+      w.Token(text, s, len, !decltype(nearEnd)::value || s + kSlack <= n);
       s += len;
     };
     while (s < limit) {
@@ -412,8 +410,34 @@ size_t SegmentWhole(const Reader& reader, Cursor cur, const char* text, size_t n
   };
   tokens(n > kSlack ? n - kSlack : 0, std::false_type{});
   tokens(n, std::true_type{});
-  return static_cast<size_t>(o - out);
+  return w;
 }
+
+// SegmentWhole's writers. Each token and a tab into a buffer that has room
+// for 2 * n bytes and kSlack more: MaxMatchSegment's output.
+struct TokenOut {
+  char* o;
+  SEGWALK_INLINE void Token(const char* text, size_t s, size_t len, bool mayReadSlack) {
+    CopyToken(o, text + s, len, mayReadSlack);
+    o[len] = '\t';
+    o += len + 1;
+  }
+};
+// The text position behind each token, into room for n of them.
+template <class End>
+struct EndsOut {
+  End* e;
+  SEGWALK_INLINE void Token(const char*, size_t s, size_t len, bool) { *e++ = static_cast<End>(s + len); }
+};
+// Both.
+struct TokenEndsOut {
+  TokenOut out;
+  EndsOut<size_t> ends;
+  SEGWALK_INLINE void Token(const char* text, size_t s, size_t len, bool mayReadSlack) {
+    out.Token(text, s, len, mayReadSlack);
+    ends.Token(text, s, len, mayReadSlack);
+  }
+};
 
 // One buffer that holds the whole output of a text, and optionally the text
 // position behind each token and its id.
@@ -513,15 +537,14 @@ bool SegmentText(const CPDAT& dict, const char* text, size_t n, TextEncoding enc
   return true;
 }
 
-// MaxMatchSegment's output of text[0..n) under `encoding` into `out`, which
-// has room for 2 * n bytes and kSlack more: SegmentText with a plain buffer,
-// through SegmentWhole. The bytes written; false when the encoding cannot
+// SegmentText without ids: SegmentWhole with one of its writers, which is
+// left as the walk left it. False, nothing written, when the encoding cannot
 // read the dictionary.
-inline bool SegmentTextPlain(const CPDAT& dict, const char* text, size_t n, TextEncoding encoding, char* out,
-                             size_t& written) {
+template <class Writer>
+bool SegmentTextWhole(const CPDAT& dict, const char* text, size_t n, TextEncoding encoding, Writer& writer) {
   if (!PDATWalkAccess::CanReadEncoded(dict, encoding)) return false;
-  written = PDATWalkAccess::WithEncodedWalk(
-      dict, encoding, [&](const auto& reader, auto cursor) { return SegmentWhole(reader, cursor, text, n, out); });
+  writer = PDATWalkAccess::WithEncodedWalk(
+      dict, encoding, [&](const auto& reader, auto cursor) { return SegmentWhole(reader, cursor, text, n, writer); });
   return true;
 }
 
