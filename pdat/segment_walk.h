@@ -202,19 +202,19 @@ SEGWALK_INLINE inline size_t RunEnd(const unsigned char* t, size_t q, size_t n) 
 
 // What the first step of a token gave: the cursor stands behind the
 // character, or the character is a token by itself, alone or with the
-// ASCII run behind it (TakesRun).
-enum class First { kStepped, kAlone, kRun };
+// ASCII run behind it (TakesRun), or it may go on behind the cut.
+enum class First { kStepped, kAlone, kRun, kSuspend };
 
-// Resets the cursor to the root and steps over the character at p of a
-// text that ends at n; its length through len. The fast reader of modes 0
-// and 1 takes a single-byte character's step, or its lone token, from the
-// links' root table in one read.
+// Resets the cursor to the root and steps over the character at p of
+// text[0..n) (final: n is the text's end); its length through len. The fast
+// reader of modes 0 and 1 takes a single-byte character's step, or its lone
+// token, from the links' root table in one read.
 template <class Reader, class Cursor>
 SEGWALK_INLINE inline First StepFromRoot(const Reader& r, Cursor& cur, const unsigned char* t, size_t p, size_t n,
-                                  size_t& len) {
+                                         bool final, size_t& len) {
   if constexpr (std::is_same_v<Reader, CharReader<Reader::kMode, true>>) {
     const unsigned b = t[p];
-    if (Reader::kMode == CPDAT::kByte || !chars::IsLeadByte(b) || p + 1 == n) {
+    if (Reader::kMode == CPDAT::kByte || !chars::IsLeadByte(b) || (p + 1 == n && final)) {
       len = 1;
       const uint64_t e = r.rootStep[b];
       if (PDATLinks::IsLone(e)) return PDATLinks::LoneTakesRun(e) ? First::kRun : First::kAlone;
@@ -223,8 +223,9 @@ SEGWALK_INLINE inline First StepFromRoot(const Reader& r, Cursor& cur, const uns
     }
   }
   cur.Reset();
-  const Advance a = r.Step(cur, t, p, n, true, len);
+  const Advance a = r.Step(cur, t, p, n, final, len);
   if (a == Advance::kStepped) return First::kStepped;
+  if (a == Advance::kSuspend) return First::kSuspend;
   return TakesRun(a, len, t[p]) ? First::kRun : First::kAlone;
 }
 
@@ -365,34 +366,68 @@ struct SlackOut {
   }
 };
 
-// SegmentRange over a whole text (final, never stopped), with no ids: the
-// same tokens by a loop over tokens whose state stays in registers. From a
-// token's start the walk steps as long as the trie goes on, keeping the end
-// of the longest word (or of the first character); a leaf word, a character
-// it cannot step over or the text's end closes the token there, and the next
-// one starts behind it. Each token goes to the writer, a small value kept in
-// registers: Token(text, start, length, mayReadSlack), where mayReadSlack
-// says that the kSlack bytes at the token's start lie in the text. Returns
-// the writer as the walk left it.
-template <class Reader, class Cursor, class Writer>
-Writer SegmentWhole(const Reader& reader, Cursor cur, const char* text, size_t n, Writer w) {
+// SegmentRange without ids: the same tokens and the same ends by a loop
+// over tokens whose state stays in registers. From a token's start the walk
+// steps as long as the trie goes on, keeping the end of the longest word (or
+// of the first character); a leaf word, a character it cannot step over or
+// the text's end closes the token there, and the next one starts behind it.
+// Each token goes to the writer: Token(text, start, length, mayReadSlack),
+// where mayReadSlack says that the kSlack bytes at the token's start lie in
+// the text, and Part(bytes, length) for the start of an ASCII run that
+// goes on behind the cut (its token is closed by the next window's walk).
+// Cut: the text may be cut before its end (final may be false); otherwise
+// final must be true and the writer needs no Part.
+template <bool Cut, class Reader, class Cursor, class Stop, class Writer>
+SEGWALK_INLINE inline SegEnd SegmentTokens(const Reader& reader, Cursor cur, const char* text, size_t n,
+                                           bool finalText, SegPoint from, Stop stop, Writer& w) {
+  const bool final = !Cut || finalText;
   // A copy of its own: the output's stores cannot alias the reader's tables.
   const Reader r = reader;
   const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
-  size_t s = 0;
+  size_t s = from.at;
+  SegEnd end;
+  if (from.inRun) {
+    const size_t q = RunEnd(t, s, n);
+    if constexpr (Cut) {
+      if (q == n && !final) {
+        if (q > s) w.Part(text + s, q - s);
+        return {{q, true}, true};
+      }
+    }
+    w.Token(text, s, q - s, s + kSlack <= n);
+    s = q;
+  }
   // Tokens that start up to kSlack bytes before the end are told so; every
-  // other one may be copied with the fixed move.
+  // other one may be copied with the fixed move. False when the walk
+  // stopped or suspended (end says where).
   auto tokens = [&](size_t limit, auto nearEnd) SEGWALK_INLINE {
     auto put = [&](size_t len) SEGWALK_INLINE {
       w.Token(text, s, len, !decltype(nearEnd)::value || s + kSlack <= n);
       s += len;
     };
     while (s < limit) {
+      if (stop(s)) {
+        end = {{s, false}, false};
+        return false;
+      }
       size_t len;
-      const First first = StepFromRoot(r, cur, t, s, n, len);
+      const First first = StepFromRoot(r, cur, t, s, n, final, len);
+      if (Cut && first == First::kSuspend) {
+        end = {{s, false}, true};
+        return false;
+      }
       size_t p = s + len;
       if (first != First::kStepped) {
-        if (first == First::kRun) p = RunEnd(t, p, n);
+        if (first == First::kRun) {
+          p = RunEnd(t, p, n);
+          if constexpr (Cut) {
+            if (p == n && !final) {
+              w.Part(text + s, p - s);
+              end = {{p, true}, true};
+              return false;
+            }
+          }
+        }
         put(p - s);
         continue;
       }
@@ -402,19 +437,39 @@ Writer SegmentWhole(const Reader& reader, Cursor cur, const char* text, size_t n
           last = p;
           if (cur.IsLeafWord()) break;
         }
-        if (p >= n || r.Step(cur, t, p, n, true, len) != Advance::kStepped) break;
+        if (p >= n) {
+          if (final) break;
+          end = {{s, false}, true};
+          return false;
+        }
+        const Advance a = r.Step(cur, t, p, n, final, len);
+        if (a != Advance::kStepped) {
+          if (!Cut || a != Advance::kSuspend) break;
+          end = {{s, false}, true};
+          return false;
+        }
         p += len;
       }
       put(last - s);
     }
+    return true;
   };
-  tokens(n > kSlack ? n - kSlack : 0, std::false_type{});
-  tokens(n, std::true_type{});
+  if (!tokens(n > kSlack ? n - kSlack : 0, std::false_type{}) || !tokens(n, std::true_type{})) return end;
+  if (stop(s)) return {{s, false}, false};
+  return {{s, false}, !final};
+}
+
+// SegmentTokens over a whole text (final, never stopped) with a writer kept
+// in registers; returns the writer as the walk left it.
+template <class Reader, class Cursor, class Writer>
+Writer SegmentWhole(const Reader& reader, Cursor cur, const char* text, size_t n, Writer w) {
+  SegmentTokens<false>(reader, cur, text, n, true, SegPoint{}, NeverStop{}, w);
   return w;
 }
 
-// SegmentWhole's writers. Each token and a tab into a buffer that has room
-// for 2 * n bytes and kSlack more: MaxMatchSegment's output.
+// SegmentWhole's writers (no run is cut there, so they need no Part). Each
+// token and a tab into a buffer that has room for 2 * n bytes and kSlack
+// more: MaxMatchSegment's output.
 struct TokenOut {
   char* o;
   SEGWALK_INLINE void Token(const char* text, size_t s, size_t len, bool mayReadSlack) {
