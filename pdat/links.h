@@ -51,6 +51,9 @@ class PDATLinks {
   // (every root child names the root), or a lone mark when the walk from the
   // root fails on the byte (see IsLone).
   const uint64_t* RootStep() const { return m_RootStep; }
+  // The same for each two-byte character of mode 0, at its code - 0x8000
+  // (a lead byte is 0x80 or above); empty in mode 1.
+  const uint64_t* RootPairStep() const { return m_RootPairStep.data(); }
 
   // One entry: check in the low 32 bits; bit 32 set when the base is
   // negative; above it |base|, capped at size + 1 (a base beyond the cells
@@ -88,6 +91,7 @@ class PDATLinks {
   mutable int64_t m_ByteIndex[256] = {};
   mutable int32_t m_PlainByteIndex[256] = {};
   mutable uint64_t m_RootStep[256] = {};
+  mutable std::vector<uint64_t, UninitAllocator<uint64_t>> m_RootPairStep;
   mutable bool m_bZeroBase = false;
   mutable std::atomic<bool> m_bSettled{true};
   std::unique_ptr<std::mutex> m_pMaking = std::make_unique<std::mutex>();

@@ -49,6 +49,7 @@ struct CharReader {
   const int32_t* codeIndex;  // null: no character has an index
   const int32_t* byteIndex;  // Fast: single bytes' indices as the links fold them
   const uint64_t* rootStep;  // Fast: the links' RootStep()
+  const uint64_t* rootPairStep;  // Fast, mode 0: the links' RootPairStep()
 
   SEGWALK_INLINE bool Read(const unsigned char* t, size_t p, size_t n, bool final, int32_t& index, size_t& len) const {
     if (Fast) {
@@ -214,13 +215,19 @@ SEGWALK_INLINE inline First StepFromRoot(const Reader& r, Cursor& cur, const uns
                                          bool final, size_t& len) {
   if constexpr (std::is_same_v<Reader, CharReader<Reader::kMode, true>>) {
     const unsigned b = t[p];
+    uint64_t e;
     if (Reader::kMode == CPDAT::kByte || !chars::IsLeadByte(b) || (p + 1 == n && final)) {
       len = 1;
-      const uint64_t e = r.rootStep[b];
-      if (PDATLinks::IsLone(e)) return PDATLinks::LoneTakesRun(e) ? First::kRun : First::kAlone;
-      cur.StepFromRoot(e);
-      return First::kStepped;
+      e = r.rootStep[b];
+    } else if (p + 1 != n) {
+      len = 2;
+      e = r.rootPairStep[chars::PairCode(t + p) - 0x8000];
+    } else {
+      return First::kSuspend;
     }
+    if (PDATLinks::IsLone(e)) return PDATLinks::LoneTakesRun(e) ? First::kRun : First::kAlone;
+    cur.StepFromRoot(e);
+    return First::kStepped;
   }
   cur.Reset();
   const Advance a = r.Step(cur, t, p, n, final, len);
@@ -543,15 +550,16 @@ class PDATWalkAccess {
       const pdatwalk::LinkCursor cursor(links, cells, size);
       const int32_t* bytes = links.PlainByteIndex();
       const uint64_t* root = links.RootStep();
-      if (d.GetMode() == CPDAT::kByte) return f(CharReader<CPDAT::kByte, true>{d, index, bytes, root}, cursor);
-      return f(CharReader<CPDAT::kDoubleByte, true>{d, index, bytes, root}, cursor);
+      const uint64_t* pairs = links.RootPairStep();
+      if (d.GetMode() == CPDAT::kByte) return f(CharReader<CPDAT::kByte, true>{d, index, bytes, root, pairs}, cursor);
+      return f(CharReader<CPDAT::kDoubleByte, true>{d, index, bytes, root, pairs}, cursor);
     }
     const pdatwalk::CellCursor cursor(cells, size);
     const int32_t* table = cells ? index : nullptr;
     switch (d.GetMode()) {
-      case CPDAT::kByte: return f(CharReader<CPDAT::kByte, false>{d, table, nullptr, nullptr}, cursor);
-      case CPDAT::kDoubleByte: return f(CharReader<CPDAT::kDoubleByte, false>{d, table, nullptr, nullptr}, cursor);
-      default: return f(CharReader<CPDAT::kNormalising, false>{d, table, nullptr, nullptr}, cursor);
+      case CPDAT::kByte: return f(CharReader<CPDAT::kByte, false>{d, table, nullptr, nullptr, nullptr}, cursor);
+      case CPDAT::kDoubleByte: return f(CharReader<CPDAT::kDoubleByte, false>{d, table, nullptr, nullptr, nullptr}, cursor);
+      default: return f(CharReader<CPDAT::kNormalising, false>{d, table, nullptr, nullptr, nullptr}, cursor);
     }
   }
 
