@@ -19,12 +19,7 @@
 #include "str_tran.h"
 
 #if LEXFORGE_HAVE_DARTS
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wregister"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <darts.h>
-#pragma GCC diagnostic pop
+#include "darts_fmm.h"
 #endif
 
 #include "read_all.h"
@@ -234,22 +229,8 @@ void BM_Anchor_DartsSegment(benchmark::State& state) {
   const Darts::DoubleArray& da = Darts();
   const std::string& text = Corpus();
   std::vector<char> out(2 * text.size() + 1);
-  Darts::DoubleArray::result_pair_type hits[64];
   for (auto _ : state) {
-    const char* t = text.data();
-    const size_t n = text.size();
-    char* o = out.data();
-    for (size_t p = 0; p < n;) {
-      size_t found = da.commonPrefixSearch(t + p, hits, 64, n - p);
-      size_t len = 0;
-      for (size_t k = 0; k < found && k < 64; ++k) len = std::max(len, hits[k].length);
-      if (len == 0) len = (static_cast<unsigned char>(t[p]) >= 0x80 && p + 1 < n) ? 2 : 1;
-      std::memcpy(o, t + p, len);
-      o += len;
-      *o++ = '\t';
-      p += len;
-    }
-    *o = '\0';
+    DartsFmm(da, text, out.data());
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
