@@ -31,26 +31,6 @@ std::string DataPath(const char* name) {
   return std::string(dir ? dir : ".") + "/" + name;
 }
 
-// Lines of a file as NUL-terminated keys in one buffer.
-struct Keys {
-  std::string bytes;
-  std::vector<size_t> start, length;
-  explicit Keys(const std::string& path) : bytes(ReadAll(path)) {
-    for (size_t p = 0; p < bytes.size();) {
-      size_t e = bytes.find('\n', p);
-      if (e == std::string::npos) e = bytes.size();
-      if (e > p) {
-        start.push_back(p);
-        length.push_back(e - p);
-      }
-      if (e < bytes.size()) bytes[e] = '\0';
-      p = e + 1;
-    }
-  }
-  const char* Key(size_t i) const { return bytes.data() + start[i]; }
-  size_t Size() const { return start.size(); }
-};
-
 const Keys& SortedWords() { static Keys k(DataPath("words.sorted")); return k; }
 const Keys& WordKeys() { static Keys k(DataPath("keys.words")); return k; }
 const Keys& NonWordKeys() { static Keys k(DataPath("keys.nonwords")); return k; }
@@ -200,8 +180,7 @@ const Darts::DoubleArray& Darts() {
   static std::unique_ptr<Darts::DoubleArray> da = [] {
     auto p = std::make_unique<Darts::DoubleArray>();
     const Keys& w = SortedWords();
-    std::vector<const char*> keys(w.Size());
-    for (size_t i = 0; i < w.Size(); ++i) keys[i] = w.Key(i);
+    std::vector<const char*> keys = w.key;  // build takes them as non-const
     if (p->build(keys.size(), keys.data(), w.length.data(), nullptr) != 0) std::exit(2);
     return p;
   }();

@@ -24,26 +24,6 @@
 
 namespace {
 
-struct Keys {
-  std::string bytes;
-  std::vector<const char*> key;
-  std::vector<size_t> length;
-  explicit Keys(const std::string& path) : bytes(ReadAll(path)) {
-    std::vector<size_t> start;
-    for (size_t p = 0; p < bytes.size();) {
-      size_t e = bytes.find('\n', p);
-      if (e == std::string::npos) e = bytes.size();
-      if (e > p) {
-        start.push_back(p);
-        length.push_back(e - p);
-      }
-      if (e < bytes.size()) bytes[e] = '\0';
-      p = e + 1;
-    }
-    for (size_t s : start) key.push_back(bytes.data() + s);
-  }
-};
-
 // FNV-1a of a NUL-terminated output: outputs compared across builds.
 unsigned long long Fnv(const char* s) {
   unsigned long long h = 1469598103934665603ull;
