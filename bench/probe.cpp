@@ -1,9 +1,10 @@
 // One pass of a single operation on bench/run's data, for valgrind or perf:
 //   lexforge_probe <data dir> search|nonsearch|darts|dartsnon|seg0|seg1|dartsseg|load|u2g
-//                  |seg1gbk|segu8|segu8enc
+//                  |seg1gbk|segu8|segu8enc|segends
 // seg1gbk: the GBK corpus by whole GBK characters (seg1 is its byte walk);
 // segu8 / segu8enc: the UTF-8 corpus over the UTF-8 dictionary
 // (codetran/UTF8.pdat) by bytes / by whole UTF-8 characters.
+// segends: the token ends of seg1 (SegmentEndsEncoded, Python's offsets).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +81,17 @@ int main(int argc, char** argv) {
     if (!MaxMatchSegmentEncoded(d, e, text.data(), text.size(), out)) return 1;
     sink += std::strlen(out.data());
     std::printf("%016llx ", Fnv(out.data()));
+  } else if (op == "segends") {
+    std::string text = ReadAll(dir + "/corpus.small.gbk");
+    CPDAT d(CPDAT::kByte);
+    if (!d.Load((dir + "/mode1.pdat").c_str())) return 1;
+    std::vector<uint64_t> ends(text.size());
+    size_t count = 0;
+    if (!SegmentEndsEncoded(d, TextEncoding::kBytes, text.data(), text.size(), ends.data(), count)) return 1;
+    unsigned long long h = 1469598103934665603ull;
+    for (size_t i = 0; i < count; ++i) h = (h ^ ends[i]) * 1099511628211ull;
+    sink += static_cast<long long>(count);
+    std::printf("%016llx ", h);
 #if LEXFORGE_HAVE_DARTS
   } else if (op == "darts" || op == "dartsnon" || op == "dartsseg") {
     Keys w(dir + "/words.sorted");

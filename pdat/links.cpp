@@ -6,6 +6,7 @@
 
 void PDATLinks::Clear() {
   decltype(m_Links)().swap(m_Links);
+  decltype(m_RootPairStep)().swap(m_RootPairStep);
   m_bZeroBase = false;
   m_Source = Source();
   m_bSettled.store(true, std::memory_order_release);
@@ -50,6 +51,23 @@ void PDATLinks::Make() const {
       if (c.IsLeafAt(i) && c.value >= 0 && c.value < kValueInBase && !parent[static_cast<size_t>(i)])
         mag = static_cast<uint64_t>(kValueInBase + c.value);
       out[i] = static_cast<uint32_t>(c.check) | (mag << 33) | (c.EndsWordOnTheWay() ? uint64_t{1} << 32 : 0);
+    }
+    // The root's children lie in the cells of their indices and name the
+    // root; any other index (none, beyond the cells, another parent) fails.
+    auto rootStep = [&](int32_t index, bool run) -> uint64_t {
+      if (index >= 0 && index <= s.size && Check(out[index]) == PDATCell::kUnderRoot)
+        return (out[index] & ~uint64_t{0xFFFFFFFF}) | static_cast<uint32_t>(index);
+      return run ? kLoneRun : kLoneAlone;
+    };
+    for (int b = 0; b < 256; ++b) {
+      const int32_t index = m_PlainByteIndex[b];
+      m_RootStep[b] = rootStep(index, !chars::IsSegDelimiter(static_cast<unsigned char>(b)) && (index == -1 || b < 0x80));
+    }
+    // A two-byte character takes no run along.
+    m_RootPairStep.clear();
+    if (s.mode == PDATMode::kDoubleByte) {
+      m_RootPairStep.resize(0x8000);
+      for (int c = 0x8000; c < 0x10000; ++c) m_RootPairStep[static_cast<size_t>(c - 0x8000)] = rootStep(s.codeIndex[c], false);
     }
   }
   m_bSettled.store(true, std::memory_order_release);

@@ -46,6 +46,14 @@ class PDATLinks {
   const int64_t* ByteIndex() const { return m_ByteIndex; }
   // The same without the white-space stops: the index as the code table has it.
   const int32_t* PlainByteIndex() const { return m_PlainByteIndex; }
+  // The segmentation walk's first step for each single byte read as one
+  // character: the root child's entry with its cell in place of its check
+  // (every root child names the root), or a lone mark when the walk from the
+  // root fails on the byte (see IsLone).
+  const uint64_t* RootStep() const { return m_RootStep; }
+  // The same for each two-byte character of mode 0, at its code - 0x8000
+  // (a lead byte is 0x80 or above); empty in mode 1.
+  const uint64_t* RootPairStep() const { return m_RootPairStep.data(); }
 
   // One entry: check in the low 32 bits; bit 32 set when the base is
   // negative; above it |base|, capped at size + 1 (a base beyond the cells
@@ -59,6 +67,12 @@ class PDATLinks {
   static int32_t Check(uint64_t e) { return static_cast<int32_t>(static_cast<uint32_t>(e)); }
   static int64_t Base(uint64_t e) { return static_cast<int64_t>(e >> 33); }
   static bool Negative(uint64_t e) { return ((e >> 32) & 1) != 0; }
+  // RootStep's marks: the byte is a token by itself, and with LoneTakesRun
+  // it takes the ASCII run behind it along (no delimiter, and without index
+  // or below 0x80). No cell index reaches these low 32 bits.
+  static constexpr uint32_t kLoneRun = 0xFFFFFFFF, kLoneAlone = 0xFFFFFFFE;
+  static bool IsLone(uint64_t e) { return static_cast<uint32_t>(e) >= kLoneAlone; }
+  static bool LoneTakesRun(uint64_t e) { return static_cast<uint32_t>(e) == kLoneRun; }
 
  private:
   void Settle() const {
@@ -76,6 +90,8 @@ class PDATLinks {
   mutable std::vector<uint64_t, UninitAllocator<uint64_t>> m_Links;
   mutable int64_t m_ByteIndex[256] = {};
   mutable int32_t m_PlainByteIndex[256] = {};
+  mutable uint64_t m_RootStep[256] = {};
+  mutable std::vector<uint64_t, UninitAllocator<uint64_t>> m_RootPairStep;
   mutable bool m_bZeroBase = false;
   mutable std::atomic<bool> m_bSettled{true};
   std::unique_ptr<std::mutex> m_pMaking = std::make_unique<std::mutex>();

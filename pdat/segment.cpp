@@ -1,5 +1,5 @@
 // Forward maximum-match segmentation of a text in memory: the entry points
-// over segwalk::SegmentText.
+// over segwalk::SegmentWhole (no ids) and segwalk::SegmentText.
 #include <cstring>
 
 #include "char_walks.h"
@@ -9,10 +9,17 @@ bool MaxMatchSegmentEncoded(const CPDAT& dict, TextEncoding encoding, const char
                             std::vector<char>& out, std::vector<size_t>* tokenEnds, std::vector<int32_t>* tokenIds) {
   if (!CanSegmentEncoded(dict, encoding)) return false;
   if (out.size() < 2 * n + 1 + segwalk::kSlack) out.resize(2 * n + 1 + segwalk::kSlack);
-  if (!tokenEnds && !tokenIds) {
-    size_t w = 0;
-    segwalk::SegmentTextPlain(dict, text, n, encoding, out.data(), w);
-    out[w] = '\0';
+  if (!tokenIds) {
+    // Room for the most tokens a text can have: no token is empty.
+    if (tokenEnds) tokenEnds->resize(n);
+    segwalk::TokenEndsOut w{{out.data()}, {tokenEnds ? tokenEnds->data() : nullptr}};
+    if (tokenEnds) {
+      segwalk::SegmentTextWhole(dict, text, n, encoding, w);
+      tokenEnds->resize(static_cast<size_t>(w.ends.e - tokenEnds->data()));
+    } else {
+      segwalk::SegmentTextWhole(dict, text, n, encoding, w.out);
+    }
+    *w.out.o = '\0';
     return true;
   }
   if (tokenEnds) tokenEnds->clear();
@@ -27,38 +34,21 @@ bool MaxMatchSegmentEncoded(const CPDAT& dict, TextEncoding encoding, const char
   return true;
 }
 
-namespace {
-// Counts the bytes of the tokens: every byte is in one token, in order, so
-// the count at a tab is the text position behind the token.
-struct EndsSink {
-  std::vector<uint64_t>& ends;
-  uint64_t at = 0;
-  void Put(const char*, size_t len) { at += len; }
-  void Tab() { ends.push_back(at); }
-  void Id(int32_t) {}
-};
-// The same into memory sized for the most tokens a text can have.
-struct EndsArraySink {
-  uint64_t* ends;
-  size_t count = 0;
-  uint64_t at = 0;
-  void Put(const char*, size_t len) { at += len; }
-  void Tab() { ends[count++] = at; }
-  void Id(int32_t) {}
-};
-}  // namespace
-
 bool SegmentEndsEncoded(const CPDAT& dict, TextEncoding encoding, const char* text, size_t n,
                         std::vector<uint64_t>& ends) {
-  EndsSink sink{ends};
-  return segwalk::SegmentText(dict, text, n, encoding, sink);
+  const size_t had = ends.size();
+  ends.resize(had + n);
+  size_t count = 0;
+  const bool done = SegmentEndsEncoded(dict, encoding, text, n, ends.data() + had, count);
+  ends.resize(had + count);
+  return done;
 }
 
 bool SegmentEndsEncoded(const CPDAT& dict, TextEncoding encoding, const char* text, size_t n, uint64_t* ends,
                         size_t& count) {
-  EndsArraySink sink{ends};
-  const bool done = segwalk::SegmentText(dict, text, n, encoding, sink);
-  count = sink.count;
+  segwalk::EndsOut<uint64_t> w{ends};
+  const bool done = segwalk::SegmentTextWhole(dict, text, n, encoding, w);
+  count = done ? static_cast<size_t>(w.e - ends) : 0;
   return done;
 }
 

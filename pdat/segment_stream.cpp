@@ -144,6 +144,18 @@ class FileSink {
   }
   SEGWALK_INLINE void Tab() { Byte('\t'); }
   void Id(int32_t) {}
+  // The writer of segwalk::SegmentTokens.
+  SEGWALK_INLINE void Token(const char* text, size_t s, size_t len, bool mayReadSlack) {
+    if (len <= segwalk::kSlack && w_ + segwalk::kSlack < cap_ && mayReadSlack) {
+      std::memcpy(buf_ + w_, text + s, segwalk::kSlack);
+      buf_[w_ + len] = '\t';
+      w_ += len + 1;
+      return;
+    }
+    Write(text + s, len);
+    Tab();
+  }
+  SEGWALK_INLINE void Part(const char* src, size_t len) { Put(src, len); }
 
   // Queues the block for writing and goes on in the next one; false once
   // any write has failed. Kept out of the walk's loop, as is Write.
@@ -233,6 +245,13 @@ class PieceSink : public segwalk::SlackOut {
     o[w++] = '\t';
   }
   void Id(int32_t) {}
+  // The writer of segwalk::SegmentTokens.
+  SEGWALK_INLINE void Token(const char* text, size_t s, size_t len, bool mayReadSlack) {
+    segwalk::CopyToken(o + w, text + s, len, mayReadSlack);
+    w += len;
+    Tab();
+  }
+  void Part(const char* src, size_t len) { Put(src, len); }
 
   // Offset in the output where the walk restarted at text position x, or
   // SIZE_MAX when it is not known to have restarted there.
@@ -262,7 +281,7 @@ SegPoint SegmentWindow(const Reader& reader, Cursor cursor, const char* text, si
   const size_t span = n - from.at;
   size_t k = threads;
   if (minPiece > 0) k = std::min<size_t>(k, std::max<size_t>(1, span / minPiece));
-  if (k <= 1) return segwalk::SegmentRange(reader, cursor, text, n, final, from, segwalk::NeverStop{}, out).point;
+  if (k <= 1) return segwalk::SegmentTokens<true>(reader, cursor, text, n, final, from, segwalk::NeverStop{}, out).point;
 
   // Piece i covers [cut[i], cut[i + 1]); its walk stops at its first restart
   // at or behind cut[i + 1] (the last one runs to the window's end).
@@ -276,11 +295,11 @@ SegPoint SegmentWindow(const Reader& reader, Cursor cursor, const char* text, si
   for (size_t i = 1; i < k; ++i) {
     pieces[i].Prepare(text, cut[i], n);
     workers.emplace_back([&, i] {
-      ends[i] = segwalk::SegmentRange(reader, cursor, text, n, final, SegPoint{cut[i], false},
+      ends[i] = segwalk::SegmentTokens<true>(reader, cursor, text, n, final, SegPoint{cut[i], false},
                                       segwalk::StopAt{stopOf(i)}, pieces[i]);
     });
   }
-  SegEnd x = segwalk::SegmentRange(reader, cursor, text, n, final, from, segwalk::StopAt{stopOf(0)}, out);
+  SegEnd x = segwalk::SegmentTokens<true>(reader, cursor, text, n, final, from, segwalk::StopAt{stopOf(0)}, out);
   for (std::thread& t : workers) t.join();
 
   // x is the true walk at its first restart at or behind cut[i].
@@ -296,7 +315,7 @@ SegPoint SegmentWindow(const Reader& reader, Cursor cursor, const char* text, si
     };
     if (splice(x)) continue;
     const size_t stop = stopOf(i);
-    x = segwalk::SegmentRange(reader, cursor, text, n, final, x.point,
+    x = segwalk::SegmentTokens<true>(reader, cursor, text, n, final, x.point,
                               [&](size_t y) { return y >= stop || piece.OutputAt(y) != SIZE_MAX; }, out);
     splice(x);
   }

@@ -48,6 +48,8 @@ struct CharReader {
   const CPDAT& dict;
   const int32_t* codeIndex;  // null: no character has an index
   const int32_t* byteIndex;  // Fast: single bytes' indices as the links fold them
+  const uint64_t* rootStep;  // Fast: the links' RootStep()
+  const uint64_t* rootPairStep;  // Fast, mode 0: the links' RootPairStep()
 
   SEGWALK_INLINE bool Read(const unsigned char* t, size_t p, size_t n, bool final, int32_t& index, size_t& len) const {
     if (Fast) {
@@ -199,6 +201,41 @@ SEGWALK_INLINE inline size_t RunEnd(const unsigned char* t, size_t q, size_t n) 
   return q;
 }
 
+// What the first step of a token gave: the cursor stands behind the
+// character, or the character is a token by itself, alone or with the
+// ASCII run behind it (TakesRun), or it may go on behind the cut.
+enum class First { kStepped, kAlone, kRun, kSuspend };
+
+// Resets the cursor to the root and steps over the character at p of
+// text[0..n) (final: n is the text's end); its length through len. The fast
+// reader of modes 0 and 1 takes a single-byte character's step, or its lone
+// token, from the links' root table in one read.
+template <class Reader, class Cursor>
+SEGWALK_INLINE inline First StepFromRoot(const Reader& r, Cursor& cur, const unsigned char* t, size_t p, size_t n,
+                                         bool final, size_t& len) {
+  if constexpr (std::is_same_v<Reader, CharReader<Reader::kMode, true>>) {
+    const unsigned b = t[p];
+    uint64_t e;
+    if (Reader::kMode == CPDAT::kByte || !chars::IsLeadByte(b) || (p + 1 == n && final)) {
+      len = 1;
+      e = r.rootStep[b];
+    } else if (p + 1 != n) {
+      len = 2;
+      e = r.rootPairStep[chars::PairCode(t + p) - 0x8000];
+    } else {
+      return First::kSuspend;
+    }
+    if (PDATLinks::IsLone(e)) return PDATLinks::LoneTakesRun(e) ? First::kRun : First::kAlone;
+    cur.StepFromRoot(e);
+    return First::kStepped;
+  }
+  cur.Reset();
+  const Advance a = r.Step(cur, t, p, n, final, len);
+  if (a == Advance::kStepped) return First::kStepped;
+  if (a == Advance::kSuspend) return First::kSuspend;
+  return TakesRun(a, len, t[p]) ? First::kRun : First::kAlone;
+}
+
 // The state of the walk. The token being matched starts at s; the walk has
 // read up to p and stands at the trie node `cur` reached from s.
 //   m: bytes of the longest word found from s so far, or of the first
@@ -336,37 +373,68 @@ struct SlackOut {
   }
 };
 
-// SegmentRange over a whole text (final, never stopped) into a plain buffer,
-// with no token ends or ids: the same tokens by a loop over tokens whose
-// state stays in registers. From a token's start the walk steps as long as
-// the trie goes on, keeping the end of the longest word (or of the first
-// character); a leaf word, a character it cannot step over or the text's
-// end closes the token there, and the next one starts behind it. `out` has
-// room for 2 * n bytes and kSlack more; returns the bytes written (tokens
-// and tabs, no terminating 0).
-template <class Reader, class Cursor>
-size_t SegmentWhole(const Reader& reader, Cursor cur, const char* text, size_t n, char* out) {
+// SegmentRange without ids: the same tokens and the same ends by a loop
+// over tokens whose state stays in registers. From a token's start the walk
+// steps as long as the trie goes on, keeping the end of the longest word (or
+// of the first character); a leaf word, a character it cannot step over or
+// the text's end closes the token there, and the next one starts behind it.
+// Each token goes to the writer: Token(text, start, length, mayReadSlack),
+// where mayReadSlack says that the kSlack bytes at the token's start lie in
+// the text, and Part(bytes, length) for the start of an ASCII run that
+// goes on behind the cut (its token is closed by the next window's walk).
+// Cut: the text may be cut before its end (final may be false); otherwise
+// final must be true and the writer needs no Part.
+template <bool Cut, class Reader, class Cursor, class Stop, class Writer>
+SEGWALK_INLINE inline SegEnd SegmentTokens(const Reader& reader, Cursor cur, const char* text, size_t n,
+                                           bool finalText, SegPoint from, Stop stop, Writer& w) {
+  const bool final = !Cut || finalText;
   // A copy of its own: the output's stores cannot alias the reader's tables.
   const Reader r = reader;
   const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
-  char* o = out;
-  size_t s = 0;
-  // Tokens that start up to kSlack bytes before the end are copied without
-  // reading behind the text; every other short one with the fixed move.
+  size_t s = from.at;
+  SegEnd end;
+  if (from.inRun) {
+    const size_t q = RunEnd(t, s, n);
+    if constexpr (Cut) {
+      if (q == n && !final) {
+        if (q > s) w.Part(text + s, q - s);
+        return {{q, true}, true};
+      }
+    }
+    w.Token(text, s, q - s, s + kSlack <= n);
+    s = q;
+  }
+  // Tokens that start up to kSlack bytes before the end are told so; every
+  // other one may be copied with the fixed move. False when the walk
+  // stopped or suspended (end says where).
   auto tokens = [&](size_t limit, auto nearEnd) SEGWALK_INLINE {
     auto put = [&](size_t len) SEGWALK_INLINE {
-      CopyToken(o, text + s, len, !decltype(nearEnd)::value || s + kSlack <= n);
-      o[len] = '\t';
-      o += len + 1;
+      w.Token(text, s, len, !decltype(nearEnd)::value || s + kSlack <= n);
       s += len;
     };
     while (s < limit) {
-      cur.Reset();
+      if (stop(s)) {
+        end = {{s, false}, false};
+        return false;
+      }
       size_t len;
-      const Advance first = r.Step(cur, t, s, n, true, len);
+      const First first = StepFromRoot(r, cur, t, s, n, final, len);
+      if (Cut && first == First::kSuspend) {
+        end = {{s, false}, true};
+        return false;
+      }
       size_t p = s + len;
-      if (first != Advance::kStepped) {
-        if (TakesRun(first, len, t[s])) p = RunEnd(t, p, n);
+      if (first != First::kStepped) {
+        if (first == First::kRun) {
+          p = RunEnd(t, p, n);
+          if constexpr (Cut) {
+            if (p == n && !final) {
+              w.Part(text + s, p - s);
+              end = {{p, true}, true};
+              return false;
+            }
+          }
+        }
         put(p - s);
         continue;
       }
@@ -376,16 +444,62 @@ size_t SegmentWhole(const Reader& reader, Cursor cur, const char* text, size_t n
           last = p;
           if (cur.IsLeafWord()) break;
         }
-        if (p >= n || r.Step(cur, t, p, n, true, len) != Advance::kStepped) break;
+        if (p >= n) {
+          if (final) break;
+          end = {{s, false}, true};
+          return false;
+        }
+        const Advance a = r.Step(cur, t, p, n, final, len);
+        if (a != Advance::kStepped) {
+          if (!Cut || a != Advance::kSuspend) break;
+          end = {{s, false}, true};
+          return false;
+        }
         p += len;
       }
       put(last - s);
     }
+    return true;
   };
-  tokens(n > kSlack ? n - kSlack : 0, std::false_type{});
-  tokens(n, std::true_type{});
-  return static_cast<size_t>(o - out);
+  if (!tokens(n > kSlack ? n - kSlack : 0, std::false_type{}) || !tokens(n, std::true_type{})) return end;
+  if (stop(s)) return {{s, false}, false};
+  return {{s, false}, !final};
 }
+
+// SegmentTokens over a whole text (final, never stopped) with a writer kept
+// in registers; returns the writer as the walk left it.
+template <class Reader, class Cursor, class Writer>
+Writer SegmentWhole(const Reader& reader, Cursor cur, const char* text, size_t n, Writer w) {
+  SegmentTokens<false>(reader, cur, text, n, true, SegPoint{}, NeverStop{}, w);
+  return w;
+}
+
+// SegmentWhole's writers (no run is cut there, so they need no Part). Each
+// token and a tab into a buffer that has room for 2 * n bytes and kSlack
+// more: MaxMatchSegment's output.
+struct TokenOut {
+  char* o;
+  SEGWALK_INLINE void Token(const char* text, size_t s, size_t len, bool mayReadSlack) {
+    CopyToken(o, text + s, len, mayReadSlack);
+    o[len] = '\t';
+    o += len + 1;
+  }
+};
+// The text position behind each token, into room for n of them.
+template <class End>
+struct EndsOut {
+  End* e;
+  SEGWALK_INLINE void Token(const char*, size_t s, size_t len, bool) { *e++ = static_cast<End>(s + len); }
+};
+// Both.
+struct TokenEndsOut {
+  TokenOut out;
+  EndsOut<size_t> ends;
+  SEGWALK_INLINE void Token(const char* text, size_t s, size_t len, bool mayReadSlack) {
+    out.Token(text, s, len, mayReadSlack);
+    ends.Token(text, s, len, mayReadSlack);
+  }
+};
 
 // One buffer that holds the whole output of a text, and optionally the text
 // position behind each token and its id.
@@ -435,15 +549,17 @@ class PDATWalkAccess {
     if (links.Ready()) {
       const pdatwalk::LinkCursor cursor(links, cells, size);
       const int32_t* bytes = links.PlainByteIndex();
-      if (d.GetMode() == CPDAT::kByte) return f(CharReader<CPDAT::kByte, true>{d, index, bytes}, cursor);
-      return f(CharReader<CPDAT::kDoubleByte, true>{d, index, bytes}, cursor);
+      const uint64_t* root = links.RootStep();
+      const uint64_t* pairs = links.RootPairStep();
+      if (d.GetMode() == CPDAT::kByte) return f(CharReader<CPDAT::kByte, true>{d, index, bytes, root, pairs}, cursor);
+      return f(CharReader<CPDAT::kDoubleByte, true>{d, index, bytes, root, pairs}, cursor);
     }
     const pdatwalk::CellCursor cursor(cells, size);
     const int32_t* table = cells ? index : nullptr;
     switch (d.GetMode()) {
-      case CPDAT::kByte: return f(CharReader<CPDAT::kByte, false>{d, table, nullptr}, cursor);
-      case CPDAT::kDoubleByte: return f(CharReader<CPDAT::kDoubleByte, false>{d, table, nullptr}, cursor);
-      default: return f(CharReader<CPDAT::kNormalising, false>{d, table, nullptr}, cursor);
+      case CPDAT::kByte: return f(CharReader<CPDAT::kByte, false>{d, table, nullptr, nullptr, nullptr}, cursor);
+      case CPDAT::kDoubleByte: return f(CharReader<CPDAT::kDoubleByte, false>{d, table, nullptr, nullptr, nullptr}, cursor);
+      default: return f(CharReader<CPDAT::kNormalising, false>{d, table, nullptr, nullptr, nullptr}, cursor);
     }
   }
 
@@ -484,15 +600,14 @@ bool SegmentText(const CPDAT& dict, const char* text, size_t n, TextEncoding enc
   return true;
 }
 
-// MaxMatchSegment's output of text[0..n) under `encoding` into `out`, which
-// has room for 2 * n bytes and kSlack more: SegmentText with a plain buffer,
-// through SegmentWhole. The bytes written; false when the encoding cannot
+// SegmentText without ids: SegmentWhole with one of its writers, which is
+// left as the walk left it. False, nothing written, when the encoding cannot
 // read the dictionary.
-inline bool SegmentTextPlain(const CPDAT& dict, const char* text, size_t n, TextEncoding encoding, char* out,
-                             size_t& written) {
+template <class Writer>
+bool SegmentTextWhole(const CPDAT& dict, const char* text, size_t n, TextEncoding encoding, Writer& writer) {
   if (!PDATWalkAccess::CanReadEncoded(dict, encoding)) return false;
-  written = PDATWalkAccess::WithEncodedWalk(
-      dict, encoding, [&](const auto& reader, auto cursor) { return SegmentWhole(reader, cursor, text, n, out); });
+  writer = PDATWalkAccess::WithEncodedWalk(
+      dict, encoding, [&](const auto& reader, auto cursor) { return SegmentWhole(reader, cursor, text, n, writer); });
   return true;
 }
 

@@ -12,6 +12,14 @@
 #include "links.h"
 #include "pdat.h"
 
+// The steps sit in the walks' innermost loops: inlined whole, their tests
+// fold into the loop's branches.
+#if defined(__GNUC__)
+#define PDATWALK_INLINE __attribute__((always_inline)) inline
+#else
+#define PDATWALK_INLINE inline
+#endif
+
 namespace pdatwalk {
 
 // The previous cell of a walk that stands at the root.
@@ -82,28 +90,18 @@ class LinkCursor {
   bool Step(int64_t index) { return index >= 0 && StepByte(index); }
   // Step for an index read from ByteIndex(): its stop, added to any base,
   // wraps past the size, so the bound test alone refuses it.
-  bool StepByte(int64_t index) {
-    const uint64_t cell = base_ + static_cast<uint64_t>(index);
-    if (cell > size_) return false;
-    const uint64_t e = link_[cell];
-    if (static_cast<uint32_t>(e) != cell_) return false;
-    cell_ = static_cast<uint32_t>(cell);
-    base_ = static_cast<uint64_t>(PDATLinks::Base(e));
-    entry_ = e;
-    return true;
-  }
+  PDATWALK_INLINE bool StepByte(int64_t index) { return StepTo(base_ + static_cast<uint64_t>(index)); }
   // Step for an index read from a code table (-1: none): zero-extended, a
   // negative index lands behind every base (at most size + 1), so the one
   // bound test refuses it too.
-  bool StepIndex(int32_t index) {
-    const uint64_t cell = base_ + static_cast<uint32_t>(index);
-    if (cell > size_) return false;
-    const uint64_t e = link_[cell];
-    if (static_cast<uint32_t>(e) != cell_) return false;
-    cell_ = static_cast<uint32_t>(cell);
-    base_ = static_cast<uint64_t>(PDATLinks::Base(e));
-    entry_ = e;
-    return true;
+  PDATWALK_INLINE bool StepIndex(int32_t index) { return StepTo(base_ + static_cast<uint32_t>(index)); }
+  // From any node, to the root's child that a RootStep() entry names (one
+  // that is no lone mark): the step without its bound and check tests,
+  // which the links made when they made the entry.
+  void StepFromRoot(uint64_t rootStep) {
+    cell_ = static_cast<uint32_t>(rootStep);
+    base_ = static_cast<uint64_t>(PDATLinks::Base(rootStep));
+    entry_ = rootStep;
   }
 
   bool EndsWordOnTheWay() const { return PDATLinks::Negative(entry_); }
@@ -120,6 +118,16 @@ class LinkCursor {
   int32_t ValueAt(int64_t cell) const { return cells_[cell].value; }
 
  private:
+  // Moves to `cell` when it lies in the cells and names the node as parent.
+  PDATWALK_INLINE bool StepTo(uint64_t cell) {
+    if (cell > size_) return false;
+    const uint64_t e = link_[cell];
+    if (static_cast<uint32_t>(e) != cell_) return false;
+    cell_ = static_cast<uint32_t>(cell);
+    base_ = static_cast<uint64_t>(PDATLinks::Base(e));
+    entry_ = e;
+    return true;
+  }
   // A leaf that carries its value in place of its base (see PDATLinks).
   bool HoldsValue() const { return base_ >= static_cast<uint64_t>(PDATLinks::kValueInBase); }
 

@@ -211,9 +211,14 @@ std::string SegmentDifference(const CPDAT& d, const LiteralPdat& m, TextEncoding
   std::vector<char> plainOut;  // no ends or ids asked: the whole-text loop
   MaxMatchSegmentEncoded(d, encoding, text.data(), n, plainOut);
   compare("MaxMatchSegmentEncoded without ends", &plainOut, nullptr, nullptr);
-  std::vector<uint64_t> ends64;
+  std::vector<char> endsOut;  // ends without ids: the whole-text loop too
+  std::vector<size_t> loopEnds(3, 7);  // stale ends are replaced
+  MaxMatchSegmentEncoded(d, encoding, text.data(), n, endsOut, &loopEnds);
+  compare("MaxMatchSegmentEncoded with ends only", &endsOut, &loopEnds, nullptr);
+  std::vector<uint64_t> ends64(1, 42);  // the offsets are appended
   SegmentEndsEncoded(d, encoding, text.data(), n, ends64);
-  const std::vector<size_t> endsOnly(ends64.begin(), ends64.end());
+  if (problem.empty() && ends64.front() != 42) problem = "SegmentEndsEncoded dropped what the vector held";
+  const std::vector<size_t> endsOnly(ends64.begin() + 1, ends64.end());
   compare("SegmentEndsEncoded", nullptr, &endsOnly, nullptr);
   if (encoding != TextEncoding::kBytes) return problem;
 
