@@ -79,7 +79,7 @@ void BuildTargets(const CIDMaps* map, const CWordList* list, int32_t sourceCount
     int32_t target;
     if (!map->GetFirstTarget(id, target)) continue;
     const char* word = list->GetWord(target);
-    targets[static_cast<size_t>(id)] = CCodeTran::TargetWord{word, static_cast<uint32_t>(std::strlen(word))};
+    targets[static_cast<size_t>(id)].Set(word, static_cast<uint32_t>(std::strlen(word)));
   }
 }
 
@@ -150,8 +150,8 @@ const char* CCodeTran::ConvertWith(const char* text, std::string& out, const CPD
   const TargetWord* table = targets.data();
   const size_t count = targets.size();
   ConvertText(text, out, dict, [table, count](int32_t id, const char*& word, size_t& len) {
-    if (static_cast<size_t>(id) >= count || !table[id].word) return false;
-    word = table[id].word;
+    if (static_cast<size_t>(id) >= count || !table[id].present) return false;
+    word = table[id].Word();
     len = table[id].length;
     return true;
   }, spans, steps);

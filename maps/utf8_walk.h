@@ -114,11 +114,15 @@ void Segment(const CPDAT& dict, const FirstSteps& steps, const char* text, size_
     // m: the longest word's bytes, else the first byte's; wordCell its cell.
     size_t m = 1;
     int64_t wordCell = -1;
+    int32_t leafId = -1;
     while (true) {
       if (cur.EndsWordOnTheWay()) {
         m = p - s;
         wordCell = cur.Cell();
-        if (cur.IsLeafWord()) break;
+        if (cur.IsLeafWord()) {
+          leafId = cur.Value();  // most leaves carry it in their link: no cell read
+          break;
+        }
       }
       if (p >= n) break;
       const int32_t index = bi[t[p]];
@@ -127,7 +131,7 @@ void Segment(const CPDAT& dict, const FirstSteps& steps, const char* text, size_
       if (index == -1 || !cur.StepIndex(index)) break;
       ++p;
     }
-    token(s, m, wordCell >= 0 ? cur.ValueAt(wordCell) : -1);
+    token(s, m, leafId >= 0 ? leafId : wordCell >= 0 ? cur.ValueAt(wordCell) : -1);
     s += m;
   }
 }
