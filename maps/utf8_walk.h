@@ -49,10 +49,17 @@ class FirstSteps {
         }
       }
     }
+    for (unsigned b = 0x80; b <= 0xBF; ++b) {
+      cur.Reset();
+      lone_[b] = bi[b] != -1 && !cur.StepIndex(bi[b]);
+    }
     return true;
   }
   bool Ready() const { return !table_.empty(); }
   const uint32_t* Data() const { return table_.data(); }
+  // Continuation bytes that have an index but no step from the root: a walk
+  // that starts on one is a one-byte token with the -1 of no word.
+  const bool* Lone() const { return lone_; }
 
   static uint32_t Key(unsigned b0, unsigned b1, unsigned b2) {
     return ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
@@ -60,6 +67,7 @@ class FirstSteps {
 
  private:
   std::vector<uint32_t> table_;
+  bool lone_[256] = {};
 };
 
 // Segments text[0, n) as segwalk::SegmentText(dict, text, n, kBytes, sink)
@@ -88,25 +96,32 @@ void Segment(const CPDAT& dict, const FirstSteps& steps, const char* text, size_
     token(s, e - s, -1);
     return e;
   };
+  const bool* lone = steps.Lone();
+  // A three-byte character at s whose walk gave only its first byte: when
+  // neither of the other two begins a walk, they are tokens of their own
+  // (as the restarts on them would find).
+  auto rest = [&](size_t s) __attribute__((always_inline)) {
+    if (!lone[t[s + 1]] || !lone[t[s + 2]]) return s + 1;
+    token(s + 1, 1, -1);
+    token(s + 2, 1, -1);
+    return s + 3;
+  };
   size_t s = 0;
   while (s < n) {
     cur.Reset();
     const unsigned b = t[s];
     size_t p;
     uint32_t c3 = FirstSteps::kNone;
-    if (b - 0xE0u < 0x10u && s + 2 < n && (t[s + 1] & 0xC0) == 0x80 && (t[s + 2] & 0xC0) == 0x80)
-      c3 = first[FirstSteps::Key(b, t[s + 1], t[s + 2])];
+    const bool three = b - 0xE0u < 0x10u && s + 2 < n && (t[s + 1] & 0xC0) == 0x80 && (t[s + 2] & 0xC0) == 0x80;
+    if (three) c3 = first[FirstSteps::Key(b, t[s + 1], t[s + 2])];
     if (c3 != FirstSteps::kNone) {
       cur.PlaceAt(c3);
       p = s + 3;
     } else {
       const int32_t index = bi[b];
-      if (index == -1) {
-        s = alone(s, true);
-        continue;
-      }
-      if (!cur.StepIndex(index)) {
-        s = alone(s, false);
+      if (index == -1 || !cur.StepIndex(index)) {
+        // Its byte >= 0x80 takes no run: the next one is a continuation.
+        s = three ? (token(s, 1, -1), rest(s)) : alone(s, index == -1);
         continue;
       }
       p = s + 1;
@@ -130,6 +145,11 @@ void Segment(const CPDAT& dict, const FirstSteps& steps, const char* text, size_
       // behind the token are read again.
       if (index == -1 || !cur.StepIndex(index)) break;
       ++p;
+    }
+    if (wordCell < 0 && three) {
+      token(s, 1, -1);
+      s = rest(s);
+      continue;
     }
     token(s, m, leafId >= 0 ? leafId : wordCell >= 0 ? cur.ValueAt(wordCell) : -1);
     s += m;
