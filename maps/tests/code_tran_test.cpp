@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -185,23 +186,43 @@ TEST_F(ConvertTest, LoadedTranslatorMatchesLiteralModel) {
   }
 }
 
-// Tokens that SearchN reads otherwise than the segmentation walk: q, the
-// most frequent character, begins no word, so its word ends in cell 0 with
-// base 0, a word end to SearchN only; SearchN folds the white space of
-// "a  b" and drops the quotes of "\"x\"" and a leading byte-order mark.
+// Tokens that SearchN reads otherwise than the segmentation walk. In the
+// first set q, the most frequent character, begins no word, so its word
+// ends in cell 0 with base 0, a word end to SearchN only; SearchN folds the
+// white space of "a  b" and drops the quotes of "\"x\"" and a leading
+// byte-order mark. Words are built without a leading mark, so the second
+// set's words begin with EE BB BF and the file's code table then swaps EE
+// and EF: words of 3 and 6 bytes, as Chinese words are, behind a mark.
 TEST(ConvertWalkIdsTest, MatchesLiteralModelWhereSearchReadsOtherwise) {
-  const std::vector<std::string> words = {"xq", "yq", "zq", "q", "a  b", "a b", "x", "\"x\"", "\xEF\xBB\xBF" "y"};
-  const auto table = MakeTargetTable(words, [](size_t) { return true; });
-  const CPDAT& dict = *table->dict;
-  ASSERT_GE(dict.Search("q"), 0);
-  ASSERT_EQ(dict.Cells()[0].base, 0);
-  static const char* kPieces[] = {"q", "x", "y", "a", "b", " ", "  ", "\"", "\xEF\xBB\xBF", "中", "\xB0", "-"};
+  const struct {
+    std::vector<std::string> words;
+    bool zeroBase;  // q's word ends in cell 0 with base 0; else EE and EF swap
+  } sets[] = {{{"xq", "yq", "zq", "q", "a  b", "a b", "x", "\"x\"", "\xEF\xBB\xBF" "y"}, true},
+              {{"\xEE\xBB\xBF", "\xEE\xBB\xBF" "xyz", "xyz", "\xEE\xBB\xBF" "中", "中", "x"}, false}};
+  static const char* kPieces[] = {"q", "x", "y", "z", "a", "b", " ", "  ", "\"", "\xEF\xBB\xBF", "中", "\xB0", "-"};
   std::mt19937 rng(779);
   std::string out;
-  for (int i = 0; i < 20000; ++i) {
-    const std::string text = testutil::RandomText(rng, kPieces, rng() % 12);
-    CCodeTran::Convert(text.c_str(), out, &dict, &table->map, table->list.get());
-    ASSERT_EQ(out, model::Convert(text.c_str(), dict, table->pairs, table->byId)) << testing::PrintToString(text);
+  TempDir dir;
+  for (const auto& set : sets) {
+    const auto table = MakeTargetTable(set.words, [](size_t) { return true; });
+    if (set.zeroBase) {
+      ASSERT_GE(table->dict->Search("q"), 0);
+      ASSERT_EQ(table->dict->Cells()[0].base, 0);
+    } else {
+      const std::string path = dir.path() + "/swapped.pdat";
+      ASSERT_TRUE(table->dict->Save(path.c_str()));
+      std::string bytes = testutil::ReadFile(path);
+      std::swap_ranges(bytes.begin() + 4 * 0xEE, bytes.begin() + 4 * 0xEF, bytes.begin() + 4 * 0xEF);
+      testutil::WriteFile(path, bytes);
+      ASSERT_TRUE(table->dict->Load(path.c_str()));
+    }
+    const CPDAT& dict = *table->dict;
+    for (int i = 0; i < 20000; ++i) {
+      const std::string text = testutil::RandomText(rng, kPieces, rng() % 12);
+      CCodeTran::Convert(text.c_str(), out, &dict, &table->map, table->list.get());
+      ASSERT_EQ(out, model::Convert(text.c_str(), dict, table->pairs, table->byId))
+          << testing::PrintToString(set.words) << " " << testing::PrintToString(text);
+    }
   }
 }
 
