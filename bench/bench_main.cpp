@@ -19,12 +19,7 @@
 #include "str_tran.h"
 
 #if LEXFORGE_HAVE_DARTS
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wregister"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <darts.h>
-#pragma GCC diagnostic pop
+#include "darts_fmm.h"
 #endif
 
 #include "read_all.h"
@@ -35,26 +30,6 @@ std::string DataPath(const char* name) {
   const char* dir = std::getenv("LEXFORGE_BENCH_DATA");
   return std::string(dir ? dir : ".") + "/" + name;
 }
-
-// Lines of a file as NUL-terminated keys in one buffer.
-struct Keys {
-  std::string bytes;
-  std::vector<size_t> start, length;
-  explicit Keys(const std::string& path) : bytes(ReadAll(path)) {
-    for (size_t p = 0; p < bytes.size();) {
-      size_t e = bytes.find('\n', p);
-      if (e == std::string::npos) e = bytes.size();
-      if (e > p) {
-        start.push_back(p);
-        length.push_back(e - p);
-      }
-      if (e < bytes.size()) bytes[e] = '\0';
-      p = e + 1;
-    }
-  }
-  const char* Key(size_t i) const { return bytes.data() + start[i]; }
-  size_t Size() const { return start.size(); }
-};
 
 const Keys& SortedWords() { static Keys k(DataPath("words.sorted")); return k; }
 const Keys& WordKeys() { static Keys k(DataPath("keys.words")); return k; }
@@ -205,8 +180,7 @@ const Darts::DoubleArray& Darts() {
   static std::unique_ptr<Darts::DoubleArray> da = [] {
     auto p = std::make_unique<Darts::DoubleArray>();
     const Keys& w = SortedWords();
-    std::vector<const char*> keys(w.Size());
-    for (size_t i = 0; i < w.Size(); ++i) keys[i] = w.Key(i);
+    std::vector<const char*> keys = w.key;  // build takes them as non-const
     if (p->build(keys.size(), keys.data(), w.length.data(), nullptr) != 0) std::exit(2);
     return p;
   }();
@@ -234,22 +208,8 @@ void BM_Anchor_DartsSegment(benchmark::State& state) {
   const Darts::DoubleArray& da = Darts();
   const std::string& text = Corpus();
   std::vector<char> out(2 * text.size() + 1);
-  Darts::DoubleArray::result_pair_type hits[64];
   for (auto _ : state) {
-    const char* t = text.data();
-    const size_t n = text.size();
-    char* o = out.data();
-    for (size_t p = 0; p < n;) {
-      size_t found = da.commonPrefixSearch(t + p, hits, 64, n - p);
-      size_t len = 0;
-      for (size_t k = 0; k < found && k < 64; ++k) len = std::max(len, hits[k].length);
-      if (len == 0) len = (static_cast<unsigned char>(t[p]) >= 0x80 && p + 1 < n) ? 2 : 1;
-      std::memcpy(o, t + p, len);
-      o += len;
-      *o++ = '\t';
-      p += len;
-    }
-    *o = '\0';
+    DartsFmm(da, text, out.data());
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));

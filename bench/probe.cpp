@@ -18,37 +18,12 @@
 #include "pdat.h"
 
 #if LEXFORGE_HAVE_DARTS
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wregister"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <darts.h>
-#pragma GCC diagnostic pop
+#include "darts_fmm.h"
 #endif
 
 #include "read_all.h"
 
 namespace {
-
-struct Keys {
-  std::string bytes;
-  std::vector<const char*> key;
-  std::vector<size_t> length;
-  explicit Keys(const std::string& path) : bytes(ReadAll(path)) {
-    std::vector<size_t> start;
-    for (size_t p = 0; p < bytes.size();) {
-      size_t e = bytes.find('\n', p);
-      if (e == std::string::npos) e = bytes.size();
-      if (e > p) {
-        start.push_back(p);
-        length.push_back(e - p);
-      }
-      if (e < bytes.size()) bytes[e] = '\0';
-      p = e + 1;
-    }
-    for (size_t s : start) key.push_back(bytes.data() + s);
-  }
-};
 
 // FNV-1a of a NUL-terminated output: outputs compared across builds.
 unsigned long long Fnv(const char* s) {
@@ -56,30 +31,6 @@ unsigned long long Fnv(const char* s) {
   for (; *s; ++s) h = (h ^ static_cast<unsigned char>(*s)) * 1099511628211ull;
   return h;
 }
-
-#if LEXFORGE_HAVE_DARTS
-// The anchor's FMM loop (bench_main.cpp's BM_Anchor_DartsSegment) on its own,
-// so that callgrind can count it apart from the build:
-// --toggle-collect='*DartsFmm*'.
-__attribute__((noinline)) long long DartsFmm(const Darts::DoubleArray& da, const std::string& text, char* out) {
-  Darts::DoubleArray::result_pair_type hits[64];
-  const char* t = text.data();
-  const size_t n = text.size();
-  char* o = out;
-  for (size_t p = 0; p < n;) {
-    size_t found = da.commonPrefixSearch(t + p, hits, 64, n - p);
-    size_t len = 0;
-    for (size_t j = 0; j < found && j < 64; ++j) len = std::max(len, hits[j].length);
-    if (len == 0) len = (static_cast<unsigned char>(t[p]) >= 0x80 && p + 1 < n) ? 2 : 1;
-    std::memcpy(o, t + p, len);
-    o += len;
-    *o++ = '\t';
-    p += len;
-  }
-  *o = '\0';
-  return o - out;
-}
-#endif
 
 }  // namespace
 

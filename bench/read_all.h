@@ -6,6 +6,7 @@
 #include <ctime>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 // A missing data file ends the run.
 inline std::string ReadAll(const std::string& path) {
@@ -34,6 +35,31 @@ inline bool ReadAll(const char* path, std::string& out) {
   std::fclose(fp);
   return true;
 }
+
+// Lines of a file as NUL-terminated keys in one buffer (empty lines left
+// out); the pointers and lengths side by side, as the anchors' builds take them.
+struct Keys {
+  std::string bytes;
+  std::vector<const char*> key;
+  std::vector<size_t> length;
+  explicit Keys(const std::string& path) : bytes(ReadAll(path)) {
+    std::vector<size_t> start;
+    for (size_t p = 0; p < bytes.size();) {
+      size_t e = bytes.find('\n', p);
+      if (e == std::string::npos) e = bytes.size();
+      if (e > p) {
+        start.push_back(p);
+        length.push_back(e - p);
+      }
+      if (e < bytes.size()) bytes[e] = '\0';
+      p = e + 1;
+    }
+    // The pointers only once the buffer no longer grows.
+    for (size_t s : start) key.push_back(bytes.data() + s);
+  }
+  const char* Key(size_t i) const { return key[i]; }
+  size_t Size() const { return key.size(); }
+};
 
 // Wall milliseconds since `from`.
 inline double Millis(std::chrono::steady_clock::time_point from) {

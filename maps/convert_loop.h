@@ -14,6 +14,7 @@
 #include "pdat.h"
 #include "protected_spans.h"
 #include "segment_walk.h"
+#include "utf8_walk.h"
 
 namespace convert_loop {
 
@@ -45,6 +46,8 @@ class TokenPieces {
     length_ = 0;
     const unsigned char c = static_cast<unsigned char>(*begin_);
     if (len == 1 && ((c > ' ' && (id >= 0 || walkMisses_)) || c == ' ')) piece_(begin_, 1, c == ' ' ? spaceId_ : id);
+    else if (id >= 0 && (len == 3 || len == 6) && c >= 0xE0 && c != 0xEF && AboveSpace(begin_ + 1, len - 1))
+      piece_(begin_, len, id);  // a word of one or two Chinese characters: no mark or quote for SearchN to drop
     else OtherToken(len, id);
   }
 
@@ -100,6 +103,14 @@ class TokenPieces {
     for (size_t i = 0; i < len; ++i)
       if (static_cast<unsigned char>(t[i]) <= ' ') return true;
     return false;
+  }
+
+  // Whether every byte of t[0, len), 2 or 5 of them, is above a space.
+  static bool AboveSpace(const char* t, size_t len) {
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(t);
+    bool above = u[0] > ' ' && u[1] > ' ';
+    if (len == 5) above = above && u[2] > ' ' && u[3] > ' ' && u[4] > ' ';
+    return above;
   }
 
   [[gnu::always_inline]] void Put(const char* t, size_t len, int32_t walkId, bool white) {
@@ -172,9 +183,10 @@ class Appender {
 // spans copied, each plain segment's tokens handed to piece(t, len, id) as
 // TokenPieces does. `startSegment` is called before each plain segment;
 // `copied(from, to)` after a protected span was copied into out[from, to).
+// With `steps` (made from dict) the segments are walked by utf8walk.
 template <class Out, class Piece, class Start, class Copied>
 void ConvertText(const char* text, size_t n, Out& out, const CPDAT* dict, Piece&& piece, Start&& startSegment,
-                 Copied&& copied) {
+                 Copied&& copied, const utf8walk::FirstSteps* steps = nullptr) {
   ProtectedSpans spans(text, n);
   TextPiece part;
   TokenPieces<std::remove_reference_t<Piece>> pieces(dict, piece);
@@ -185,7 +197,8 @@ void ConvertText(const char* text, size_t n, Out& out, const CPDAT* dict, Piece&
       continue;
     }
     startSegment();
-    segwalk::SegmentText(*dict, part.data, part.size, TextEncoding::kBytes, pieces);
+    if (steps) utf8walk::Segment(*dict, *steps, part.data, part.size, pieces);
+    else segwalk::SegmentText(*dict, part.data, part.size, TextEncoding::kBytes, pieces);
     if (part.lineEnd) out += part.lineEnd;
   }
 }

@@ -38,8 +38,11 @@ class CTermAutomaton {
   template <class F>
   void Scan(const char* data, std::size_t size, F&& onHit) const;
 
-  // The best start while there is no best hit: after every start.
-  static constexpr std::size_t kNoStart = ~std::size_t{0};
+  // The best start while there is no best hit: after every start. Below
+  // 2^63, so that a step without an output can be given a start above it
+  // (kNoOutput) and lose the comparison with the best without a branch.
+  static constexpr std::size_t kNoStart = std::size_t{1} << 62;
+  static constexpr std::size_t kNoOutput = std::size_t{1} << 63;
 
   // Where a scan over a text handed over in pieces stands, in offsets of
   // the current piece.
@@ -47,7 +50,7 @@ class CTermAutomaton {
     std::size_t j = 0;  // next byte to read
     std::int32_t s = 0;
     std::int32_t best = -1;
-    std::size_t bestStart = kNoStart, bestLen = 0;  // kNoStart while best < 0
+    std::size_t bestStart = kNoStart;  // kNoStart while best < 0
   };
 
   // Scans data[cursor.j, size), a piece of a text whose earlier bytes were
@@ -224,7 +227,7 @@ std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool
   std::size_t j = cursor.j;
   std::int32_t s = cursor.s;
   std::int32_t best = cursor.best;
-  std::size_t bestStart = cursor.bestStart, bestLen = cursor.bestLen;
+  std::size_t bestStart = cursor.bestStart;
   // Where the path of s starts: a goto keeps it, only a root step or a
   // failure moves it.
   std::size_t start = j - static_cast<std::size_t>(depth_[static_cast<std::size_t>(s)]);
@@ -279,7 +282,7 @@ std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool
           // hit most often ends just before this character, which then
           // starts the next path from the root without being read again.
           onHit(bestStart, best);
-          const std::size_t end = bestStart + bestLen;
+          const std::size_t end = bestStart + TermLength(best);
           best = -1;
           bestStart = kNoStart;
           if (end != at) {
@@ -309,24 +312,25 @@ std::size_t CTermAutomaton::ScanIn(const std::uint8_t* d, std::size_t size, bool
       }
       // The output, if any, becomes the best when it starts earlier or as
       // early and is longer; as the best ended at an earlier step, as early
-      // is longer. One test and selects: outputs come and go with the text.
+      // is longer. One comparison and selects, no branch: outputs come and
+      // go with the text. No output (-1) starts after kNoStart.
       const std::int32_t out = cells_[static_cast<std::size_t>(s)].out;
       const std::size_t termLen = termLength_[static_cast<std::size_t>(out + 1)];
-      const std::size_t termStart = j - termLen;
-      const bool better = (out >= 0) & (termStart <= bestStart);
+      const std::size_t termStart =
+          (j - termLen) | kNoOutput * (static_cast<std::uint32_t>(out) >> 31);
+      const bool better = termStart <= bestStart;
       best = better ? out : best;
       bestStart = better ? termStart : bestStart;
-      bestLen = better ? termLen : bestLen;
     }
     if (!decided && (!last || best < 0)) break;
     onHit(bestStart, best);
-    j = bestStart + bestLen;
+    j = bestStart + TermLength(best);
     s = 0;
     start = j;
     best = -1;
     bestStart = kNoStart;
   }
-  cursor = Cursor{j, s, best, bestStart, bestLen};
+  cursor = Cursor{j, s, best, bestStart};
   // What a later hit can start at or a restart go back to lies within the
   // path of the current state.
   return start;

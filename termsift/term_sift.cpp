@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -35,6 +36,71 @@ const char* EncodingName(int encoding) {
 std::string JoinDir(const std::string& dir, const char* name) { return (fs::path(dir) / name).string(); }
 
 std::string Reason(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+// Syncs an output file on a thread of its own each time it is asked, while
+// the writer goes on. A new file's first sync also waits for its blocks'
+// allocation to reach the journal; done while the scan goes on, it leaves
+// the sync before the rename only the last bytes. The sync holds the
+// writer's lock (the stream is not touched by two threads at once), and a
+// writer that only tries the lock goes on scanning meanwhile.
+class BackgroundSync {
+ public:
+  BackgroundSync(std::FILE* fp, std::mutex& writeLock) : fp_(fp), writeLock_(writeLock) {
+    try {
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+    }
+  }
+  ~BackgroundSync() { Stop(); }
+  BackgroundSync(const BackgroundSync&) = delete;
+  BackgroundSync& operator=(const BackgroundSync&) = delete;
+
+  // Asks for a sync of what is written now; never waits for the disk.
+  void Request() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      wanted_ = true;
+    }
+    wake_.notify_one();
+  }
+
+  // Ends the thread after the sync in progress; false when a sync failed
+  // (a failure is reported once: the final sync might not see it again).
+  bool Stop() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+    return !failed_;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+      wake_.wait(hold, [this] { return wanted_ || stop_; });
+      if (stop_) return;
+      wanted_ = false;
+      hold.unlock();
+      bool ok;
+      {
+        std::lock_guard<std::mutex> writing(writeLock_);
+        ok = platform::SyncFile(fp_);
+      }
+      hold.lock();
+      failed_ = failed_ || !ok;
+    }
+  }
+
+  std::FILE* fp_;
+  std::mutex& writeLock_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool wanted_ = false, stop_ = false, failed_ = false;
+  std::thread thread_;
+};
 
 // An input of a directory scan that could not be read, and why.
 struct Unread {
@@ -448,6 +514,9 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
   std::mutex outputLock;
   std::size_t nextOut = 0;              // files before it are written
   long long started = 0, unstarted = 0;  // bytes handed to the disk, and written since
+  std::unique_ptr<BackgroundSync> syncer;
+  if (early) syncer = std::make_unique<BackgroundSync>(output.Stream(), outputLock);
+  const long long writeBackStep = static_cast<long long>(writeBackStep_);
   auto writeDone = [&](bool wait) {
     std::unique_lock<std::mutex> hold(outputLock, std::defer_lock);
     if (wait) hold.lock();
@@ -457,10 +526,11 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
       if (!l.empty()) std::fwrite(l.data(), 1, l.size(), output.Stream());
       unstarted += static_cast<long long>(l.size());
       std::string().swap(l);
-      if (unstarted >= (1 << 20) && std::fflush(output.Stream()) == 0) {
+      if (unstarted >= writeBackStep && std::fflush(output.Stream()) == 0) {
         platform::StartWriteBack(output.Stream(), started, unstarted);
         started += unstarted;
         unstarted = 0;
+        if (syncer) syncer->Request();
       }
     }
   };
@@ -528,6 +598,13 @@ int CTermSift::ScanDir(const std::string& dir, const std::string& resultFile, in
   bool written = opened;
   auto finish = [&] {
     if (!written) return;
+    // A sync that failed on the way fails the output, which then stays as
+    // it was.
+    if (syncer && !syncer->Stop()) {
+      output.Discard();
+      written = false;
+      return;
+    }
     writeDone(true);
     written = output.Commit();
   };

@@ -58,6 +58,10 @@ class CTermSift {
   // terms and characters at the pieces' ends).
   void SetReadBlock(std::size_t bytes) { readBlock_ = bytes > 0 ? bytes : 1; }
 
+  // Bytes of ScanDir's result written between the starts of their write to
+  // the disk (tests make it small so that the early syncs run).
+  void SetWriteBackStep(std::size_t bytes) { writeBackStep_ = bytes > 0 ? bytes : 1; }
+
   // Whether ScanFile and ScanFileDetail read a long file on a second thread
   // while they scan (the default); tests compare both ways.
   void SetReadAhead(bool ahead) { readAhead_ = ahead; }
@@ -131,6 +135,7 @@ class CTermSift {
   // second-level cache.
   std::size_t readBlock_ = std::size_t{64} << 10;
   bool readAhead_ = true;
+  std::size_t writeBackStep_ = std::size_t{1} << 20;
   std::string error_;
 };
 

@@ -43,11 +43,15 @@ class ScanDirThreadsTest : public ::testing::Test {
   }
 
   // Result and stat of one ScanDir with `threads` threads on a fresh state.
-  std::string Scan(unsigned threads, int top, bool recursive, std::size_t readBlock = 1 << 16) {
+  // A small write-back step makes the result synced many times while the
+  // scan goes on.
+  std::string Scan(unsigned threads, int top, bool recursive, std::size_t readBlock = 1 << 16,
+                   std::size_t writeBackStep = 1 << 20) {
     termsift::CTermSift sift;
     EXPECT_TRUE(sift.Init((root_ / "dict").string(), 1)) << sift.Error();
     sift.SetScanThreads(threads);
     sift.SetReadBlock(readBlock);
+    sift.SetWriteBackStep(writeBackStep);
     int entries = sift.ScanDir((root_ / "texts").string(), (root_ / "result.txt").string(), top, recursive);
     EXPECT_GE(entries, 0) << sift.Error();
     EXPECT_GE(sift.ScanStat((root_ / "stat.txt").string()), 0) << sift.Error();
@@ -92,7 +96,7 @@ TEST_F(ScanDirThreadsTest, ManyThreadsWriteWhatOneThreadWrites) {
     std::string one = Scan(1, c.top, c.recursive);
     EXPECT_GT(one.size(), 1000u);
     for (unsigned threads : {2u, 3u, 8u}) {
-      EXPECT_EQ(one, Scan(threads, c.top, c.recursive, threads == 3 ? 5 : 1 << 16))
+      EXPECT_EQ(one, Scan(threads, c.top, c.recursive, threads == 3 ? 5 : 1 << 16, threads == 2 ? 64 : 1 << 20))
           << threads << " threads, top " << c.top << (c.recursive ? ", recursive" : "");
     }
   }
