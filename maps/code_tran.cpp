@@ -25,7 +25,7 @@ inline bool IsMarker(const char* t, size_t len) { return len == 2 && t[0] == '^'
 // copied as unconverted).
 template <class Target>
 void ConvertText(const char* text, std::string& outString, const CPDAT* dict, const Target& target,
-                 std::vector<CCodeTran::SourceSpan>* kept = nullptr, const utf8walk::FirstSteps* steps = nullptr) {
+                 std::vector<CCodeTran::SourceSpan>* kept = nullptr) {
   text = text_fields::SkipBom(text);
   const size_t n = std::strlen(text);
   convert_loop::Appender out(outString, n);
@@ -63,8 +63,7 @@ void ConvertText(const char* text, std::string& outString, const CPDAT* dict, co
   convert_loop::ConvertText(text, n, out, dict, piece, [&] { prevMarker = false; },
                             [&](size_t from, size_t to) {
                               if (kept && to > from) kept->push_back({from, to, false});
-                            },
-                            steps);
+                            });
   out.Finish();
 }
 
@@ -106,9 +105,6 @@ CCodeTran::CCodeTran(const std::string& dir) {
       WriteErrorLog(parts[failed].Path() + " cannot load!\n");
   }
   if (CanUtf8ToGbk()) BuildTargets(m_pUTF2GBK.get(), m_pGBKList.get(), m_pUTF2GBK->GetIndexSize(), m_Utf8ToGbkTargets);
-  // The UTF-8 dictionary is walked by whole characters from the root.
-  m_pUtf8FirstSteps = std::make_unique<utf8walk::FirstSteps>();
-  if (CanUtf8ToGbk()) m_pUtf8FirstSteps->Make(*m_pUTF8Dict);
   if (CanGbkToUtf8()) BuildTargets(m_pGBK2UTF.get(), m_pUTF8List.get(), m_pGBK2UTF->GetIndexSize(), m_GbkToUtf8Targets);
 }
 
@@ -142,8 +138,7 @@ const char* CCodeTran::Convert(const char* text, std::string& out, const CPDAT* 
 }
 
 const char* CCodeTran::ConvertWith(const char* text, std::string& out, const CPDAT* dict,
-                                   const std::vector<TargetWord>& targets, std::vector<SourceSpan>* spans,
-                                   const utf8walk::FirstSteps* steps) {
+                                   const std::vector<TargetWord>& targets, std::vector<SourceSpan>* spans) {
   out.clear();
   if (spans) spans->clear();
   if (!text || !dict) return out.c_str();
@@ -154,7 +149,7 @@ const char* CCodeTran::ConvertWith(const char* text, std::string& out, const CPD
     word = table[id].Word();
     len = table[id].length;
     return true;
-  }, spans, steps);
+  }, spans);
   return out.c_str();
 }
 
@@ -165,8 +160,7 @@ const char* CCodeTran::Utf8ToGbk(const char* text, std::string& out, std::vector
     return out.c_str();
   }
   if (!CanUtf8ToGbk()) return Convert(text, out, m_pUTF8Dict.get(), m_pUTF2GBK.get(), m_pGBKList.get());
-  return ConvertWith(text, out, m_pUTF8Dict.get(), m_Utf8ToGbkTargets, spans,
-                     m_pUtf8FirstSteps->Ready() ? m_pUtf8FirstSteps.get() : nullptr);
+  return ConvertWith(text, out, m_pUTF8Dict.get(), m_Utf8ToGbkTargets, spans);
 }
 
 const char* CCodeTran::GbkToUtf8(const char* text, std::string& out, std::vector<SourceSpan>* spans) const {
@@ -176,5 +170,5 @@ const char* CCodeTran::GbkToUtf8(const char* text, std::string& out, std::vector
     return out.c_str();
   }
   if (!CanGbkToUtf8()) return Convert(text, out, m_pGBKDict.get(), m_pGBK2UTF.get(), m_pUTF8List.get());
-  return ConvertWith(text, out, m_pGBKDict.get(), m_GbkToUtf8Targets, spans, nullptr);
+  return ConvertWith(text, out, m_pGBKDict.get(), m_GbkToUtf8Targets, spans);
 }

@@ -16,9 +16,6 @@
 class CPDAT;
 class CWordList;
 class CIDMaps;
-namespace utf8walk {
-class FirstSteps;
-}
 
 class CCodeTran {
  public:
@@ -85,8 +82,7 @@ class CCodeTran {
  private:
   // Convert with the map and list folded into `targets` (index: source id).
   static const char* ConvertWith(const char* text, std::string& out, const CPDAT* dict,
-                                 const std::vector<TargetWord>& targets, std::vector<SourceSpan>* spans,
-                                 const utf8walk::FirstSteps* steps);
+                                 const std::vector<TargetWord>& targets, std::vector<SourceSpan>* spans);
 
   std::unique_ptr<CPDAT> m_pGBKDict;
   std::unique_ptr<CWordList> m_pGBKList;
@@ -97,9 +93,6 @@ class CCodeTran {
   // Built once at load from the loaded maps and lists (which they point into).
   std::vector<TargetWord> m_Utf8ToGbkTargets;
   std::vector<TargetWord> m_GbkToUtf8Targets;
-  // Where UTF-8 characters lead from the root of m_pUTF8Dict (empty: the
-  // byte walk).
-  std::unique_ptr<utf8walk::FirstSteps> m_pUtf8FirstSteps;
 };
 
 // The process-wide translator that command 7 creates; null until then.

@@ -14,7 +14,6 @@
 #include "pdat.h"
 #include "protected_spans.h"
 #include "segment_walk.h"
-#include "utf8_walk.h"
 
 namespace convert_loop {
 
@@ -183,10 +182,9 @@ class Appender {
 // spans copied, each plain segment's tokens handed to piece(t, len, id) as
 // TokenPieces does. `startSegment` is called before each plain segment;
 // `copied(from, to)` after a protected span was copied into out[from, to).
-// With `steps` (made from dict) the segments are walked by utf8walk.
 template <class Out, class Piece, class Start, class Copied>
 void ConvertText(const char* text, size_t n, Out& out, const CPDAT* dict, Piece&& piece, Start&& startSegment,
-                 Copied&& copied, const utf8walk::FirstSteps* steps = nullptr) {
+                 Copied&& copied) {
   ProtectedSpans spans(text, n);
   TextPiece part;
   TokenPieces<std::remove_reference_t<Piece>> pieces(dict, piece);
@@ -197,8 +195,7 @@ void ConvertText(const char* text, size_t n, Out& out, const CPDAT* dict, Piece&
       continue;
     }
     startSegment();
-    if (steps) utf8walk::Segment(*dict, *steps, part.data, part.size, pieces);
-    else segwalk::SegmentText(*dict, part.data, part.size, TextEncoding::kBytes, pieces);
+    segwalk::SegmentTextTokens(*dict, part.data, part.size, TextEncoding::kBytes, pieces);
     if (part.lineEnd) out += part.lineEnd;
   }
 }
