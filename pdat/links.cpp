@@ -86,7 +86,7 @@ void PDATLinks::MakeTriples(const uint64_t* out, uint64_t cap) const {
   };
   m_RootTripleStep.assign(size_t{1} << 16, kLoneAlone);
   for (unsigned b0 = 0xE0; b0 <= 0xEF; ++b0) {
-    const uint64_t e0 = m_RootStep[b0];
+    uint64_t& e0 = m_RootStep[b0];
     if (IsLone(e0) || Negative(e0)) continue;
     const uint32_t c0 = static_cast<uint32_t>(e0);
     for (unsigned b1 = 0x80; b1 <= 0xBF; ++b1) {
@@ -97,6 +97,7 @@ void PDATLinks::MakeTriples(const uint64_t* out, uint64_t cap) const {
         if (c2 < 0) continue;
         const uint32_t key = TripleKey(b0 | b1 << 8 | b2 << 16);
         m_RootTripleStep[key] = (out[c2] & ~uint64_t{0xFFFFFFFF}) | static_cast<uint32_t>(c2);
+        e0 |= kTripleLead;
       }
     }
   }

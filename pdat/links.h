@@ -59,7 +59,8 @@ class PDATLinks {
   // of the cell they reach as RootStep has it, when all three steps exist
   // and neither node on the way ends a word (so a walk stands there as the
   // byte walk would: no word found yet); else a lone mark (IsLone), and the
-  // walk steps byte by byte. Empty in mode 0.
+  // walk steps byte by byte. Only leads whose RootStep entry has
+  // kTripleLead have entries that are no lone mark. Empty in mode 0.
   const uint64_t* RootTripleStep() const { return m_RootTripleStep.data(); }
   // The three bytes of a word read little-endian (lead in the low byte) are
   // such a character when this holds.
@@ -84,6 +85,12 @@ class PDATLinks {
   static constexpr uint32_t kLoneRun = 0xFFFFFFFF, kLoneAlone = 0xFFFFFFFE;
   static bool IsLone(uint64_t e) { return static_cast<uint32_t>(e) >= kLoneAlone; }
   static bool LoneTakesRun(uint64_t e) { return static_cast<uint32_t>(e) == kLoneRun; }
+  // Set in the cell of a RootStep entry (no cell index reaches it) of a
+  // lead byte that RootTripleStep has steps for: a walk on any other byte
+  // pays no look at the bytes behind it.
+  static constexpr uint64_t kTripleLead = uint64_t{1} << 30;
+  // The lone marks have that bit set too.
+  static bool IsTripleLead(uint64_t e) { return (static_cast<uint32_t>(e) & 0xC0000000u) == kTripleLead; }
 
  private:
   void Settle() const {

@@ -220,21 +220,21 @@ SEGWALK_INLINE inline First StepFromRoot(const Reader& r, Cursor& cur, const uns
   if constexpr (std::is_same_v<Reader, CharReader<Reader::kMode, true>>) {
     const unsigned b = t[p];
     uint64_t e;
-    if (Reader::kMode == CPDAT::kByte && p + 2 < n) {
-      const uint32_t w = b | uint32_t{t[p + 1]} << 8 | uint32_t{t[p + 2]} << 16;
-      if (PDATLinks::IsTriple(w)) {
-        e = r.rootTripleStep[PDATLinks::TripleKey(w)];
-        if (!PDATLinks::IsLone(e)) {
-          cur.StepFromRoot(e);
-          len = 1;
-          ahead = 3;
-          return First::kStepped;
-        }
-      }
-    }
     if (Reader::kMode == CPDAT::kByte || !chars::IsLeadByte(b) || (p + 1 == n && final)) {
       len = 1;
       e = r.rootStep[b];
+      if (Reader::kMode == CPDAT::kByte && PDATLinks::IsTripleLead(e)) {
+        e ^= PDATLinks::kTripleLead;
+        const uint32_t w = p + 2 < n ? b | uint32_t{t[p + 1]} << 8 | uint32_t{t[p + 2]} << 16 : 0;
+        if (PDATLinks::IsTriple(w)) {
+          const uint64_t e3 = r.rootTripleStep[PDATLinks::TripleKey(w)];
+          if (!PDATLinks::IsLone(e3)) {
+            cur.StepFromRoot(e3);
+            ahead = 3;
+            return First::kStepped;
+          }
+        }
+      }
     } else if (p + 1 != n) {
       len = 2;
       e = r.rootPairStep[chars::PairCode(t + p) - 0x8000];

@@ -162,11 +162,13 @@ int g_tableSteps = 0;
 
 // RootTripleStep against three literal steps: an entry for each character
 // whose three steps exist and pass no word end on the first two, naming the
-// cell reached; a lone mark for every other one.
+// cell reached; a lone mark for every other one. Their lead's RootStep
+// entry is marked when and only when it has one.
 void ExpectTripleSteps(const CPDAT& d, const model::LiteralPdat& m, const std::string& what) {
   if (!d.Links().Ready() || m.mode != CPDAT::kByte) return;
   const uint64_t* table = d.Links().RootTripleStep();
-  for (unsigned b0 = 0xE0; b0 <= 0xEF; ++b0)
+  for (unsigned b0 = 0xE0; b0 <= 0xEF; ++b0) {
+    bool any = false;
     for (unsigned b1 = 0x80; b1 <= 0xBF; ++b1)
       for (unsigned b2 = 0x80; b2 <= 0xBF; ++b2) {
         int64_t cell = PDATCell::kUnderRoot, base = 0;
@@ -186,8 +188,11 @@ void ExpectTripleSteps(const CPDAT& d, const model::LiteralPdat& m, const std::s
         if (!exact) continue;
         ASSERT_EQ(PDATLinks::Check(e), cell) << what << " " << b0 << " " << b1 << " " << b2;
         ASSERT_EQ(PDATLinks::Negative(e), m.cells[cell].base < 0) << what;
+        any = true;
         ++g_tableSteps;
       }
+    ASSERT_EQ(PDATLinks::IsTripleLead(d.Links().RootStep()[b0]), any) << what << " " << b0;
+  }
 }
 
 // UTF-8 dictionaries in byte mode whose words end inside characters or go
