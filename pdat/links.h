@@ -85,12 +85,13 @@ class PDATLinks {
   static constexpr uint32_t kLoneRun = 0xFFFFFFFF, kLoneAlone = 0xFFFFFFFE;
   static bool IsLone(uint64_t e) { return static_cast<uint32_t>(e) >= kLoneAlone; }
   static bool LoneTakesRun(uint64_t e) { return static_cast<uint32_t>(e) == kLoneRun; }
-  // Set in the cell of a RootStep entry (no cell index reaches it) of a
-  // lead byte that RootTripleStep has steps for: a walk on any other byte
-  // pays no look at the bytes behind it.
-  static constexpr uint64_t kTripleLead = uint64_t{1} << 30;
-  // The lone marks have that bit set too.
-  static bool IsTripleLead(uint64_t e) { return (static_cast<uint32_t>(e) & 0xC0000000u) == kTripleLead; }
+  // Set in the cell of a RootStep entry (no cell index reaches these bits)
+  // of a lead byte that RootTripleStep has steps for. The lone marks have
+  // them set too, so one test finds both (IsMarked): a walk on any other
+  // byte pays nothing for the look at the bytes behind it.
+  static constexpr uint64_t kTripleLead = 0xC0000000u;
+  static bool IsMarked(uint64_t e) { return static_cast<uint32_t>(e) >= kTripleLead; }
+  static bool IsTripleLead(uint64_t e) { return IsMarked(e) && !IsLone(e); }
 
  private:
   void Settle() const {

@@ -223,18 +223,6 @@ SEGWALK_INLINE inline First StepFromRoot(const Reader& r, Cursor& cur, const uns
     if (Reader::kMode == CPDAT::kByte || !chars::IsLeadByte(b) || (p + 1 == n && final)) {
       len = 1;
       e = r.rootStep[b];
-      if (Reader::kMode == CPDAT::kByte && PDATLinks::IsTripleLead(e)) {
-        e ^= PDATLinks::kTripleLead;
-        const uint32_t w = p + 2 < n ? b | uint32_t{t[p + 1]} << 8 | uint32_t{t[p + 2]} << 16 : 0;
-        if (PDATLinks::IsTriple(w)) {
-          const uint64_t e3 = r.rootTripleStep[PDATLinks::TripleKey(w)];
-          if (!PDATLinks::IsLone(e3)) {
-            cur.StepFromRoot(e3);
-            ahead = 3;
-            return First::kStepped;
-          }
-        }
-      }
     } else if (p + 1 != n) {
       len = 2;
       e = r.rootPairStep[chars::PairCode(t + p) - 0x8000];
@@ -242,7 +230,20 @@ SEGWALK_INLINE inline First StepFromRoot(const Reader& r, Cursor& cur, const uns
       return First::kSuspend;
     }
     ahead = len;
-    if (PDATLinks::IsLone(e)) return PDATLinks::LoneTakesRun(e) ? First::kRun : First::kAlone;
+    // One test for both marks: the common step pays nothing for them.
+    if (PDATLinks::IsMarked(e)) {
+      if (PDATLinks::IsLone(e)) return PDATLinks::LoneTakesRun(e) ? First::kRun : First::kAlone;
+      e &= ~PDATLinks::kTripleLead;  // a lead of RootTripleStep (mode 1 only)
+      const uint32_t w = p + 2 < n ? b | uint32_t{t[p + 1]} << 8 | uint32_t{t[p + 2]} << 16 : 0;
+      if (PDATLinks::IsTriple(w)) {
+        const uint64_t e3 = r.rootTripleStep[PDATLinks::TripleKey(w)];
+        if (!PDATLinks::IsLone(e3)) {
+          cur.StepFromRoot(e3);
+          ahead = 3;
+          return First::kStepped;
+        }
+      }
+    }
     cur.StepFromRoot(e);
     return First::kStepped;
   }
