@@ -233,14 +233,16 @@ SEGWALK_INLINE inline First StepFromRoot(const Reader& r, Cursor& cur, const uns
     // One test for both marks: the common step pays nothing for them.
     if (PDATLinks::IsMarked(e)) {
       if (PDATLinks::IsLone(e)) return PDATLinks::LoneTakesRun(e) ? First::kRun : First::kAlone;
-      e &= ~PDATLinks::kTripleLead;  // a lead of RootTripleStep (mode 1 only)
-      const uint32_t w = p + 2 < n ? b | uint32_t{t[p + 1]} << 8 | uint32_t{t[p + 2]} << 16 : 0;
-      if (PDATLinks::IsTriple(w)) {
-        const uint64_t e3 = r.rootTripleStep[PDATLinks::TripleKey(w)];
-        if (!PDATLinks::IsLone(e3)) {
-          cur.StepFromRoot(e3);
-          ahead = 3;
-          return First::kStepped;
+      if constexpr (Reader::kMode == CPDAT::kByte) {  // a lead of RootTripleStep
+        e &= ~PDATLinks::kTripleLead;
+        const uint32_t w = p + 2 < n ? b | uint32_t{t[p + 1]} << 8 | uint32_t{t[p + 2]} << 16 : 0;
+        if (PDATLinks::IsTriple(w)) {
+          const uint64_t e3 = r.rootTripleStep[PDATLinks::TripleKey(w)];
+          if (!PDATLinks::IsLone(e3)) {
+            cur.StepFromRoot(e3);
+            ahead = 3;
+            return First::kStepped;
+          }
         }
       }
     }
