@@ -78,7 +78,7 @@ void BuildTargets(const CIDMaps* map, const CWordList* list, int32_t sourceCount
     int32_t target;
     if (!map->GetFirstTarget(id, target)) continue;
     const char* word = list->GetWord(target);
-    targets[static_cast<size_t>(id)] = CCodeTran::TargetWord{word, static_cast<uint32_t>(std::strlen(word))};
+    targets[static_cast<size_t>(id)].Set(word, static_cast<uint32_t>(std::strlen(word)));
   }
 }
 
@@ -105,6 +105,9 @@ CCodeTran::CCodeTran(const std::string& dir) {
       WriteErrorLog(parts[failed].Path() + " cannot load!\n");
   }
   if (CanUtf8ToGbk()) BuildTargets(m_pUTF2GBK.get(), m_pGBKList.get(), m_pUTF2GBK->GetIndexSize(), m_Utf8ToGbkTargets);
+  // The walk's view of the UTF-8 dictionary (and its root tables) is made
+  // at load, not by the first conversion.
+  if (CanUtf8ToGbk()) m_pUTF8Dict->Links().Ready();
   if (CanGbkToUtf8()) BuildTargets(m_pGBK2UTF.get(), m_pUTF8List.get(), m_pGBK2UTF->GetIndexSize(), m_GbkToUtf8Targets);
 }
 
@@ -145,8 +148,8 @@ const char* CCodeTran::ConvertWith(const char* text, std::string& out, const CPD
   const TargetWord* table = targets.data();
   const size_t count = targets.size();
   ConvertText(text, out, dict, [table, count](int32_t id, const char*& word, size_t& len) {
-    if (static_cast<size_t>(id) >= count || !table[id].word) return false;
-    word = table[id].word;
+    if (static_cast<size_t>(id) >= count || !table[id].present) return false;
+    word = table[id].Word();
     len = table[id].length;
     return true;
   }, spans);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,10 +58,25 @@ class CCodeTran {
   bool CanUtf8ToGbk() const { return m_pUTF8Dict && m_pUTF2GBK && m_pGBKList; }
   bool CanGbkToUtf8() const { return m_pGBKDict && m_pGBK2UTF && m_pUTF8List; }
 
-  // A source id's first target word in the target list (null: no target).
+  // A source id's first target word in the target list: its bytes in place
+  // when there are at most 8 of them (most words: the conversion reads one
+  // entry, not the list too), else where the list keeps them.
   struct TargetWord {
-    const char* word = nullptr;
+    char bytes[8] = {};  // the word, or the address of its bytes
     uint32_t length = 0;
+    bool present = false;  // false: the id has no target
+    void Set(const char* word, uint32_t len) {
+      length = len;
+      present = true;
+      if (len <= sizeof bytes) std::memcpy(bytes, word, len);
+      else std::memcpy(bytes, &word, sizeof word);
+    }
+    const char* Word() const {
+      if (length <= sizeof bytes) return bytes;
+      const char* word;
+      std::memcpy(&word, bytes, sizeof word);
+      return word;
+    }
   };
 
  private:

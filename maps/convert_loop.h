@@ -45,6 +45,8 @@ class TokenPieces {
     length_ = 0;
     const unsigned char c = static_cast<unsigned char>(*begin_);
     if (len == 1 && ((c > ' ' && (id >= 0 || walkMisses_)) || c == ' ')) piece_(begin_, 1, c == ' ' ? spaceId_ : id);
+    else if (id >= 0 && (len == 3 || len == 6) && c >= 0xE0 && c != 0xEF && AboveSpace(begin_ + 1, len - 1))
+      piece_(begin_, len, id);  // a word of one or two Chinese characters: no mark or quote for SearchN to drop
     else OtherToken(len, id);
   }
 
@@ -100,6 +102,14 @@ class TokenPieces {
     for (size_t i = 0; i < len; ++i)
       if (static_cast<unsigned char>(t[i]) <= ' ') return true;
     return false;
+  }
+
+  // Whether every byte of t[0, len), 2 or 5 of them, is above a space.
+  static bool AboveSpace(const char* t, size_t len) {
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(t);
+    bool above = u[0] > ' ' && u[1] > ' ';
+    if (len == 5) above = above && u[2] > ' ' && u[3] > ' ' && u[4] > ' ';
+    return above;
   }
 
   [[gnu::always_inline]] void Put(const char* t, size_t len, int32_t walkId, bool white) {
@@ -185,7 +195,7 @@ void ConvertText(const char* text, size_t n, Out& out, const CPDAT* dict, Piece&
       continue;
     }
     startSegment();
-    segwalk::SegmentText(*dict, part.data, part.size, TextEncoding::kBytes, pieces);
+    segwalk::SegmentTextTokens(*dict, part.data, part.size, TextEncoding::kBytes, pieces);
     if (part.lineEnd) out += part.lineEnd;
   }
 }

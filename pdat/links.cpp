@@ -7,6 +7,7 @@
 void PDATLinks::Clear() {
   decltype(m_Links)().swap(m_Links);
   decltype(m_RootPairStep)().swap(m_RootPairStep);
+  decltype(m_RootTripleStep)().swap(m_RootTripleStep);
   m_bZeroBase = false;
   m_Source = Source();
   m_bSettled.store(true, std::memory_order_release);
@@ -69,6 +70,35 @@ void PDATLinks::Make() const {
       m_RootPairStep.resize(0x8000);
       for (int c = 0x8000; c < 0x10000; ++c) m_RootPairStep[static_cast<size_t>(c - 0x8000)] = rootStep(s.codeIndex[c], false);
     }
+    m_RootTripleStep.clear();
+    if (s.mode == PDATMode::kByte) MakeTriples(out, cap);
   }
   m_bSettled.store(true, std::memory_order_release);
+}
+
+void PDATLinks::MakeTriples(const uint64_t* out, uint64_t cap) const {
+  // The child of the node whose entry is `e` (standing in cell `cell`) for
+  // byte b, as the cursor steps: in 64 bits, bounds-checked; -1 for none.
+  auto child = [&](uint64_t e, uint32_t cell, unsigned b) -> int64_t {
+    const uint64_t c = static_cast<uint64_t>(Base(e)) + static_cast<uint32_t>(m_PlainByteIndex[b]);
+    if (c >= cap || static_cast<uint32_t>(out[c]) != cell) return -1;
+    return static_cast<int64_t>(c);
+  };
+  m_RootTripleStep.assign(size_t{1} << 16, kLoneAlone);
+  for (unsigned b0 = 0xE0; b0 <= 0xEF; ++b0) {
+    uint64_t& e0 = m_RootStep[b0];
+    if (IsLone(e0) || Negative(e0)) continue;
+    const uint32_t c0 = static_cast<uint32_t>(e0);
+    for (unsigned b1 = 0x80; b1 <= 0xBF; ++b1) {
+      const int64_t c1 = child(e0, c0, b1);
+      if (c1 < 0 || Negative(out[c1])) continue;
+      for (unsigned b2 = 0x80; b2 <= 0xBF; ++b2) {
+        const int64_t c2 = child(out[c1], static_cast<uint32_t>(c1), b2);
+        if (c2 < 0) continue;
+        const uint32_t key = TripleKey(b0 | b1 << 8 | b2 << 16);
+        m_RootTripleStep[key] = (out[c2] & ~uint64_t{0xFFFFFFFF}) | static_cast<uint32_t>(c2);
+        e0 |= kTripleLead;
+      }
+    }
+  }
 }

@@ -54,6 +54,18 @@ class PDATLinks {
   // The same for each two-byte character of mode 0, at its code - 0x8000
   // (a lead byte is 0x80 or above); empty in mode 1.
   const uint64_t* RootPairStep() const { return m_RootPairStep.data(); }
+  // Mode 1: three byte steps from the root at once, for a three-byte UTF-8
+  // character (lead E0-EF, two continuation bytes) at TripleKey: the entry
+  // of the cell they reach as RootStep has it, when all three steps exist
+  // and neither node on the way ends a word (so a walk stands there as the
+  // byte walk would: no word found yet); else a lone mark (IsLone), and the
+  // walk steps byte by byte. Only leads whose RootStep entry has
+  // kTripleLead have entries that are no lone mark. Empty in mode 0.
+  const uint64_t* RootTripleStep() const { return m_RootTripleStep.data(); }
+  // The three bytes of a word read little-endian (lead in the low byte) are
+  // such a character when this holds.
+  static bool IsTriple(uint32_t w) { return (w & 0xC0C0F0u) == 0x8080E0u; }
+  static uint32_t TripleKey(uint32_t w) { return ((w & 0x0Fu) << 12) | ((w >> 2) & 0xFC0u) | ((w >> 16) & 0x3Fu); }
 
   // One entry: check in the low 32 bits; bit 32 set when the base is
   // negative; above it |base|, capped at size + 1 (a base beyond the cells
@@ -73,12 +85,20 @@ class PDATLinks {
   static constexpr uint32_t kLoneRun = 0xFFFFFFFF, kLoneAlone = 0xFFFFFFFE;
   static bool IsLone(uint64_t e) { return static_cast<uint32_t>(e) >= kLoneAlone; }
   static bool LoneTakesRun(uint64_t e) { return static_cast<uint32_t>(e) == kLoneRun; }
+  // Set in the cell of a RootStep entry (no cell index reaches these bits)
+  // of a lead byte that RootTripleStep has steps for. The lone marks have
+  // them set too, so one test finds both (IsMarked): a walk on any other
+  // byte pays nothing for the look at the bytes behind it.
+  static constexpr uint64_t kTripleLead = 0xC0000000u;
+  static bool IsMarked(uint64_t e) { return static_cast<uint32_t>(e) >= kTripleLead; }
+  static bool IsTripleLead(uint64_t e) { return IsMarked(e) && !IsLone(e); }
 
  private:
   void Settle() const {
     if (!m_bSettled.load(std::memory_order_acquire)) Make();
   }
   void Make() const;
+  void MakeTriples(const uint64_t* out, uint64_t cap) const;
 
   struct Source {
     const PDATCell* cells = nullptr;
@@ -92,6 +112,7 @@ class PDATLinks {
   mutable int32_t m_PlainByteIndex[256] = {};
   mutable uint64_t m_RootStep[256] = {};
   mutable std::vector<uint64_t, UninitAllocator<uint64_t>> m_RootPairStep;
+  mutable std::vector<uint64_t, UninitAllocator<uint64_t>> m_RootTripleStep;
   mutable bool m_bZeroBase = false;
   mutable std::atomic<bool> m_bSettled{true};
   std::unique_ptr<std::mutex> m_pMaking = std::make_unique<std::mutex>();

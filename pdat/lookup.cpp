@@ -147,10 +147,10 @@ void PrefixWalkInMode(const CPDAT& d, const PDATCell* cells, const int32_t* code
   }
 }
 
-}  // namespace
-
-int32_t CPDAT::SearchN(const char* text, uint32_t length) const {
-  size_t n = length;
+// SearchN in full: a leading byte-order mark and enclosing quotes dropped,
+// then the fast walk or, where it cannot decide, the general one. Kept out
+// of SearchN's common case so that that one needs no frame.
+__attribute__((noinline)) int32_t SearchKey(const CPDAT& d, const char* text, size_t n) {
   if (n >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
     text += 3;
     n -= 3;
@@ -159,20 +159,39 @@ int32_t CPDAT::SearchN(const char* text, uint32_t length) const {
     ++text;
     n -= 2;
   }
-  if (n == 0 || m_pCells->empty()) return -1;
-  const PDATCell* cells = m_pCells->data();
-  const int32_t* index = m_CodeIndex.data();
+  const PDATCell* cells = d.Cells();
+  if (n == 0 || !cells) return -1;
+  const int32_t* index = d.CodeIndex();
+  const int64_t size = d.GetSize();
   const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
-  if (m_pLinks->Ready()) {
-    const int64_t id = m_nMode == kByte ? FastSearch<kByte>(*m_pLinks, cells, index, m_nSize, t, SizedText{t + n})
-                                        : FastSearch<kDoubleByte>(*m_pLinks, cells, index, m_nSize, t, SizedText{t + n});
+  const PDATLinks& links = d.Links();
+  if (links.Ready()) {
+    const int64_t id = d.GetMode() == CPDAT::kByte
+                           ? FastSearch<CPDAT::kByte>(links, cells, index, size, t, SizedText{t + n})
+                           : FastSearch<CPDAT::kDoubleByte>(links, cells, index, size, t, SizedText{t + n});
     if (id != kAskGeneralWalk) return static_cast<int32_t>(id);
   }
-  switch (m_nMode) {
-    case kByte: return SearchWalk<kByte>(*this, cells, index, m_nSize, text, n);
-    case kDoubleByte: return SearchWalk<kDoubleByte>(*this, cells, index, m_nSize, text, n);
-    default: return SearchWalk<kNormalising>(*this, cells, index, m_nSize, text, n);
+  switch (d.GetMode()) {
+    case CPDAT::kByte: return SearchWalk<CPDAT::kByte>(d, cells, index, size, text, n);
+    case CPDAT::kDoubleByte: return SearchWalk<CPDAT::kDoubleByte>(d, cells, index, size, text, n);
+    default: return SearchWalk<CPDAT::kNormalising>(d, cells, index, size, text, n);
   }
+}
+
+}  // namespace
+
+int32_t CPDAT::SearchN(const char* text, uint32_t length) const {
+  // Most keys begin with neither a mark (EF) nor a quote: in a dictionary
+  // with the links view they are walked right here.
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+  if (length != 0 && t[0] != 0xEF && t[0] != '"' && !m_pCells->empty() && m_pLinks->Ready()) {
+    const int32_t* index = m_CodeIndex.data();
+    const int64_t id =
+        m_nMode == kByte ? FastSearch<kByte>(*m_pLinks, m_pCells->data(), index, m_nSize, t, SizedText{t + length})
+                         : FastSearch<kDoubleByte>(*m_pLinks, m_pCells->data(), index, m_nSize, t, SizedText{t + length});
+    if (id != kAskGeneralWalk) return static_cast<int32_t>(id);
+  }
+  return SearchKey(*this, text, length);
 }
 
 int32_t CPDAT::Search(const char* text) const {

@@ -50,6 +50,7 @@ struct CharReader {
   const int32_t* byteIndex;  // Fast: single bytes' indices as the links fold them
   const uint64_t* rootStep;  // Fast: the links' RootStep()
   const uint64_t* rootPairStep;  // Fast, mode 0: the links' RootPairStep()
+  const uint64_t* rootTripleStep;  // Fast, mode 1: the links' RootTripleStep()
 
   SEGWALK_INLINE bool Read(const unsigned char* t, size_t p, size_t n, bool final, int32_t& index, size_t& len) const {
     if (Fast) {
@@ -207,12 +208,15 @@ SEGWALK_INLINE inline size_t RunEnd(const unsigned char* t, size_t q, size_t n) 
 enum class First { kStepped, kAlone, kRun, kSuspend };
 
 // Resets the cursor to the root and steps over the character at p of
-// text[0..n) (final: n is the text's end); its length through len. The fast
-// reader of modes 0 and 1 takes a single-byte character's step, or its lone
-// token, from the links' root table in one read.
+// text[0..n) (final: n is the text's end); its length through len, and
+// through ahead the bytes the cursor stands behind (len, or 3 below). The
+// fast reader of modes 0 and 1 takes a single-byte character's step, or its
+// lone token, from the links' root table in one read; in mode 1 the three
+// steps over a three-byte UTF-8 character come from one read too, where
+// they find no word on the way.
 template <class Reader, class Cursor>
 SEGWALK_INLINE inline First StepFromRoot(const Reader& r, Cursor& cur, const unsigned char* t, size_t p, size_t n,
-                                         bool final, size_t& len) {
+                                         bool final, size_t& len, size_t& ahead) {
   if constexpr (std::is_same_v<Reader, CharReader<Reader::kMode, true>>) {
     const unsigned b = t[p];
     uint64_t e;
@@ -225,12 +229,29 @@ SEGWALK_INLINE inline First StepFromRoot(const Reader& r, Cursor& cur, const uns
     } else {
       return First::kSuspend;
     }
-    if (PDATLinks::IsLone(e)) return PDATLinks::LoneTakesRun(e) ? First::kRun : First::kAlone;
+    ahead = len;
+    // One test for both marks: the common step pays nothing for them.
+    if (PDATLinks::IsMarked(e)) {
+      if (PDATLinks::IsLone(e)) return PDATLinks::LoneTakesRun(e) ? First::kRun : First::kAlone;
+      if constexpr (Reader::kMode == CPDAT::kByte) {  // a lead of RootTripleStep
+        e &= ~PDATLinks::kTripleLead;
+        const uint32_t w = p + 2 < n ? b | uint32_t{t[p + 1]} << 8 | uint32_t{t[p + 2]} << 16 : 0;
+        if (PDATLinks::IsTriple(w)) {
+          const uint64_t e3 = r.rootTripleStep[PDATLinks::TripleKey(w)];
+          if (!PDATLinks::IsLone(e3)) {
+            cur.StepFromRoot(e3);
+            ahead = 3;
+            return First::kStepped;
+          }
+        }
+      }
+    }
     cur.StepFromRoot(e);
     return First::kStepped;
   }
   cur.Reset();
   const Advance a = r.Step(cur, t, p, n, final, len);
+  ahead = len;
   if (a == Advance::kStepped) return First::kStepped;
   if (a == Advance::kSuspend) return First::kSuspend;
   return TakesRun(a, len, t[p]) ? First::kRun : First::kAlone;
@@ -373,7 +394,13 @@ struct SlackOut {
   }
 };
 
-// SegmentRange without ids: the same tokens and the same ends by a loop
+// Whether a writer of SegmentTokens takes ids.
+template <class W, class = void>
+struct TakesIds : std::false_type {};
+template <class W>
+struct TakesIds<W, std::void_t<decltype(W::kTakesIds)>> : std::bool_constant<W::kTakesIds> {};
+
+// SegmentRange, ids optional: the same tokens and the same ends by a loop
 // over tokens whose state stays in registers. From a token's start the walk
 // steps as long as the trie goes on, keeping the end of the longest word (or
 // of the first character); a leaf word, a character it cannot step over or
@@ -383,7 +410,8 @@ struct SlackOut {
 // the text, and Part(bytes, length) for the start of an ASCII run that
 // goes on behind the cut (its token is closed by the next window's walk).
 // Cut: the text may be cut before its end (final may be false); otherwise
-// final must be true and the writer needs no Part.
+// final must be true and the writer needs no Part. A writer with kTakesIds
+// is handed each token's word id too (-1: no word), as a fifth argument.
 template <bool Cut, class Reader, class Cursor, class Stop, class Writer>
 SEGWALK_INLINE inline SegEnd SegmentTokens(const Reader& reader, Cursor cur, const char* text, size_t n,
                                            bool finalText, SegPoint from, Stop stop, Writer& w) {
@@ -391,6 +419,13 @@ SEGWALK_INLINE inline SegEnd SegmentTokens(const Reader& reader, Cursor cur, con
   // A copy of its own: the output's stores cannot alias the reader's tables.
   const Reader r = reader;
   const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+  constexpr bool kIds = TakesIds<Writer>::value;
+  // Whole-text walks only: a token cut in a run would need its id later.
+  static_assert(!(Cut && kIds), "ids are for whole-text walks");
+  auto token = [&](size_t at, size_t len, bool mayReadSlack, int32_t id) SEGWALK_INLINE {
+    if constexpr (kIds) w.Token(text, at, len, mayReadSlack, id);
+    else w.Token(text, at, len, mayReadSlack);
+  };
   size_t s = from.at;
   SegEnd end;
   if (from.inRun) {
@@ -401,15 +436,15 @@ SEGWALK_INLINE inline SegEnd SegmentTokens(const Reader& reader, Cursor cur, con
         return {{q, true}, true};
       }
     }
-    w.Token(text, s, q - s, s + kSlack <= n);
+    token(s, q - s, s + kSlack <= n, -1);
     s = q;
   }
   // Tokens that start up to kSlack bytes before the end are told so; every
   // other one may be copied with the fixed move. False when the walk
   // stopped or suspended (end says where).
   auto tokens = [&](size_t limit, auto nearEnd) SEGWALK_INLINE {
-    auto put = [&](size_t len) SEGWALK_INLINE {
-      w.Token(text, s, len, !decltype(nearEnd)::value || s + kSlack <= n);
+    auto put = [&](size_t len, int32_t id) SEGWALK_INLINE {
+      token(s, len, !decltype(nearEnd)::value || s + kSlack <= n, id);
       s += len;
     };
     while (s < limit) {
@@ -417,8 +452,8 @@ SEGWALK_INLINE inline SegEnd SegmentTokens(const Reader& reader, Cursor cur, con
         end = {{s, false}, false};
         return false;
       }
-      size_t len;
-      const First first = StepFromRoot(r, cur, t, s, n, final, len);
+      size_t len, ahead;
+      const First first = StepFromRoot(r, cur, t, s, n, final, len, ahead);
       if (Cut && first == First::kSuspend) {
         end = {{s, false}, true};
         return false;
@@ -435,14 +470,22 @@ SEGWALK_INLINE inline SegEnd SegmentTokens(const Reader& reader, Cursor cur, con
             }
           }
         }
-        put(p - s);
+        put(p - s, -1);
         continue;
       }
+      // last: behind the longest word, else behind the first character.
       size_t last = p;
+      p = s + ahead;
+      int64_t wordCell = -1;  // kIds: the word's cell
+      int32_t leafId = -1;    // kIds: the id of a leaf word that ended the token
       while (true) {
         if (cur.EndsWordOnTheWay()) {
           last = p;
-          if (cur.IsLeafWord()) break;
+          if constexpr (kIds) wordCell = cur.Cell();
+          if (cur.IsLeafWord()) {
+            if constexpr (kIds) leafId = cur.Value();  // most leaves hold it in their link
+            break;
+          }
         }
         if (p >= n) {
           if (final) break;
@@ -457,7 +500,10 @@ SEGWALK_INLINE inline SegEnd SegmentTokens(const Reader& reader, Cursor cur, con
         }
         p += len;
       }
-      put(last - s);
+      int32_t id = -1;
+      // As SegmentRange: the cells' value only where the fast walks find it.
+      if constexpr (kIds && Reader::kFast) id = leafId >= 0 ? leafId : wordCell >= 0 ? cur.ValueAt(wordCell) : -1;
+      put(last - s, id);
     }
     return true;
   };
@@ -498,6 +544,19 @@ struct TokenEndsOut {
   SEGWALK_INLINE void Token(const char* text, size_t s, size_t len, bool mayReadSlack) {
     out.Token(text, s, len, mayReadSlack);
     ends.Token(text, s, len, mayReadSlack);
+  }
+};
+
+// A sink of SegmentRange (Put, Tab, Id) as SegmentWhole's writer: each
+// token in one Put, then its tab and id, as SegmentRange hands them.
+template <class Sink>
+struct SinkWriter {
+  static constexpr bool kTakesIds = true;
+  Sink* sink;
+  SEGWALK_INLINE void Token(const char* text, size_t s, size_t len, bool, int32_t id) {
+    sink->Put(text + s, len);
+    sink->Tab();
+    sink->Id(id);
   }
 };
 
@@ -551,15 +610,17 @@ class PDATWalkAccess {
       const int32_t* bytes = links.PlainByteIndex();
       const uint64_t* root = links.RootStep();
       const uint64_t* pairs = links.RootPairStep();
-      if (d.GetMode() == CPDAT::kByte) return f(CharReader<CPDAT::kByte, true>{d, index, bytes, root, pairs}, cursor);
-      return f(CharReader<CPDAT::kDoubleByte, true>{d, index, bytes, root, pairs}, cursor);
+      const uint64_t* triples = links.RootTripleStep();
+      if (d.GetMode() == CPDAT::kByte)
+        return f(CharReader<CPDAT::kByte, true>{d, index, bytes, root, pairs, triples}, cursor);
+      return f(CharReader<CPDAT::kDoubleByte, true>{d, index, bytes, root, pairs, triples}, cursor);
     }
     const pdatwalk::CellCursor cursor(cells, size);
     const int32_t* table = cells ? index : nullptr;
     switch (d.GetMode()) {
-      case CPDAT::kByte: return f(CharReader<CPDAT::kByte, false>{d, table, nullptr, nullptr, nullptr}, cursor);
-      case CPDAT::kDoubleByte: return f(CharReader<CPDAT::kDoubleByte, false>{d, table, nullptr, nullptr, nullptr}, cursor);
-      default: return f(CharReader<CPDAT::kNormalising, false>{d, table, nullptr, nullptr, nullptr}, cursor);
+      case CPDAT::kByte: return f(CharReader<CPDAT::kByte, false>{d, table, nullptr, nullptr, nullptr, nullptr}, cursor);
+      case CPDAT::kDoubleByte: return f(CharReader<CPDAT::kDoubleByte, false>{d, table, nullptr, nullptr, nullptr, nullptr}, cursor);
+      default: return f(CharReader<CPDAT::kNormalising, false>{d, table, nullptr, nullptr, nullptr, nullptr}, cursor);
     }
   }
 
@@ -596,6 +657,17 @@ bool SegmentText(const CPDAT& dict, const char* text, size_t n, TextEncoding enc
   if (!PDATWalkAccess::CanReadEncoded(dict, encoding)) return false;
   PDATWalkAccess::WithEncodedWalk(dict, encoding, [&](const auto& reader, auto cursor) {
     SegmentRange(reader, cursor, text, n, true, SegPoint{}, NeverStop{}, sink);
+  });
+  return true;
+}
+
+// SegmentText over the whole text by SegmentWhole: the same calls to the
+// sink, one Put per token.
+template <class Sink>
+bool SegmentTextTokens(const CPDAT& dict, const char* text, size_t n, TextEncoding encoding, Sink& sink) {
+  if (!PDATWalkAccess::CanReadEncoded(dict, encoding)) return false;
+  PDATWalkAccess::WithEncodedWalk(dict, encoding, [&](const auto& reader, auto cursor) {
+    SegmentWhole(reader, cursor, text, n, SinkWriter<Sink>{&sink});
   });
   return true;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <random>
@@ -183,23 +186,43 @@ TEST_F(ConvertTest, LoadedTranslatorMatchesLiteralModel) {
   }
 }
 
-// Tokens that SearchN reads otherwise than the segmentation walk: q, the
-// most frequent character, begins no word, so its word ends in cell 0 with
-// base 0, a word end to SearchN only; SearchN folds the white space of
-// "a  b" and drops the quotes of "\"x\"" and a leading byte-order mark.
+// Tokens that SearchN reads otherwise than the segmentation walk. In the
+// first set q, the most frequent character, begins no word, so its word
+// ends in cell 0 with base 0, a word end to SearchN only; SearchN folds the
+// white space of "a  b" and drops the quotes of "\"x\"" and a leading
+// byte-order mark. Words are built without a leading mark, so the second
+// set's words begin with EE BB BF and the file's code table then swaps EE
+// and EF: words of 3 and 6 bytes, as Chinese words are, behind a mark.
 TEST(ConvertWalkIdsTest, MatchesLiteralModelWhereSearchReadsOtherwise) {
-  const std::vector<std::string> words = {"xq", "yq", "zq", "q", "a  b", "a b", "x", "\"x\"", "\xEF\xBB\xBF" "y"};
-  const auto table = MakeTargetTable(words, [](size_t) { return true; });
-  const CPDAT& dict = *table->dict;
-  ASSERT_GE(dict.Search("q"), 0);
-  ASSERT_EQ(dict.Cells()[0].base, 0);
-  static const char* kPieces[] = {"q", "x", "y", "a", "b", " ", "  ", "\"", "\xEF\xBB\xBF", "中", "\xB0", "-"};
+  const struct {
+    std::vector<std::string> words;
+    bool zeroBase;  // q's word ends in cell 0 with base 0; else EE and EF swap
+  } sets[] = {{{"xq", "yq", "zq", "q", "a  b", "a b", "x", "\"x\"", "\xEF\xBB\xBF" "y"}, true},
+              {{"\xEE\xBB\xBF", "\xEE\xBB\xBF" "xyz", "xyz", "\xEE\xBB\xBF" "中", "中", "x"}, false}};
+  static const char* kPieces[] = {"q", "x", "y", "z", "a", "b", " ", "  ", "\"", "\xEF\xBB\xBF", "中", "\xB0", "-"};
   std::mt19937 rng(779);
   std::string out;
-  for (int i = 0; i < 20000; ++i) {
-    const std::string text = testutil::RandomText(rng, kPieces, rng() % 12);
-    CCodeTran::Convert(text.c_str(), out, &dict, &table->map, table->list.get());
-    ASSERT_EQ(out, model::Convert(text.c_str(), dict, table->pairs, table->byId)) << testing::PrintToString(text);
+  TempDir dir;
+  for (const auto& set : sets) {
+    const auto table = MakeTargetTable(set.words, [](size_t) { return true; });
+    if (set.zeroBase) {
+      ASSERT_GE(table->dict->Search("q"), 0);
+      ASSERT_EQ(table->dict->Cells()[0].base, 0);
+    } else {
+      const std::string path = dir.path() + "/swapped.pdat";
+      ASSERT_TRUE(table->dict->Save(path.c_str()));
+      std::string bytes = testutil::ReadFile(path);
+      std::swap_ranges(bytes.begin() + 4 * 0xEE, bytes.begin() + 4 * 0xEF, bytes.begin() + 4 * 0xEF);
+      testutil::WriteFile(path, bytes);
+      ASSERT_TRUE(table->dict->Load(path.c_str()));
+    }
+    const CPDAT& dict = *table->dict;
+    for (int i = 0; i < 20000; ++i) {
+      const std::string text = testutil::RandomText(rng, kPieces, rng() % 12);
+      CCodeTran::Convert(text.c_str(), out, &dict, &table->map, table->list.get());
+      ASSERT_EQ(out, model::Convert(text.c_str(), dict, table->pairs, table->byId))
+          << testing::PrintToString(set.words) << " " << testing::PrintToString(text);
+    }
   }
 }
 
@@ -342,5 +365,76 @@ TEST(ConvertUtf8Test, LoadedTranslatorMatchesLiteralModelOnCharacterEdges) {
     tran.Utf8ToGbk(text.c_str(), out);
     ASSERT_EQ(out, text.empty() ? "" : model::Convert(text.c_str(), *table->dict, table->pairs, table->byId))
         << testing::PrintToString(text);
+  }
+}
+
+namespace {
+
+// Three-byte characters sharing lead and middle bytes (E4 B8 xx, E4 B9 xx,
+// E5 9B xx), pieces of them, a two- and a four-byte character and ASCII:
+// the units of the words and texts below.
+const std::vector<std::string> kUnits = {"中", "丁", "丐", "乙", "国", "图", "\xE4", "\xE4\xB8", "\xB8", "\xAD",
+                                         "é", "\xF0\x9F\x98\x80", "a", "b", "^^", "\"", " "};
+
+std::vector<std::string> RandomUtf8Words(std::mt19937& rng) {
+  std::vector<std::string> words;
+  const size_t count = 1 + rng() % 24;
+  for (size_t i = 0; i < count; ++i) words.push_back(testutil::RandomText(rng, kUnits, 1 + rng() % 3));
+  return words;
+}
+
+// A .pdat file's bytes with `changes` fields of cells 0..N and byte-code
+// entries set to anything a hostile file may hold and the loader lets
+// through: bases and checks anywhere, also far beyond the cells, word ids
+// of the header's count, code indexes -1 or cell offsets.
+std::string Garble(std::mt19937& rng, std::string bytes, int changes) {
+  const size_t cellsAt = 262152;
+  const int32_t n = static_cast<int32_t>((bytes.size() - cellsAt - 4) / 12) - 1;
+  int32_t count;
+  std::memcpy(&count, bytes.data() + cellsAt - 4, 4);
+  for (int i = 0; i < changes; ++i) {
+    const int field = static_cast<int>(rng() % 4);  // 3: a byte's code index
+    const int r = static_cast<int>(rng() % 5);
+    int32_t v = r == 0 ? INT32_MIN : r == 1 ? INT32_MAX : static_cast<int32_t>(rng() % (2 * n + 8)) - n - 4;
+    if (field == 2) v = static_cast<int32_t>(rng() % (static_cast<uint32_t>(count) + 1)) - 1;
+    if (field == 3) v = static_cast<int32_t>(rng() % (n + 3)) - 1;
+    const size_t at = field == 3 ? 4 * (rng() % 256) : cellsAt + 12 * (rng() % (n + 1)) + 4 * field;
+    bytes.replace(at, 4, testutil::Le32(v));
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// A loaded translator walks its UTF-8 dictionary by whole characters from
+// the root. Random dictionaries whose words end inside characters (a lead
+// byte, a lead and a middle byte) or go on behind them, as built and with
+// garbled cells and byte codes: the literal model's bytes on texts of the
+// same units, malformed and cut sequences, spans, white space and line ends.
+TEST(ConvertUtf8Test, LoadedTranslatorMatchesLiteralModelOnRandomAndGarbledDictionaries) {
+  static const char* kPieces[] = {"中", "丁", "丐", "乙", "国", "图", "\xE4", "\xE4\xB8", "\xB8", "\xAD", "é",
+                                  "\xF0\x9F\x98\x80", "a", "b", "x", "^^", "\"", " ", "\t", "\n", "\r\n", "-",
+                                  "\xEF\xBB\xBF"};
+  std::mt19937 rng(782);
+  std::string out;
+  TempDir data, logDir;
+  fixtures::ErrorLog log(logDir.path());
+  fixtures::ScopedDataDir env(data.path());
+  for (int round = 0; round < 40; ++round) {
+    const auto table = MakeTargetTable(RandomUtf8Words(rng), [&](size_t) { return rng() % 4 != 0; });
+    ASSERT_TRUE(SaveUtf8ToGbkTables(data.path(), *table->dict, table->map, *table->list));
+    const std::string dictPath = data.path() + "/UTF8.pdat";
+    if (round % 2) testutil::WriteFile(dictPath, Garble(rng, testutil::ReadFile(dictPath), 1 + round % 7));
+    CPDAT dict(CPDAT::kByte);
+    ASSERT_TRUE(dict.Load(dictPath.c_str()));
+    CCodeTran tran;
+    ASSERT_TRUE(tran.CanUtf8ToGbk());
+    for (int i = 0; i < 1000; ++i) {
+      std::string text = testutil::RandomText(rng, kPieces, rng() % 20);
+      if (rng() % 5 == 0) text += rng() % 2 ? "\xE4\xB8" : "\xE4";  // the text ends inside a character
+      tran.Utf8ToGbk(text.c_str(), out);
+      ASSERT_EQ(out, text.empty() ? "" : model::Convert(text.c_str(), dict, table->pairs, table->byId))
+          << "round " << round << " " << testing::PrintToString(text);
+    }
   }
 }

@@ -6,6 +6,7 @@
 
 #include "char_walks.h"
 #include "pdat.h"
+#include "segment_walk.h"
 
 namespace model {
 namespace {
@@ -220,6 +221,22 @@ std::string SegmentDifference(const CPDAT& d, const LiteralPdat& m, TextEncoding
   if (problem.empty() && ends64.front() != 42) problem = "SegmentEndsEncoded dropped what the vector held";
   const std::vector<size_t> endsOnly(ends64.begin() + 1, ends64.end());
   compare("SegmentEndsEncoded", nullptr, &endsOnly, nullptr);
+  // The whole-text loop with ids, as the converters walk: one Put per token.
+  struct Sink {
+    const char* text;
+    std::vector<size_t> ends;
+    std::vector<int32_t> ids;
+    bool inPlace = true;
+    void Put(const char* t, size_t len) {
+      inPlace = inPlace && t == text + (ends.empty() ? 0 : ends.back());
+      ends.push_back(static_cast<size_t>(t - text) + len);
+    }
+    void Tab() {}
+    void Id(int32_t id) { ids.push_back(id); }
+  } sink{text.data(), {}, {}};
+  segwalk::SegmentTextTokens(d, text.data(), n, encoding, sink);
+  compare("SegmentTextTokens", nullptr, &sink.ends, &sink.ids);
+  if (problem.empty() && !sink.inPlace) problem = "SegmentTextTokens: a token not where the last one ended";
   if (encoding != TextEncoding::kBytes) return problem;
 
   out.assign(1, 'x');  // a buffer too small to start with

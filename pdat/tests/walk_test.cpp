@@ -10,6 +10,7 @@
 #include "dict_builder.h"
 #include "garbage_pdat.h"
 #include "literal_segment.h"
+#include "links.h"
 #include "literal_walks.h"
 #include "pdat.h"
 #include "random_text.h"
@@ -146,6 +147,87 @@ TEST(WalkTest, GarbageFilesMatchTheSteps) {
     for (int k = 0; k < 200; ++k)
       ExpectSameWalks(d, m, testutil::RandomText(rng, alphabets, rng() % 8), "seed 23, round " + std::to_string(round));
   }
+}
+
+// The units of UTF-8 words and texts: three-byte characters sharing lead
+// and middle bytes (E4 B8 xx, E4 B9 xx, E5 9B xx), a lead byte and a lead
+// with its middle byte alone (words that end inside a character), a
+// continuation byte, a two- and a four-byte character, ASCII.
+const std::vector<std::string> kUtf8Units = {"\u4E2D", "\u4E01", "\u4E10", "\u4E59", "\u56FD", "\u56FE", "\xE4",
+                                             "\xE4\xB8", "\xB8", "\xAD", "\u00E9", "\xF0\x9F\x98\x80", "a", "b", "-"};
+
+// Three-byte characters with a step from the root's table (the checks must
+// bite).
+int g_tableSteps = 0;
+
+// RootTripleStep against three literal steps: an entry for each character
+// whose three steps exist and pass no word end on the first two, naming the
+// cell reached; a lone mark for every other one. Their lead's RootStep
+// entry is marked when and only when it has one.
+void ExpectTripleSteps(const CPDAT& d, const model::LiteralPdat& m, const std::string& what) {
+  if (!d.Links().Ready() || m.mode != CPDAT::kByte) return;
+  const uint64_t* table = d.Links().RootTripleStep();
+  for (unsigned b0 = 0xE0; b0 <= 0xEF; ++b0) {
+    bool any = false;
+    for (unsigned b1 = 0x80; b1 <= 0xBF; ++b1)
+      for (unsigned b2 = 0x80; b2 <= 0xBF; ++b2) {
+        int64_t cell = PDATCell::kUnderRoot, base = 0;
+        bool exact = true;
+        for (unsigned b : {b0, b1, b2}) {
+          const int64_t index = m.codeIndex[b], t = base + index;
+          if (index == -1 || t < 0 || t > m.size || m.cells[t].check != cell) {
+            exact = false;
+            break;
+          }
+          if (b != b2 && m.cells[t].base < 0) exact = false;  // a word ends on the way
+          cell = t;
+          base = m.cells[t].base < 0 ? -int64_t{m.cells[t].base} : m.cells[t].base;
+        }
+        const uint64_t e = table[PDATLinks::TripleKey(b0 | b1 << 8 | b2 << 16)];
+        ASSERT_EQ(!PDATLinks::IsLone(e), exact) << what << " " << b0 << " " << b1 << " " << b2;
+        if (!exact) continue;
+        ASSERT_EQ(PDATLinks::Check(e), cell) << what << " " << b0 << " " << b1 << " " << b2;
+        ASSERT_EQ(PDATLinks::Negative(e), m.cells[cell].base < 0) << what;
+        any = true;
+        ++g_tableSteps;
+      }
+    ASSERT_EQ(PDATLinks::IsTripleLead(d.Links().RootStep()[b0]), any) << what << " " << b0;
+  }
+}
+
+// UTF-8 dictionaries in byte mode whose words end inside characters or go
+// on behind them, as built, with cells and byte codes garbled, and files of
+// garbage: the table of three steps from the root, and every walk on texts
+// of the same units, with malformed and cut characters.
+TEST(WalkTest, Utf8DictionariesMatchTheSteps) {
+  testutil::TempDir dir;
+  std::mt19937 rng(782);
+  testutil::Alphabets alphabets = TextAlphabets(kUtf8Units);
+  for (int round = 0; round < 90; ++round) {
+    model::LiteralPdat m(CPDAT::kByte);
+    std::string what = "seed 782, round " + std::to_string(round);
+    if (round % 3 == 2) {
+      testutil::WriteFile(dir / "u.pdat", garbage::PdatBytes(rng, CPDAT::kByte, true, &m));
+    } else {
+      std::vector<std::string> words;
+      const size_t count = 1 + rng() % 24;
+      for (size_t i = 0; i < count; ++i) words.push_back(testutil::RandomText(rng, kUtf8Units, 1 + rng() % 3));
+      CPDAT built(CPDAT::kByte);
+      testutil::BuildWords(built, words);
+      ASSERT_TRUE(built.Save((dir / "u.pdat").c_str()));
+      if (round % 3 == 1) testutil::WriteFile(dir / "u.pdat", garbage::Garble(rng, testutil::ReadFile(dir / "u.pdat"), 1 + round % 7));
+    }
+    CPDAT d(CPDAT::kByte);
+    ASSERT_TRUE(d.Load((dir / "u.pdat").c_str())) << what;
+    model::Mirror(d, m);
+    ASSERT_NO_FATAL_FAILURE(ExpectTripleSteps(d, m, what));
+    for (int k = 0; k < 200; ++k) {
+      std::string text = testutil::RandomText(rng, alphabets, rng() % 12);
+      if (rng() % 5 == 0) text += rng() % 2 ? "\xE4\xB8" : "\xE4";  // the text ends inside a character
+      ASSERT_NO_FATAL_FAILURE(ExpectSameWalks(d, m, text, what));
+    }
+  }
+  EXPECT_GT(g_tableSteps, 100);
 }
 
 }  // namespace
