@@ -10,6 +10,7 @@
 #include <random>
 
 #include "fixtures.h"
+#include "garble_pdat.h"
 #include "id_maps.h"
 #include "random_text.h"
 #include "literal_model.h"
@@ -383,27 +384,6 @@ std::vector<std::string> RandomUtf8Words(std::mt19937& rng) {
   return words;
 }
 
-// A .pdat file's bytes with `changes` fields of cells 0..N and byte-code
-// entries set to anything a hostile file may hold and the loader lets
-// through: bases and checks anywhere, also far beyond the cells, word ids
-// of the header's count, code indexes -1 or cell offsets.
-std::string Garble(std::mt19937& rng, std::string bytes, int changes) {
-  const size_t cellsAt = 262152;
-  const int32_t n = static_cast<int32_t>((bytes.size() - cellsAt - 4) / 12) - 1;
-  int32_t count;
-  std::memcpy(&count, bytes.data() + cellsAt - 4, 4);
-  for (int i = 0; i < changes; ++i) {
-    const int field = static_cast<int>(rng() % 4);  // 3: a byte's code index
-    const int r = static_cast<int>(rng() % 5);
-    int32_t v = r == 0 ? INT32_MIN : r == 1 ? INT32_MAX : static_cast<int32_t>(rng() % (2 * n + 8)) - n - 4;
-    if (field == 2) v = static_cast<int32_t>(rng() % (static_cast<uint32_t>(count) + 1)) - 1;
-    if (field == 3) v = static_cast<int32_t>(rng() % (n + 3)) - 1;
-    const size_t at = field == 3 ? 4 * (rng() % 256) : cellsAt + 12 * (rng() % (n + 1)) + 4 * field;
-    bytes.replace(at, 4, testutil::Le32(v));
-  }
-  return bytes;
-}
-
 }  // namespace
 
 // A loaded translator walks its UTF-8 dictionary by whole characters from
@@ -424,7 +404,7 @@ TEST(ConvertUtf8Test, LoadedTranslatorMatchesLiteralModelOnRandomAndGarbledDicti
     const auto table = MakeTargetTable(RandomUtf8Words(rng), [&](size_t) { return rng() % 4 != 0; });
     ASSERT_TRUE(SaveUtf8ToGbkTables(data.path(), *table->dict, table->map, *table->list));
     const std::string dictPath = data.path() + "/UTF8.pdat";
-    if (round % 2) testutil::WriteFile(dictPath, Garble(rng, testutil::ReadFile(dictPath), 1 + round % 7));
+    if (round % 2) testutil::WriteFile(dictPath, testutil::GarblePdat(rng, testutil::ReadFile(dictPath), 1 + round % 7));
     CPDAT dict(CPDAT::kByte);
     ASSERT_TRUE(dict.Load(dictPath.c_str()));
     CCodeTran tran;

@@ -9,6 +9,7 @@
 
 #include "dict_builder.h"
 #include "garbage_pdat.h"
+#include "garble_pdat.h"
 #include "literal_segment.h"
 #include "links.h"
 #include "literal_walks.h"
@@ -215,7 +216,7 @@ TEST(WalkTest, Utf8DictionariesMatchTheSteps) {
       CPDAT built(CPDAT::kByte);
       testutil::BuildWords(built, words);
       ASSERT_TRUE(built.Save((dir / "u.pdat").c_str()));
-      if (round % 3 == 1) testutil::WriteFile(dir / "u.pdat", garbage::Garble(rng, testutil::ReadFile(dir / "u.pdat"), 1 + round % 7));
+      if (round % 3 == 1) testutil::WriteFile(dir / "u.pdat", testutil::GarblePdat(rng, testutil::ReadFile(dir / "u.pdat"), 1 + round % 7));
     }
     CPDAT d(CPDAT::kByte);
     ASSERT_TRUE(d.Load((dir / "u.pdat").c_str())) << what;
