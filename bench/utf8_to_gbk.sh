@@ -31,7 +31,7 @@ done
 echo "load after: $(uptime)"
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 mo=$(median "${ours[@]}"); mt=$(median "${theirs[@]}")
-mb=$(stat -c %s "$text")
+mb=$(stat -L -c %s "$text")  # the data may be links to a shared directory
 awk -v o="$mo" -v t="$mt" -v b="$mb" 'BEGIN {
   printf "| `Utf8ToGbk` | %.1f MB/s CPU | iconv %.1f MB/s CPU | %.2fx |\n", b / o / 1000, b / t / 1000, t / o }'
 echo "rounds: ours ${ours[*]} ms; iconv ${theirs[*]} ms"
