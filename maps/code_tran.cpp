@@ -104,10 +104,12 @@ CCodeTran::CCodeTran(const std::string& dir) {
     if (failed == kUtf2Gbk && (failed = LoadParts(parts, kUtf2Gbk + 1)) < parts.size())
       WriteErrorLog(parts[failed].Path() + " cannot load!\n");
   }
-  if (CanUtf8ToGbk()) BuildTargets(m_pUTF2GBK.get(), m_pGBKList.get(), m_pUTF2GBK->GetIndexSize(), m_Utf8ToGbkTargets);
-  // The walk's view of the UTF-8 dictionary (and its root tables) is made
-  // at load, not by the first conversion.
-  if (CanUtf8ToGbk()) m_pUTF8Dict->Links().Ready();
+  if (CanUtf8ToGbk()) {
+    BuildTargets(m_pUTF2GBK.get(), m_pGBKList.get(), m_pUTF2GBK->GetIndexSize(), m_Utf8ToGbkTargets);
+    // The walk's view of the UTF-8 dictionary (and its root tables) is made
+    // at load, not by the first conversion.
+    m_pUTF8Dict->Links().Ready();
+  }
   if (CanGbkToUtf8()) BuildTargets(m_pGBK2UTF.get(), m_pUTF8List.get(), m_pGBK2UTF->GetIndexSize(), m_GbkToUtf8Targets);
 }
 

@@ -86,15 +86,6 @@ class LinkCursor {
     entry_ = 0;
   }
 
-  // Stands on cell `cell` (0..size, a node some walk reached) as if a walk
-  // had just stepped onto it: for tables that keep where a few steps from
-  // the root lead.
-  void PlaceAt(uint32_t cell) {
-    entry_ = link_[cell];
-    cell_ = cell;
-    base_ = static_cast<uint64_t>(PDATLinks::Base(entry_));
-  }
-
   // As CellCursor::Step; any negative index (-1, a byte table's stop) fails.
   bool Step(int64_t index) { return index >= 0 && StepByte(index); }
   // Step for an index read from ByteIndex(): its stop, added to any base,
