@@ -46,15 +46,11 @@ class PDATPendingQueue {
 
   // Adds x, a node with `count` children (1 .. 65536).
   void Push(const PDATPending& x, int32_t count) {
-    Bucket& b = At(count);
-    if (b.ends.empty() || x.place > b.ends.back().place) {
-      b.ends.push_back(x);
-    } else if (x.place < b.ends.front().place) {
-      b.ends.push_front(x);
-    } else {
-      b.inside.push_back(x);
-      std::push_heap(b.inside.begin(), b.inside.end(), Later);
-    }
+    Bucket* b = static_cast<size_t>(count) < buckets_.size() ? buckets_[static_cast<size_t>(count)].get() : nullptr;
+    if (!b) b = &At(count);
+    if (b->ends.empty() || x.place > b->ends.back().place) b->ends.push_back(x);
+    else if (x.place < b->ends.front().place) b->ends.push_front(x);  // an heir, most often
+    else PushInside(*b, x);
     ++size_;
     if (count > top_) top_ = count;
   }
@@ -73,6 +69,16 @@ class PDATPendingQueue {
 
   // Takes the top off and puts x in.
   void ReplaceTop(const PDATPending& x, int32_t count) {
+    if (count == top_) {
+      // An heir of the same count with its forerunner's place, taken from
+      // the front of the queue, would go back to that front.
+      Bucket& b = *buckets_[static_cast<size_t>(top_)];
+      if (!b.ends.empty() && b.ends.front().place == x.place &&
+          (b.inside.empty() || b.ends.front().place < b.inside.front().place)) {
+        b.ends.front() = x;
+        return;
+      }
+    }
     Pop();
     Push(x, count);
   }
@@ -84,7 +90,14 @@ class PDATPendingQueue {
   };
   static bool Later(const PDATPending& a, const PDATPending& b) { return a.place > b.place; }
 
-  Bucket& At(int32_t count) {
+  // The rare heir that falls inside its queue, and a new count's bucket:
+  // kept out of Push's common path.
+  __attribute__((noinline)) static void PushInside(Bucket& b, const PDATPending& x) {
+    b.inside.push_back(x);
+    std::push_heap(b.inside.begin(), b.inside.end(), Later);
+  }
+
+  __attribute__((noinline)) Bucket& At(int32_t count) {
     if (static_cast<size_t>(count) >= buckets_.size()) buckets_.resize(static_cast<size_t>(count) + 1);
     std::unique_ptr<Bucket>& b = buckets_[static_cast<size_t>(count)];
     if (!b) b = std::make_unique<Bucket>();
