@@ -67,14 +67,13 @@ class PDATPendingQueue {
     while (top_ > 0 && Empty(top_)) --top_;
   }
 
-  // Takes the top off and puts x in.
+  // Takes the top off and puts x in, an heir: x has the top's place.
   void ReplaceTop(const PDATPending& x, int32_t count) {
     if (count == top_) {
-      // An heir of the same count with its forerunner's place, taken from
-      // the front of the queue, would go back to that front.
+      // Places are unique, so a front with x's place is the top, and an
+      // heir of the same count would go back to that front.
       Bucket& b = *buckets_[static_cast<size_t>(top_)];
-      if (!b.ends.empty() && b.ends.front().place == x.place &&
-          (b.inside.empty() || b.ends.front().place < b.inside.front().place)) {
+      if (!b.ends.empty() && b.ends.front().place == x.place) {
         b.ends.front() = x;
         return;
       }
