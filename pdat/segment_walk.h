@@ -54,7 +54,7 @@ struct CharReader {
   const int32_t* codeIndex;  // null: no character has an index
   const int32_t* byteIndex;  // Fast: single bytes' indices as the links fold them
   const uint64_t* rootStep;  // Fast: the links' RootStep()
-  const uint64_t* rootPairStep;  // Fast, mode 0: the links' RootPairStep()
+  const uint64_t* rootPairStep;  // Fast: mode 0 the links' RootPairStep(), mode 1 under GBK their RootBytePairStep()
   const uint64_t* rootTripleStep;  // Fast, mode 1: the links' RootTripleStep()
 
   SEGWALK_INLINE bool Read(const unsigned char* t, size_t p, size_t n, bool final, int32_t& index, size_t& len) const {
@@ -128,7 +128,8 @@ struct EncodedReader {
   // the links' root tables (a one-byte character's lone marks are the run
   // rule for it), a three-byte UTF-8 character in byte mode from
   // RootTripleStep where it has an entry (words end only behind whole
-  // characters here, so its entries are exact), the other units stepped.
+  // characters here, so its entries are exact), a two-byte GBK character
+  // from the pair table in either mode, the other units stepped.
   template <class Cursor>
   SEGWALK_INLINE First FirstStep(Cursor& cur, const unsigned char* t, size_t p, size_t n, bool final,
                                  size_t& len) const {
@@ -138,6 +139,12 @@ struct EncodedReader {
         return ByLength(t, p, n, [&](auto units) SEGWALK_INLINE {
           constexpr size_t kLen = decltype(units)::value;
           len = kLen;
+          if constexpr (kLen == 2 && Encoding == TextEncoding::kGBK) {
+            const uint64_t e2 = inner.rootPairStep[chars::PairCode(t + p) - 0x8000];
+            if (PDATLinks::IsLone(e2)) return First::kAlone;
+            cur.StepFromRoot(e2);
+            return First::kStepped;
+          }
           const uint64_t e = inner.rootStep[b];
           if (PDATLinks::IsLone(e)) return kLen == 1 && PDATLinks::LoneTakesRun(e) ? First::kRun : First::kAlone;
           if constexpr (kLen == 3) {
@@ -156,8 +163,9 @@ struct EncodedReader {
     }
     len = b < 0x80 ? 1 : EncodedCharLength(Encoding, t, p, n, final);
     if (len == 0) return First::kSuspend;
-    // Mode 0 reads a lead byte inside a character as a pair.
-    const bool pair = Inner::kMode == CPDAT::kDoubleByte && len > 1;
+    // Mode 0 reads a lead byte inside a character as a pair; a GBK walk in
+    // mode 1 has the pair table of RootBytePairStep.
+    const bool pair = (Inner::kMode == CPDAT::kDoubleByte || Encoding == TextEncoding::kGBK) && len > 1;
     uint64_t e = pair ? inner.rootPairStep[chars::PairCode(t + p) - 0x8000] : inner.rootStep[b];
     if (PDATLinks::IsMarked(e)) {
       if (PDATLinks::IsLone(e)) return len == 1 && PDATLinks::LoneTakesRun(e) ? First::kRun : First::kAlone;
@@ -702,7 +710,11 @@ class PDATWalkAccess {
         // The encoding is a template argument: its character test folds
         // into the walk's loop.
         using segwalk::EncodedReader;
-        if (encoding == TextEncoding::kGBK) return f(EncodedReader<Reader, TextEncoding::kGBK>{reader}, cursor);
+        if (encoding == TextEncoding::kGBK) {
+          Reader gbk = reader;
+          if constexpr (Reader::kFast && Reader::kMode == CPDAT::kByte) gbk.rootPairStep = d.Links().RootBytePairStep();
+          return f(EncodedReader<Reader, TextEncoding::kGBK>{gbk}, cursor);
+        }
         if (encoding == TextEncoding::kUTF8) return f(EncodedReader<Reader, TextEncoding::kUTF8>{reader}, cursor);
       }
       return f(reader, cursor);
