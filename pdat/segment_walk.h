@@ -197,13 +197,19 @@ struct EncodedReader {
         const unsigned c1 = t[p + 1];
         if (c1 >= 0x40 && c1 <= 0xFE && c1 != 0x7F) return f(Units<2>{});
       }
+    } else if (b - 0xE0 < 0x10) {
+      // Three bytes, the common case, in straight-line code: both
+      // continuation bytes at once; after E0 the second byte needs bit 5
+      // set, after ED clear (bit k of the mask marks the two refused).
+      if (p + 2 < n) {
+        const unsigned c1 = t[p + 1];
+        const unsigned k = (b & 0x0F) << 1 | (c1 >> 5 & 1);
+        if (((c1 | unsigned{t[p + 2]} << 8) & 0xC0C0) == 0x8080 && !(0x08000001u >> k & 1)) return f(Units<3>{});
+      }
     } else if (b >= 0xC2 && b <= 0xF4 && p + 1 < n) {
       const unsigned c1 = t[p + 1];
       if (b <= 0xDF) {
         if ((c1 & 0xC0) == 0x80) return f(Units<2>{});
-      } else if (b <= 0xEF) {
-        const bool ok1 = b == 0xE0 ? c1 >= 0xA0 && c1 <= 0xBF : b == 0xED ? c1 >= 0x80 && c1 <= 0x9F : (c1 & 0xC0) == 0x80;
-        if (ok1 && p + 2 < n && (t[p + 2] & 0xC0) == 0x80) return f(Units<3>{});
       } else {
         const bool ok1 = b == 0xF0 ? c1 >= 0x90 && c1 <= 0xBF : b == 0xF4 ? c1 >= 0x80 && c1 <= 0x8F : (c1 & 0xC0) == 0x80;
         if (ok1 && p + 3 < n && (t[p + 2] & 0xC0) == 0x80 && (t[p + 3] & 0xC0) == 0x80) return f(Units<4>{});
