@@ -169,7 +169,7 @@ struct EncodedReader {
     uint64_t e = pair ? inner.rootPairStep[chars::PairCode(t + p) - 0x8000] : inner.rootStep[b];
     if (PDATLinks::IsMarked(e)) {
       if (PDATLinks::IsLone(e)) return len == 1 && PDATLinks::LoneTakesRun(e) ? First::kRun : First::kAlone;
-      e &= ~PDATLinks::kTripleLead;  // the table's steps find words inside characters: step by unit
+      e &= ~PDATLinks::kTripleLead;  // a lead of RootTripleStep: here its units are stepped one by one
     }
     cur.StepFromRoot(e);
     const size_t end = p + len;
