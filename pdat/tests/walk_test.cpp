@@ -92,6 +92,48 @@ TEST(WalkTest, BuiltDictionariesMatchTheSteps) {
   EXPECT_GT(g_checkedIds, 1000);
 }
 
+// The exact lookup on keys made from the words themselves, against the
+// steps: words that continue into longer words (chains w, w + piece, ...),
+// leaves, every byte prefix of a word (two-byte characters cut in their
+// middle), a word with one more byte, and a word with one byte changed, so
+// that misses fall at every depth.
+TEST(WalkTest, KeysAroundTheWordsMatchTheSteps) {
+  const std::string kBytes[] = {"a", "z", "\xB0", "\xA1", "\x81", "\xFF", " ", "\""};
+  int keys = 0;
+  for (int seed = 1; seed <= 30; ++seed) {
+    std::mt19937 rng(seed);
+    const int mode = seed % 3;
+    std::vector<std::string> words;
+    for (int i = 0; i < 60; ++i) {
+      std::string w = testwords::RandomWord(rng, false);
+      words.push_back(w);
+      for (int depth = rng() % 3; depth > 0; --depth) words.push_back(w += testwords::RandomWord(rng, false));
+    }
+    CPDAT d(mode);
+    testutil::BuildWords(d, words);
+    model::LiteralPdat m(mode);
+    model::Mirror(d, m);
+    auto expect = [&](const std::string& key) {
+      ASSERT_EQ(d.SearchN(key.data(), static_cast<uint32_t>(key.size())), model::WalkSearchN(m, key))
+          << "seed " << seed << " SearchN " << testing::PrintToString(key);
+      ASSERT_EQ(d.Search(key.c_str()), model::WalkSearchN(m, key.c_str()))
+          << "seed " << seed << " Search " << testing::PrintToString(key);
+      ++keys;
+    };
+    for (const std::string& w : words) {
+      for (size_t n = 0; n <= w.size(); ++n) ASSERT_NO_FATAL_FAILURE(expect(w.substr(0, n)));
+      for (const std::string& b : kBytes) {
+        ASSERT_NO_FATAL_FAILURE(expect(w + b));
+        for (size_t at = 0; at < w.size(); ++at) {
+          if (w.compare(at, 1, b) == 0) continue;
+          ASSERT_NO_FATAL_FAILURE(expect(w.substr(0, at) + b + w.substr(at + 1)));
+        }
+      }
+    }
+  }
+  EXPECT_GT(keys, 10000);
+}
+
 // A file that puts cells under leaf words of a built dictionary (cells that
 // name the leaf as their parent, on the offsets of characters the words
 // use): the walks step into them as the cells say, though a leaf built so
