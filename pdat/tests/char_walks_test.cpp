@@ -17,6 +17,7 @@
 #include "random_text.h"
 #include "pdat.h"
 #include "segment_stream.h"
+#include "streamed.h"
 #include "text_encoding.h"
 
 namespace {
@@ -211,27 +212,14 @@ TEST(CharWalksTest, StreamedWindowsAndThreadsGiveTheModelsTokens) {
     for (const Cut& cut : cuts) {
       const size_t window = cut.window;
       const unsigned threads = cut.threads;
-      std::FILE* in = std::tmpfile();
-      std::fwrite(text.data(), 1, text.size(), in);
-      std::rewind(in);
-      std::FILE* fp = nullptr;
       SegmentStreamOptions o;
       o.window = window;
       o.threads = threads;
       o.minPiece = 1;
       o.encoding = e;
-      const int64_t r = SegmentStream(*d, in, [&] { return fp = std::tmpfile(); }, o);
-      std::fclose(in);
-      std::string got;
-      if (fp) {
-        std::rewind(fp);
-        char buf[4096];
-        size_t k;
-        while ((k = std::fread(buf, 1, sizeof buf, fp)) > 0) got.append(buf, k);
-        std::fclose(fp);
-      }
+      const std::string got = testutil::Streamed(*d, text, o);
       if (text.empty()) {
-        ASSERT_EQ(r, 0) << "seed " << seed;
+        ASSERT_EQ(got, "<empty>") << "seed " << seed;
         continue;
       }
       ASSERT_EQ(got, want) << "seed " << seed << " window " << window << " threads " << threads;

@@ -18,8 +18,11 @@
 #include "random_text.h"
 #include "random_words.h"
 #include "segment_stream.h"
+#include "streamed.h"
 
 namespace {
+
+using testutil::Streamed;
 
 // What the model makes of the text before its first zero byte.
 std::string Want(const CPDAT& d, const std::string& text) {
@@ -36,19 +39,6 @@ std::string ReadAll(std::FILE* fp) {
   size_t got;
   while ((got = std::fread(buf, 1, sizeof buf, fp)) > 0) s.append(buf, got);
   return s;
-}
-
-// Segments `text` through SegmentStream; "<failed>" or "<empty>" otherwise.
-std::string Streamed(const CPDAT& d, const std::string& text, const SegmentStreamOptions& options) {
-  std::FILE* in = std::tmpfile();
-  std::fwrite(text.data(), 1, text.size(), in);
-  std::rewind(in);
-  std::FILE* out = nullptr;
-  const int64_t r = SegmentStream(d, in, [&] { return out = std::tmpfile(); }, options);
-  std::fclose(in);
-  std::string got = r < 0 ? "<failed>" : r == 0 ? "<empty>" : ReadAll(out);
-  if (out) std::fclose(out);
-  return got;
 }
 
 // Streams the text under every window and thread count given, pieces down

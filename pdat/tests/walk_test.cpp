@@ -17,6 +17,7 @@
 #include "random_text.h"
 #include "random_words.h"
 #include "segment_stream.h"
+#include "streamed.h"
 #include "test_util.h"
 
 namespace {
@@ -281,26 +282,15 @@ void ExpectBytePairSteps(const CPDAT& d, const model::LiteralPdat& m, const std:
 // bytes (a cut at every position for 1), against the model.
 void ExpectStreamed(const CPDAT& d, const model::LiteralPdat& m, TextEncoding e, const std::string& text,
                     size_t window, const std::string& what) {
-  std::FILE* in = std::tmpfile();
-  std::fwrite(text.data(), 1, text.size(), in);
-  std::rewind(in);
-  std::FILE* out = nullptr;
   SegmentStreamOptions o;
   o.window = window;
   o.threads = 1;
   o.encoding = e;
-  const int64_t r = SegmentStream(d, in, [&] { return out = std::tmpfile(); }, o);
-  std::fclose(in);
-  std::string got;
-  if (out) {
-    std::rewind(out);
-    char buf[4096];
-    size_t k;
-    while ((k = std::fread(buf, 1, sizeof buf, out)) > 0) got.append(buf, k);
-    std::fclose(out);
+  const std::string got = testutil::Streamed(d, text, o);
+  if (text.empty()) {
+    ASSERT_EQ(got, "<empty>") << what;
+    return;
   }
-  ASSERT_EQ(r > 0, !text.empty()) << what;
-  if (text.empty()) return;
   ASSERT_EQ(got, model::Segment(m, e, text).Output(text) + "\n")
       << what << " window " << window << " " << testing::PrintToString(text);
 }
