@@ -84,8 +84,10 @@ class TokenIds {
       std::memcpy(&y, t + len - 8, 8);
       return below64(x) || below64(y);
     }
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(t);
+    if (len >= 1 && len <= 3) return u[0] <= ' ' || u[len / 2] <= ' ' || u[len - 1] <= ' ';
     for (size_t i = 0; i < len; ++i)
-      if (static_cast<unsigned char>(t[i]) <= ' ') return true;
+      if (u[i] <= ' ') return true;
     return false;
   }
 
