@@ -127,10 +127,6 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
     if (n == 0) m_ImportSummary.Note("without a character: skipped", lineNo);
     PDATBuildState& state = *m_pBuild;
     for (size_t k = 0; k < n; ++k) ++state.codeCounts[w[k]];
-    for (size_t k = 0; k < n; ++k) {
-      state.minCode = std::min<int32_t>(state.minCode, w[k]);
-      state.maxCode = std::max<int32_t>(state.maxCode, w[k]);
-    }
     const size_t index = words.Lines();
     const int64_t expected = lineJumps.empty() ? static_cast<int64_t>(index) + 1
                                                : lineJumps.back().second + static_cast<int64_t>(index - lineJumps.back().first);
@@ -145,6 +141,14 @@ int32_t CPDAT::ImportWordList(const char* path, const CPDAT* filter) {
   }
   in.Close();
   if (batch) {
+    // The range of the bytes read, from their counts (zeroed when the
+    // import began) rather than byte by byte.
+    PDATBuildState& state = *m_pBuild;
+    for (int32_t b = 0; b < 256; ++b) {
+      if (state.codeCounts[static_cast<size_t>(b)] == 0) continue;
+      state.minCode = std::min(state.minCode, b);
+      state.maxCode = std::max(state.maxCode, b);
+    }
     // Repeats are known only once the tree is built: a line whose distinct
     // count did not grow repeats an earlier word (or had no character).
     size_t index = 0, jump = 0;

@@ -62,8 +62,17 @@ class PDATFlatTree {
     uint32_t before = 0;
     for (size_t w = 0; w < hasId_.size(); ++w) {
       idsBefore_[w] = before;
-      before += static_cast<uint32_t>(__builtin_popcountll(hasId_[w]));
+      before += CountBits(hasId_[w]);
     }
+  }
+
+  // Set bits, inline: without a popcount instruction in the target the
+  // builtin is a library call for every word id the layout reads.
+  static uint32_t CountBits(uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<uint32_t>((x * 0x0101010101010101ull) >> 56);
   }
 
   int32_t NodeCount() const { return static_cast<int32_t>(code_.size()); }
@@ -73,7 +82,7 @@ class PDATFlatTree {
     const size_t w = static_cast<size_t>(v) >> 6;
     const uint64_t below = (uint64_t{1} << (v & 63)) - 1, bits = hasId_[w];
     if (!((bits >> (v & 63)) & 1)) return -1;
-    return ids_[idsBefore_[w] + static_cast<uint32_t>(__builtin_popcountll(bits & below))];
+    return ids_[idsBefore_[w] + CountBits(bits & below)];
   }
   // Children of v: FirstChild(v) .. FirstChild(v + 1) - 1 (after Finish).
   int32_t FirstChild(int32_t v) const {

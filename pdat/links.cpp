@@ -8,6 +8,8 @@ void PDATLinks::Clear() {
   decltype(m_Links)().swap(m_Links);
   decltype(m_RootPairStep)().swap(m_RootPairStep);
   decltype(m_RootTripleStep)().swap(m_RootTripleStep);
+  decltype(m_RootBytePairStep)().swap(m_RootBytePairStep);
+  m_bBytePairs.store(false, std::memory_order_release);
   m_bZeroBase = false;
   m_Source = Source();
   m_bSettled.store(true, std::memory_order_release);
@@ -76,14 +78,39 @@ void PDATLinks::Make() const {
   m_bSettled.store(true, std::memory_order_release);
 }
 
+// The child of the node whose entry is `e` (standing in cell `cell`) for
+// byte b, as the cursor steps: in 64 bits, bounds-checked; -1 for none.
+int64_t PDATLinks::Child(const uint64_t* out, uint64_t cap, uint64_t e, uint32_t cell, unsigned b) const {
+  const uint64_t c = static_cast<uint64_t>(Base(e)) + static_cast<uint32_t>(m_PlainByteIndex[b]);
+  if (c >= cap || static_cast<uint32_t>(out[c]) != cell) return -1;
+  return static_cast<int64_t>(c);
+}
+
+const uint64_t* PDATLinks::RootBytePairStep() const {
+  if (m_Source.mode != PDATMode::kByte || m_Links.empty()) return nullptr;
+  if (!m_bBytePairs.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> hold(*m_pMaking);
+    if (!m_bBytePairs.load(std::memory_order_relaxed)) {
+      const uint64_t* out = m_Links.data();
+      const uint64_t cap = static_cast<uint64_t>(m_Source.size) + 1;
+      m_RootBytePairStep.assign(0x8000, kLoneAlone);
+      for (unsigned b0 = 0x80; b0 <= 0xFF; ++b0) {
+        const uint64_t e0 = m_RootStep[b0];
+        if (IsLone(e0)) continue;
+        const uint32_t c0 = static_cast<uint32_t>(e0) & ~static_cast<uint32_t>(kTripleLead);
+        for (unsigned b1 = 0; b1 <= 0xFF; ++b1) {
+          const int64_t c1 = Child(out, cap, e0, c0, b1);
+          if (c1 >= 0) m_RootBytePairStep[(b0 - 0x80) << 8 | b1] = (out[c1] & ~uint64_t{0xFFFFFFFF}) | static_cast<uint32_t>(c1);
+        }
+      }
+      m_bBytePairs.store(true, std::memory_order_release);
+    }
+  }
+  return m_RootBytePairStep.data();
+}
+
 void PDATLinks::MakeTriples(const uint64_t* out, uint64_t cap) const {
-  // The child of the node whose entry is `e` (standing in cell `cell`) for
-  // byte b, as the cursor steps: in 64 bits, bounds-checked; -1 for none.
-  auto child = [&](uint64_t e, uint32_t cell, unsigned b) -> int64_t {
-    const uint64_t c = static_cast<uint64_t>(Base(e)) + static_cast<uint32_t>(m_PlainByteIndex[b]);
-    if (c >= cap || static_cast<uint32_t>(out[c]) != cell) return -1;
-    return static_cast<int64_t>(c);
-  };
+  auto child = [&](uint64_t e, uint32_t cell, unsigned b) { return Child(out, cap, e, cell, b); };
   m_RootTripleStep.assign(size_t{1} << 16, kLoneAlone);
   for (unsigned b0 = 0xE0; b0 <= 0xEF; ++b0) {
     uint64_t& e0 = m_RootStep[b0];

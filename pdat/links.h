@@ -62,6 +62,14 @@ class PDATLinks {
   // walk steps byte by byte. Only leads whose RootStep entry has
   // kTripleLead have entries that are no lone mark. Empty in mode 0.
   const uint64_t* RootTripleStep() const { return m_RootTripleStep.data(); }
+  // Mode 1, for walks that read whole characters: two byte steps from the
+  // root at once for each lead byte 0x80 or above and any second byte, at
+  // PairCode - 0x8000 as RootPairStep; the entry of the cell they reach as
+  // RootStep has it, or a lone mark when a step fails. A word that ends
+  // behind the first byte does not stop them: such a walk cannot end a word
+  // inside a character. Made on first call (256 KiB), so only a dictionary
+  // walked so pays for it; null in mode 0. For walks that asked Ready().
+  const uint64_t* RootBytePairStep() const;
   // The three bytes of a word read little-endian (lead in the low byte) are
   // such a character when this holds.
   static bool IsTriple(uint32_t w) { return (w & 0xC0C0F0u) == 0x8080E0u; }
@@ -99,6 +107,7 @@ class PDATLinks {
   }
   void Make() const;
   void MakeTriples(const uint64_t* out, uint64_t cap) const;
+  int64_t Child(const uint64_t* out, uint64_t cap, uint64_t e, uint32_t cell, unsigned b) const;
 
   struct Source {
     const PDATCell* cells = nullptr;
@@ -113,6 +122,8 @@ class PDATLinks {
   mutable uint64_t m_RootStep[256] = {};
   mutable std::vector<uint64_t, UninitAllocator<uint64_t>> m_RootPairStep;
   mutable std::vector<uint64_t, UninitAllocator<uint64_t>> m_RootTripleStep;
+  mutable std::vector<uint64_t, UninitAllocator<uint64_t>> m_RootBytePairStep;
+  mutable std::atomic<bool> m_bBytePairs{false};
   mutable bool m_bZeroBase = false;
   mutable std::atomic<bool> m_bSettled{true};
   std::unique_ptr<std::mutex> m_pMaking = std::make_unique<std::mutex>();

@@ -15,41 +15,68 @@ using pdatwalk::LinkCursor;
 
 namespace {
 
-// Where a text ends: at a given end, or at its NUL (the same text when the
-// end is at its length, without measuring it first).
-struct SizedText {
-  const unsigned char* end;
-  bool End(const unsigned char* q) const { return q == end; }
-  bool Last(const unsigned char* q) const { return q + 1 == end; }
+// A key being read: its next byte, the step past bytes, its end. A key of
+// known length is read at negative offsets from its end, so that the end
+// test is the offset's own zero; a NUL-terminated one ends at its NUL.
+class SizedText {
+ public:
+  SizedText(const unsigned char* t, size_t n) : end_(t + n), at_(-static_cast<int64_t>(n)) {}
+  unsigned Byte(int k = 0) const { return end_[at_ + k]; }
+  const unsigned char* Here() const { return end_ + at_; }
+  void Skip(int k) { at_ += k; }
+  bool End() const { return at_ == 0; }
+  bool Last() const { return at_ == -1; }
+  size_t LengthFrom(const unsigned char* start) const { return static_cast<size_t>(end_ - start); }
+
+ private:
+  const unsigned char* end_;
+  int64_t at_;
 };
-struct TerminatedText {
-  bool End(const unsigned char* q) const { return *q == 0; }
-  bool Last(const unsigned char* q) const { return q[1] == 0; }
+class TerminatedText {
+ public:
+  explicit TerminatedText(const unsigned char* t) : q_(t) {}
+  unsigned Byte(int k = 0) const { return q_[k]; }
+  const unsigned char* Here() const { return q_; }
+  void Skip(int k) { q_ += k; }
+  bool End() const { return *q_ == 0; }
+  bool Last() const { return q_[1] == 0; }
+  size_t LengthFrom(const unsigned char* start) const { return std::strlen(reinterpret_cast<const char*>(start)); }
+
+ private:
+  const unsigned char* q_;
 };
 
-// What FastSearch returns when it meets white space: the general walk then
-// looks the text up instead (white space inside a key is rare).
-constexpr int64_t kAskGeneralWalk = int64_t{1} << 40;
+int32_t GeneralSearch(const CPDAT& d, const char* text, size_t n);
 
-// The walk of SearchN over the links (modes 0 and 1): a single byte's index
-// comes from the byte table, where white space and unknown bytes are stops.
-// Gives the id of the text (at least one byte), or kAskGeneralWalk.
+// What the fast walk reads of a dictionary whose links are ready.
+struct KeyTables {
+  const PDATLinks& links;
+  const PDATCell* cells;
+  const int32_t* codeIndex;
+  int64_t size;
+};
+
+// The id of a key (at least one byte, no mark or quotes to drop) in mode 0
+// or 1 over the links: a single byte's index comes from the byte table,
+// where white space and unknown bytes are stops. White space inside a key
+// is rare: the general walk then reads the key, from its start `key`.
 template <int Mode, class Text>
-int64_t FastSearch(const PDATLinks& links, const PDATCell* cells, const int32_t* codeIndex, int64_t size,
-                   const unsigned char* q, Text text) {
-  const int64_t* byteIndex = links.ByteIndex();
-  LinkCursor cur(links, cells, size);
+PDATWALK_INLINE int32_t FastSearch(const CPDAT& d, const KeyTables& k, const unsigned char* key, Text text) {
+  const int64_t* byteIndex = k.links.ByteIndex();
+  LinkCursor cur(k.links, k.cells, k.size);
   do {
-    const unsigned b = *q;
-    if (Mode == CPDAT::kDoubleByte && chars::IsLeadByte(b) && !text.Last(q)) {
-      const int32_t index = codeIndex[chars::PairCode(q)];
-      q += 2;
+    if (Mode == CPDAT::kDoubleByte && chars::IsLeadByte(text.Byte()) && !text.Last()) {
+      const int32_t index = k.codeIndex[chars::PairCode(text.Here())];
+      text.Skip(2);
       if (!cur.StepIndex(index)) return -1;
     } else {
-      ++q;
-      if (!cur.StepByte(byteIndex[b])) return IsWhiteSpace(static_cast<int32_t>(b)) ? kAskGeneralWalk : -1;
+      text.Skip(1);
+      if (!cur.StepByte(byteIndex[text.Byte(-1)])) {
+        if (!IsWhiteSpace(static_cast<int32_t>(text.Byte(-1)))) return -1;
+        return GeneralSearch(d, reinterpret_cast<const char*>(key), text.LengthFrom(key));
+      }
     }
-  } while (!text.End(q));
+  } while (!text.End());
   return cur.EndsWordAtTextEnd() ? cur.Value() : -1;
 }
 
@@ -147,9 +174,31 @@ void PrefixWalkInMode(const CPDAT& d, const PDATCell* cells, const int32_t* code
   }
 }
 
+// The general walk of a key (at least one byte, no mark or quotes to drop).
+__attribute__((noinline)) int32_t GeneralSearch(const CPDAT& d, const char* text, size_t n) {
+  const PDATCell* cells = d.Cells();
+  const int32_t* index = d.CodeIndex();
+  const int64_t size = d.GetSize();
+  switch (d.GetMode()) {
+    case CPDAT::kByte: return SearchWalk<CPDAT::kByte>(d, cells, index, size, text, n);
+    case CPDAT::kDoubleByte: return SearchWalk<CPDAT::kDoubleByte>(d, cells, index, size, text, n);
+    default: return SearchWalk<CPDAT::kNormalising>(d, cells, index, size, text, n);
+  }
+}
+
+// A key in the dictionary's mode: the fast walk where the links serve,
+// else the general one.
+template <class Text>
+PDATWALK_INLINE int32_t KeyId(const CPDAT& d, const KeyTables& k, bool fast, const unsigned char* key, Text text) {
+  if (fast)
+    return d.GetMode() == CPDAT::kByte ? FastSearch<CPDAT::kByte>(d, k, key, text)
+                                       : FastSearch<CPDAT::kDoubleByte>(d, k, key, text);
+  return GeneralSearch(d, reinterpret_cast<const char*>(key), text.LengthFrom(key));
+}
+
 // SearchN in full: a leading byte-order mark and enclosing quotes dropped,
-// then the fast walk or, where it cannot decide, the general one. Kept out
-// of SearchN's common case so that that one needs no frame.
+// then the key's walk. Kept out of SearchN's common case so that that one
+// needs no frame.
 __attribute__((noinline)) int32_t SearchKey(const CPDAT& d, const char* text, size_t n) {
   if (n >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
     text += 3;
@@ -161,36 +210,20 @@ __attribute__((noinline)) int32_t SearchKey(const CPDAT& d, const char* text, si
   }
   const PDATCell* cells = d.Cells();
   if (n == 0 || !cells) return -1;
-  const int32_t* index = d.CodeIndex();
-  const int64_t size = d.GetSize();
-  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
   const PDATLinks& links = d.Links();
-  if (links.Ready()) {
-    const int64_t id = d.GetMode() == CPDAT::kByte
-                           ? FastSearch<CPDAT::kByte>(links, cells, index, size, t, SizedText{t + n})
-                           : FastSearch<CPDAT::kDoubleByte>(links, cells, index, size, t, SizedText{t + n});
-    if (id != kAskGeneralWalk) return static_cast<int32_t>(id);
-  }
-  switch (d.GetMode()) {
-    case CPDAT::kByte: return SearchWalk<CPDAT::kByte>(d, cells, index, size, text, n);
-    case CPDAT::kDoubleByte: return SearchWalk<CPDAT::kDoubleByte>(d, cells, index, size, text, n);
-    default: return SearchWalk<CPDAT::kNormalising>(d, cells, index, size, text, n);
-  }
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+  return KeyId(d, KeyTables{links, cells, d.CodeIndex(), d.GetSize()}, links.Ready(), t, SizedText(t, n));
 }
 
 }  // namespace
 
 int32_t CPDAT::SearchN(const char* text, uint32_t length) const {
   // Most keys begin with neither a mark (EF) nor a quote: in a dictionary
-  // with the links view they are walked right here.
+  // with the links view (which has cells) they are walked right here.
   const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
-  if (length != 0 && t[0] != 0xEF && t[0] != '"' && !m_pCells->empty() && m_pLinks->Ready()) {
-    const int32_t* index = m_CodeIndex.data();
-    const int64_t id =
-        m_nMode == kByte ? FastSearch<kByte>(*m_pLinks, m_pCells->data(), index, m_nSize, t, SizedText{t + length})
-                         : FastSearch<kDoubleByte>(*m_pLinks, m_pCells->data(), index, m_nSize, t, SizedText{t + length});
-    if (id != kAskGeneralWalk) return static_cast<int32_t>(id);
-  }
+  if (length != 0 && t[0] != 0xEF && t[0] != '"' && m_pLinks->Ready())
+    return KeyId(*this, KeyTables{*m_pLinks, m_pCells->data(), m_CodeIndex.data(), m_nSize}, true, t,
+                 SizedText(t, length));
   return SearchKey(*this, text, length);
 }
 
@@ -201,13 +234,9 @@ int32_t CPDAT::Search(const char* text) const {
     // needed: the walk stops at its NUL.
     const size_t skip = (t[0] == 0xEF && t[1] == 0xBB && t[2] == 0xBF) ? 3 : 0;
     if (t[skip] == 0) return -1;
-    if (t[skip] != '"') {
-      const int32_t* index = m_CodeIndex.data();
-      const int64_t id =
-          m_nMode == kByte ? FastSearch<kByte>(*m_pLinks, m_pCells->data(), index, m_nSize, t + skip, TerminatedText{})
-                           : FastSearch<kDoubleByte>(*m_pLinks, m_pCells->data(), index, m_nSize, t + skip, TerminatedText{});
-      if (id != kAskGeneralWalk) return static_cast<int32_t>(id);
-    }
+    if (t[skip] != '"')
+      return KeyId(*this, KeyTables{*m_pLinks, m_pCells->data(), m_CodeIndex.data(), m_nSize}, true, t + skip,
+                   TerminatedText(t + skip));
   }
   return SearchN(text, static_cast<uint32_t>(std::strlen(text)));
 }

@@ -46,15 +46,11 @@ class PDATPendingQueue {
 
   // Adds x, a node with `count` children (1 .. 65536).
   void Push(const PDATPending& x, int32_t count) {
-    Bucket& b = At(count);
-    if (b.ends.empty() || x.place > b.ends.back().place) {
-      b.ends.push_back(x);
-    } else if (x.place < b.ends.front().place) {
-      b.ends.push_front(x);
-    } else {
-      b.inside.push_back(x);
-      std::push_heap(b.inside.begin(), b.inside.end(), Later);
-    }
+    Bucket* b = static_cast<size_t>(count) < buckets_.size() ? buckets_[static_cast<size_t>(count)].get() : nullptr;
+    if (!b) b = &At(count);
+    if (b->ends.empty() || x.place > b->ends.back().place) b->ends.push_back(x);
+    else if (x.place < b->ends.front().place) b->ends.push_front(x);  // an heir, most often
+    else PushInside(*b, x);
     ++size_;
     if (count > top_) top_ = count;
   }
@@ -71,8 +67,17 @@ class PDATPendingQueue {
     while (top_ > 0 && Empty(top_)) --top_;
   }
 
-  // Takes the top off and puts x in.
+  // Takes the top off and puts x in, an heir: x has the top's place.
   void ReplaceTop(const PDATPending& x, int32_t count) {
+    if (count == top_) {
+      // Places are unique, so a front with x's place is the top, and an
+      // heir of the same count would go back to that front.
+      Bucket& b = *buckets_[static_cast<size_t>(top_)];
+      if (!b.ends.empty() && b.ends.front().place == x.place) {
+        b.ends.front() = x;
+        return;
+      }
+    }
     Pop();
     Push(x, count);
   }
@@ -84,7 +89,14 @@ class PDATPendingQueue {
   };
   static bool Later(const PDATPending& a, const PDATPending& b) { return a.place > b.place; }
 
-  Bucket& At(int32_t count) {
+  // The rare heir that falls inside its queue, and a new count's bucket:
+  // kept out of Push's common path.
+  __attribute__((noinline)) static void PushInside(Bucket& b, const PDATPending& x) {
+    b.inside.push_back(x);
+    std::push_heap(b.inside.begin(), b.inside.end(), Later);
+  }
+
+  __attribute__((noinline)) Bucket& At(int32_t count) {
     if (static_cast<size_t>(count) >= buckets_.size()) buckets_.resize(static_cast<size_t>(count) + 1);
     std::unique_ptr<Bucket>& b = buckets_[static_cast<size_t>(count)];
     if (!b) b = std::make_unique<Bucket>();

@@ -117,9 +117,9 @@ class OutputWriter {
 };
 
 // Gathers the walk's output in blocks that an OutputWriter writes; remembers
-// a failed write. A short token is copied with one fixed-size move while the
-// block has kSlack bytes to spare (each block keeps them behind its
-// capacity) and the text has them behind the token.
+// a failed write. What fits the block goes in by segwalk::CopyToken: each
+// block keeps kSlack spare bytes behind its capacity for its fixed-size
+// copy of a short token.
 class FileSink {
  public:
   FileSink(std::FILE* fp, size_t capacity) : cap_(capacity), fp_(fp), writer_(fp) {
@@ -131,8 +131,8 @@ class FileSink {
   void SetTextEnd(const char* end) { textEnd_ = end; }
 
   SEGWALK_INLINE void Put(const char* src, size_t len) {
-    if (len <= segwalk::kSlack && w_ + segwalk::kSlack <= cap_ && src + segwalk::kSlack <= textEnd_) {
-      std::memcpy(buf_ + w_, src, segwalk::kSlack);
+    if (w_ + len <= cap_) {
+      segwalk::CopyToken(buf_ + w_, src, len, src + segwalk::kSlack <= textEnd_);
       w_ += len;
       return;
     }
@@ -146,8 +146,10 @@ class FileSink {
   void Id(int32_t) {}
   // The writer of segwalk::SegmentTokens.
   SEGWALK_INLINE void Token(const char* text, size_t s, size_t len, bool mayReadSlack) {
-    if (len <= segwalk::kSlack && w_ + segwalk::kSlack < cap_ && mayReadSlack) {
-      std::memcpy(buf_ + w_, text + s, segwalk::kSlack);
+    // The token and its tab fit the block; a short token's fixed-size copy
+    // may run into the block's spare bytes.
+    if (w_ + len < cap_) {
+      segwalk::CopyToken(buf_ + w_, text + s, len, mayReadSlack);
       buf_[w_ + len] = '\t';
       w_ += len + 1;
       return;

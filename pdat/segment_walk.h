@@ -38,6 +38,11 @@ enum class Advance {
   kStepped,  // the cursor stands behind it
 };
 
+// What the first step of a token gave: the cursor stands behind the
+// character, or the character is a token by itself, alone or with the
+// ASCII run behind it (TakesRun), or it may go on behind the cut.
+enum class First { kStepped, kAlone, kRun, kSuspend };
+
 // Reads the character at p of text[0..n): its dense index (-1: none) and its
 // length. False when the text is cut at n before its real end and the
 // character might read differently with the bytes behind n.
@@ -49,7 +54,7 @@ struct CharReader {
   const int32_t* codeIndex;  // null: no character has an index
   const int32_t* byteIndex;  // Fast: single bytes' indices as the links fold them
   const uint64_t* rootStep;  // Fast: the links' RootStep()
-  const uint64_t* rootPairStep;  // Fast, mode 0: the links' RootPairStep()
+  const uint64_t* rootPairStep;  // Fast: mode 0 the links' RootPairStep(), mode 1 under GBK their RootBytePairStep()
   const uint64_t* rootTripleStep;  // Fast, mode 1: the links' RootTripleStep()
 
   SEGWALK_INLINE bool Read(const unsigned char* t, size_t p, size_t n, bool final, int32_t& index, size_t& len) const {
@@ -119,52 +124,130 @@ struct EncodedReader {
     return Advance::kStepped;
   }
 
- private:
-  // A byte-mode dictionary on a text that ends at n: every unit is one byte,
-  // so each character is read and stepped over in straight-line code, its
-  // units checked as the common characters need (the same lengths as
-  // EncodedCharLength). A one-byte character tells unknown from failed.
+  // StepFromRoot for a fast inner reader: the character's first unit from
+  // the links' root tables (a one-byte character's lone marks are the run
+  // rule for it), a three-byte UTF-8 character in byte mode from
+  // RootTripleStep where it has an entry (words end only behind whole
+  // characters here, so its entries are exact), a two-byte GBK character
+  // from the pair table in either mode, the other units stepped.
   template <class Cursor>
-  SEGWALK_INLINE Advance StepBytes(Cursor& cur, const unsigned char* t, size_t p, size_t n, size_t& len) const {
-    const int32_t* bi = inner.byteIndex;
+  SEGWALK_INLINE First FirstStep(Cursor& cur, const unsigned char* t, size_t p, size_t n, bool final,
+                                 size_t& len) const {
     const unsigned b = t[p];
-    auto two = [&](unsigned c1) SEGWALK_INLINE {
-      len = 2;
-      return cur.StepIndex(bi[b]) && cur.StepIndex(bi[c1]) ? Advance::kStepped : Advance::kFailed;
-    };
+    if constexpr (Inner::kMode == CPDAT::kByte) {
+      if (final) {
+        return ByLength(t, p, n, [&](auto units) SEGWALK_INLINE {
+          constexpr size_t kLen = decltype(units)::value;
+          len = kLen;
+          if constexpr (kLen == 2 && Encoding == TextEncoding::kGBK) {
+            const uint64_t e2 = inner.rootPairStep[chars::PairCode(t + p) - 0x8000];
+            if (PDATLinks::IsLone(e2)) return First::kAlone;
+            cur.StepFromRoot(e2);
+            return First::kStepped;
+          }
+          const uint64_t e = inner.rootStep[b];
+          if (PDATLinks::IsLone(e)) return kLen == 1 && PDATLinks::LoneTakesRun(e) ? First::kRun : First::kAlone;
+          if constexpr (kLen == 3) {
+            if (PDATLinks::IsMarked(e)) {  // a lead of RootTripleStep
+              const uint64_t e3 = inner.rootTripleStep[PDATLinks::TripleKey(b | uint32_t{t[p + 1]} << 8 | uint32_t{t[p + 2]} << 16)];
+              if (!PDATLinks::IsLone(e3)) {
+                cur.StepFromRoot(e3);
+                return First::kStepped;
+              }
+            }
+          }
+          cur.StepFromRoot(e & ~PDATLinks::kTripleLead);
+          return StepUnits<kLen>(cur, t, p + 1) ? First::kStepped : First::kAlone;
+        });
+      }
+    }
+    len = b < 0x80 ? 1 : EncodedCharLength(Encoding, t, p, n, final);
+    if (len == 0) return First::kSuspend;
+    // Mode 0 reads a lead byte inside a character as a pair; a GBK walk in
+    // mode 1 has the pair table of RootBytePairStep.
+    const bool pair = (Inner::kMode == CPDAT::kDoubleByte || Encoding == TextEncoding::kGBK) && len > 1;
+    uint64_t e = pair ? inner.rootPairStep[chars::PairCode(t + p) - 0x8000] : inner.rootStep[b];
+    if (PDATLinks::IsMarked(e)) {
+      if (PDATLinks::IsLone(e)) return len == 1 && PDATLinks::LoneTakesRun(e) ? First::kRun : First::kAlone;
+      e &= ~PDATLinks::kTripleLead;  // a lead of RootTripleStep: here its units are stepped one by one
+    }
+    cur.StepFromRoot(e);
+    const size_t end = p + len;
+    for (size_t q = p + (pair ? 2 : 1), ul; q < end; q += ul) {
+      int32_t index;
+      inner.Read(t, q, end, true, index, ul);
+      if (!cur.StepIndex(index)) return First::kAlone;  // -1 fails the step too
+    }
+    return First::kStepped;
+  }
+
+ private:
+  template <size_t N>
+  using Units = std::integral_constant<size_t, N>;
+
+  // A byte-mode dictionary on a text that ends at n: every unit is one byte,
+  // so the character's length is found in straight-line code, its units
+  // checked as the common characters need (the same lengths as
+  // EncodedCharLength), and handed to f as Units<length>.
+  template <class F>
+  static SEGWALK_INLINE auto ByLength(const unsigned char* t, size_t p, size_t n, F&& f) {
+    const unsigned b = t[p];
     if (Encoding == TextEncoding::kGBK) {
       if (b >= 0x81 && b != 0xFF && p + 1 < n) {
         const unsigned c1 = t[p + 1];
-        if (c1 >= 0x40 && c1 <= 0xFE && c1 != 0x7F) return two(c1);
+        if (c1 >= 0x40 && c1 <= 0xFE && c1 != 0x7F) return f(Units<2>{});
+      }
+    } else if (b - 0xE0 < 0x10) {
+      // Three bytes, the common case, in straight-line code: both
+      // continuation bytes at once; after E0 the second byte needs bit 5
+      // set, after ED clear (bit k of the mask marks the two refused).
+      if (p + 2 < n) {
+        const unsigned c1 = t[p + 1];
+        const unsigned k = (b & 0x0F) << 1 | (c1 >> 5 & 1);
+        if (((c1 | unsigned{t[p + 2]} << 8) & 0xC0C0) == 0x8080 && !(0x08000001u >> k & 1)) return f(Units<3>{});
       }
     } else if (b >= 0xC2 && b <= 0xF4 && p + 1 < n) {
       const unsigned c1 = t[p + 1];
       if (b <= 0xDF) {
-        if ((c1 & 0xC0) == 0x80) return two(c1);
-      } else if (b <= 0xEF) {
-        const bool ok1 = b == 0xE0 ? c1 >= 0xA0 && c1 <= 0xBF : b == 0xED ? c1 >= 0x80 && c1 <= 0x9F : (c1 & 0xC0) == 0x80;
-        if (ok1 && p + 2 < n && (t[p + 2] & 0xC0) == 0x80) {
-          len = 3;
-          return cur.StepIndex(bi[b]) && cur.StepIndex(bi[c1]) && cur.StepIndex(bi[t[p + 2]]) ? Advance::kStepped
-                                                                                            : Advance::kFailed;
-        }
+        if ((c1 & 0xC0) == 0x80) return f(Units<2>{});
       } else {
         const bool ok1 = b == 0xF0 ? c1 >= 0x90 && c1 <= 0xBF : b == 0xF4 ? c1 >= 0x80 && c1 <= 0x8F : (c1 & 0xC0) == 0x80;
-        if (ok1 && p + 3 < n && (t[p + 2] & 0xC0) == 0x80 && (t[p + 3] & 0xC0) == 0x80) {
-          len = 4;
-          return cur.StepIndex(bi[b]) && cur.StepIndex(bi[c1]) && cur.StepIndex(bi[t[p + 2]]) &&
-                         cur.StepIndex(bi[t[p + 3]])
-                     ? Advance::kStepped
-                     : Advance::kFailed;
-        }
+        if (ok1 && p + 3 < n && (t[p + 2] & 0xC0) == 0x80 && (t[p + 3] & 0xC0) == 0x80) return f(Units<4>{});
       }
     }
-    len = 1;
-    const int32_t index = bi[b];
-    if (index == -1) return Advance::kUnknown;
-    return cur.StepIndex(index) ? Advance::kStepped : Advance::kFailed;
+    return f(Units<1>{});
+  }
+
+  // Steps over the Len - 1 byte units at q, the rest of a Len-byte
+  // character whose first unit is behind the cursor.
+  template <size_t Len, class Cursor>
+  SEGWALK_INLINE bool StepUnits(Cursor& cur, const unsigned char* t, size_t q) const {
+    if constexpr (Len <= 1) {
+      return true;
+    } else {
+      return cur.StepIndex(inner.byteIndex[t[q]]) && StepUnits<Len - 1>(cur, t, q + 1);
+    }
+  }
+
+  // Byte mode, a text that ends at n: each character read and stepped over
+  // in straight-line code. A one-byte character tells unknown from failed.
+  template <class Cursor>
+  SEGWALK_INLINE Advance StepBytes(Cursor& cur, const unsigned char* t, size_t p, size_t n, size_t& len) const {
+    return ByLength(t, p, n, [&](auto units) SEGWALK_INLINE {
+      constexpr size_t kLen = decltype(units)::value;
+      len = kLen;
+      const int32_t index = inner.byteIndex[t[p]];
+      if (kLen == 1 && index == -1) return Advance::kUnknown;
+      return cur.StepIndex(index) && StepUnits<kLen>(cur, t, p + 1) ? Advance::kStepped : Advance::kFailed;
+    });
   }
 };
+
+// An EncodedReader over a fast reader: it has a FirstStep.
+template <class Reader>
+struct IsFastEncoded : std::false_type {};
+template <class Inner, TextEncoding Encoding>
+struct IsFastEncoded<EncodedReader<Inner, Encoding>> : std::bool_constant<Inner::kFast> {};
 
 // A point between two tokens: the walk restarts at `at` or, with inRun, is
 // copying an unknown character's ASCII run that goes on at `at`.
@@ -201,11 +284,6 @@ SEGWALK_INLINE inline size_t RunEnd(const unsigned char* t, size_t q, size_t n) 
   while (q < n && t[q] < 0x80 && !IsSegDelimiter(t[q])) ++q;
   return q;
 }
-
-// What the first step of a token gave: the cursor stands behind the
-// character, or the character is a token by itself, alone or with the
-// ASCII run behind it (TakesRun), or it may go on behind the cut.
-enum class First { kStepped, kAlone, kRun, kSuspend };
 
 // Resets the cursor to the root and steps over the character at p of
 // text[0..n) (final: n is the text's end); its length through len, and
@@ -248,6 +326,10 @@ SEGWALK_INLINE inline First StepFromRoot(const Reader& r, Cursor& cur, const uns
     }
     cur.StepFromRoot(e);
     return First::kStepped;
+  } else if constexpr (IsFastEncoded<Reader>::value) {
+    const First f = r.FirstStep(cur, t, p, n, final, len);
+    ahead = len;
+    return f;
   }
   cur.Reset();
   const Advance a = r.Step(cur, t, p, n, final, len);
@@ -634,7 +716,11 @@ class PDATWalkAccess {
         // The encoding is a template argument: its character test folds
         // into the walk's loop.
         using segwalk::EncodedReader;
-        if (encoding == TextEncoding::kGBK) return f(EncodedReader<Reader, TextEncoding::kGBK>{reader}, cursor);
+        if (encoding == TextEncoding::kGBK) {
+          Reader gbk = reader;
+          if constexpr (Reader::kFast && Reader::kMode == CPDAT::kByte) gbk.rootPairStep = d.Links().RootBytePairStep();
+          return f(EncodedReader<Reader, TextEncoding::kGBK>{gbk}, cursor);
+        }
         if (encoding == TextEncoding::kUTF8) return f(EncodedReader<Reader, TextEncoding::kUTF8>{reader}, cursor);
       }
       return f(reader, cursor);

@@ -44,6 +44,28 @@ TEST(BuildTest, MatchesLiteralModelOnRandomWordLists) {
   }
 }
 
+// Words made of the lowest and highest bytes a word may hold: the range of
+// codes counted must reach both ends.
+TEST(BuildTest, MatchesLiteralModelAtTheEdgesOfTheByteRange) {
+  static const char* const kLists[] = {
+      "\x01\n\xFF\n",
+      "a\xFF\n\xFF\xFF\x01\nb\n",
+      "\x01\x02\n\x01\n\x7F\x80\n",
+      "\xFE\xFF\n\xFF\xFE\n\xB0\xA1\xFF\n",
+  };
+  TempDir dir;
+  for (const char* list : kLists) {
+    for (int mode = 0; mode < 3; ++mode) {
+      model::LiteralPdat m(mode);
+      m.ImportWordList(list);
+      const std::string expected = m.SaveBytes();
+      const std::string actual = BuildBytes(mode, list, dir);
+      EXPECT_TRUE(actual == expected) << "mode " << mode << ", list " << testing::PrintToString(std::string(list))
+                                      << ": " << testutil::FirstDifference(actual, expected);
+    }
+  }
+}
+
 TEST(BuildTest, IdsFollowFirstAddition) {
   CPDAT d(CPDAT::kDoubleByte);
   d.ResetBuild();

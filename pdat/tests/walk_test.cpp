@@ -16,6 +16,7 @@
 #include "pdat.h"
 #include "random_text.h"
 #include "random_words.h"
+#include "segment_stream.h"
 #include "test_util.h"
 
 namespace {
@@ -89,6 +90,48 @@ TEST(WalkTest, BuiltDictionariesMatchTheSteps) {
       ExpectSameWalks(d, m, testutil::RandomText(rng, alphabets, rng() % 8), "seed " + std::to_string(seed));
   }
   EXPECT_GT(g_checkedIds, 1000);
+}
+
+// The exact lookup on keys made from the words themselves, against the
+// steps: words that continue into longer words (chains w, w + piece, ...),
+// leaves, every byte prefix of a word (two-byte characters cut in their
+// middle), a word with one more byte, and a word with one byte changed, so
+// that misses fall at every depth.
+TEST(WalkTest, KeysAroundTheWordsMatchTheSteps) {
+  const std::string kBytes[] = {"a", "z", "\xB0", "\xA1", "\x81", "\xFF", " ", "\""};
+  int keys = 0;
+  for (int seed = 1; seed <= 30; ++seed) {
+    std::mt19937 rng(seed);
+    const int mode = seed % 3;
+    std::vector<std::string> words;
+    for (int i = 0; i < 60; ++i) {
+      std::string w = testwords::RandomWord(rng, false);
+      words.push_back(w);
+      for (int depth = rng() % 3; depth > 0; --depth) words.push_back(w += testwords::RandomWord(rng, false));
+    }
+    CPDAT d(mode);
+    testutil::BuildWords(d, words);
+    model::LiteralPdat m(mode);
+    model::Mirror(d, m);
+    auto expect = [&](const std::string& key) {
+      ASSERT_EQ(d.SearchN(key.data(), static_cast<uint32_t>(key.size())), model::WalkSearchN(m, key))
+          << "seed " << seed << " SearchN " << testing::PrintToString(key);
+      ASSERT_EQ(d.Search(key.c_str()), model::WalkSearchN(m, key.c_str()))
+          << "seed " << seed << " Search " << testing::PrintToString(key);
+      ++keys;
+    };
+    for (const std::string& w : words) {
+      for (size_t n = 0; n <= w.size(); ++n) ASSERT_NO_FATAL_FAILURE(expect(w.substr(0, n)));
+      for (const std::string& b : kBytes) {
+        ASSERT_NO_FATAL_FAILURE(expect(w + b));
+        for (size_t at = 0; at < w.size(); ++at) {
+          if (w.compare(at, 1, b) == 0) continue;
+          ASSERT_NO_FATAL_FAILURE(expect(w.substr(0, at) + b + w.substr(at + 1)));
+        }
+      }
+    }
+  }
+  EXPECT_GT(keys, 10000);
 }
 
 // A file that puts cells under leaf words of a built dictionary (cells that
@@ -196,39 +239,121 @@ void ExpectTripleSteps(const CPDAT& d, const model::LiteralPdat& m, const std::s
   }
 }
 
-// UTF-8 dictionaries in byte mode whose words end inside characters or go
-// on behind them, as built, with cells and byte codes garbled, and files of
-// garbage: the table of three steps from the root, and every walk on texts
-// of the same units, with malformed and cut characters.
-TEST(WalkTest, Utf8DictionariesMatchTheSteps) {
-  testutil::TempDir dir;
-  std::mt19937 rng(782);
-  testutil::Alphabets alphabets = TextAlphabets(kUtf8Units);
-  for (int round = 0; round < 90; ++round) {
-    model::LiteralPdat m(CPDAT::kByte);
-    std::string what = "seed 782, round " + std::to_string(round);
-    if (round % 3 == 2) {
-      testutil::WriteFile(dir / "u.pdat", garbage::PdatBytes(rng, CPDAT::kByte, true, &m));
-    } else {
-      std::vector<std::string> words;
-      const size_t count = 1 + rng() % 24;
-      for (size_t i = 0; i < count; ++i) words.push_back(testutil::RandomText(rng, kUtf8Units, 1 + rng() % 3));
-      CPDAT built(CPDAT::kByte);
-      testutil::BuildWords(built, words);
-      ASSERT_TRUE(built.Save((dir / "u.pdat").c_str()));
-      if (round % 3 == 1) testutil::WriteFile(dir / "u.pdat", testutil::GarblePdat(rng, testutil::ReadFile(dir / "u.pdat"), 1 + round % 7));
+// GBK units: characters sharing a lead byte, a lone lead and a lone trail
+// (words that end inside a character or start in one), a lead before a
+// trail below 0x80, bytes that lead nothing, ASCII.
+const std::vector<std::string> kGbkUnits = {"\xD6\xD0", "\xD6\xD1", "\xB9\xFA", "\xB9\xFB", "\xE4\xB8", "\xD6",
+                                            "\xD0", "\xB9\x41", "\x80", "\xFF", "a", "b", "-"};
+
+// Two-byte characters with a step from the pair table (the checks must bite).
+int g_pairSteps = 0;
+
+// RootBytePairStep against two literal steps from the root, word ends on
+// the way or not: an entry naming the cell reached for each lead 0x80 and
+// above and any second byte whose steps exist, a lone mark for the others.
+void ExpectBytePairSteps(const CPDAT& d, const model::LiteralPdat& m, const std::string& what) {
+  if (!d.Links().Ready() || m.mode != CPDAT::kByte) return;
+  const uint64_t* table = d.Links().RootBytePairStep();
+  ASSERT_NE(table, nullptr) << what;
+  for (unsigned b0 = 0x80; b0 <= 0xFF; ++b0)
+    for (unsigned b1 = 0; b1 <= 0xFF; ++b1) {
+      int64_t cell = PDATCell::kUnderRoot, base = 0;
+      bool steps = true;
+      for (unsigned b : {b0, b1}) {
+        const int64_t index = m.codeIndex[b], t = base + index;
+        if (index == -1 || t < 0 || t > m.size || m.cells[t].check != cell) {
+          steps = false;
+          break;
+        }
+        cell = t;
+        base = m.cells[t].base < 0 ? -int64_t{m.cells[t].base} : m.cells[t].base;
+      }
+      const uint64_t e = table[(b0 << 8 | b1) - 0x8000];
+      ASSERT_EQ(!PDATLinks::IsLone(e), steps) << what << " " << b0 << " " << b1;
+      if (!steps) continue;
+      ASSERT_EQ(PDATLinks::Check(e), cell) << what << " " << b0 << " " << b1;
+      ASSERT_EQ(PDATLinks::Negative(e), m.cells[cell].base < 0) << what;
+      ++g_pairSteps;
     }
-    CPDAT d(CPDAT::kByte);
-    ASSERT_TRUE(d.Load((dir / "u.pdat").c_str())) << what;
-    model::Mirror(d, m);
-    ASSERT_NO_FATAL_FAILURE(ExpectTripleSteps(d, m, what));
-    for (int k = 0; k < 200; ++k) {
-      std::string text = testutil::RandomText(rng, alphabets, rng() % 12);
-      if (rng() % 5 == 0) text += rng() % 2 ? "\xE4\xB8" : "\xE4";  // the text ends inside a character
-      ASSERT_NO_FATAL_FAILURE(ExpectSameWalks(d, m, text, what));
+}
+
+// The text through SegmentStream under the encoding in windows of `window`
+// bytes (a cut at every position for 1), against the model.
+void ExpectStreamed(const CPDAT& d, const model::LiteralPdat& m, TextEncoding e, const std::string& text,
+                    size_t window, const std::string& what) {
+  std::FILE* in = std::tmpfile();
+  std::fwrite(text.data(), 1, text.size(), in);
+  std::rewind(in);
+  std::FILE* out = nullptr;
+  SegmentStreamOptions o;
+  o.window = window;
+  o.threads = 1;
+  o.encoding = e;
+  const int64_t r = SegmentStream(d, in, [&] { return out = std::tmpfile(); }, o);
+  std::fclose(in);
+  std::string got;
+  if (out) {
+    std::rewind(out);
+    char buf[4096];
+    size_t k;
+    while ((k = std::fread(buf, 1, sizeof buf, out)) > 0) got.append(buf, k);
+    std::fclose(out);
+  }
+  ASSERT_EQ(r > 0, !text.empty()) << what;
+  if (text.empty()) return;
+  ASSERT_EQ(got, model::Segment(m, e, text).Output(text) + "\n")
+      << what << " window " << window << " " << testing::PrintToString(text);
+}
+
+// Dictionaries in byte mode of UTF-8 or GBK units whose words end inside
+// characters or go on behind them, as built, with cells and byte codes
+// garbled, and files of garbage: the root tables of two and three steps,
+// and every walk on texts of the same units, with malformed and cut
+// characters.
+TEST(WalkTest, ByteModeDictionariesMatchTheRootTables) {
+  struct Case {
+    unsigned seed;
+    const std::vector<std::string>& units;
+    std::vector<std::string> cutEnds;  // texts end inside a character so
+    TextEncoding encoding;
+  } cases[] = {{782, kUtf8Units, {"\xE4", "\xE4\xB8"}, TextEncoding::kUTF8},
+               {783, kGbkUnits, {"\xD6", "\xB9"}, TextEncoding::kGBK}};
+  testutil::TempDir dir;
+  for (const Case& c : cases) {
+    std::mt19937 rng(c.seed);
+    testutil::Alphabets alphabets = TextAlphabets(c.units);
+    for (int round = 0; round < 90; ++round) {
+      model::LiteralPdat m(CPDAT::kByte);
+      std::string what = "seed " + std::to_string(c.seed) + ", round " + std::to_string(round);
+      if (round % 3 == 2) {
+        testutil::WriteFile(dir / "u.pdat", garbage::PdatBytes(rng, CPDAT::kByte, true, &m));
+      } else {
+        std::vector<std::string> words;
+        const size_t count = 1 + rng() % 24;
+        for (size_t i = 0; i < count; ++i) words.push_back(testutil::RandomText(rng, c.units, 1 + rng() % 3));
+        CPDAT built(CPDAT::kByte);
+        testutil::BuildWords(built, words);
+        ASSERT_TRUE(built.Save((dir / "u.pdat").c_str()));
+        if (round % 3 == 1) testutil::WriteFile(dir / "u.pdat", testutil::GarblePdat(rng, testutil::ReadFile(dir / "u.pdat"), 1 + round % 7));
+      }
+      CPDAT d(CPDAT::kByte);
+      ASSERT_TRUE(d.Load((dir / "u.pdat").c_str())) << what;
+      model::Mirror(d, m);
+      ASSERT_NO_FATAL_FAILURE(ExpectTripleSteps(d, m, what));
+      ASSERT_NO_FATAL_FAILURE(ExpectBytePairSteps(d, m, what));
+      std::string joined;  // streamed, cut everywhere
+      for (int k = 0; k < 200; ++k) {
+        std::string text = testutil::RandomText(rng, alphabets, rng() % 12);
+        if (rng() % 5 == 0) text += c.cutEnds[rng() % 2];
+        ASSERT_NO_FATAL_FAILURE(ExpectSameWalks(d, m, text, what));
+        if (k % 8 == 0) joined += text;
+      }
+      for (size_t window : {size_t{1}, size_t{3}})
+        ASSERT_NO_FATAL_FAILURE(ExpectStreamed(d, m, c.encoding, joined, window, what));
     }
   }
   EXPECT_GT(g_tableSteps, 100);
+  EXPECT_GT(g_pairSteps, 100);
 }
 
 }  // namespace
