@@ -34,8 +34,13 @@ class PDATBaseFloors {
       return ScanBases(job);
     }
     uint32_t sorted[kMaxDistances] = {};
-    std::copy(job.dist, job.dist + job.count, sorted);
-    std::sort(sorted, sorted + job.count);
+    // At most three: an insertion by hand, which the compiler also sees
+    // stays inside the array (std::sort's unrolled prefix it does not).
+    for (size_t i = 0; i < job.count; ++i) {
+      size_t j = i;
+      for (; j > 0 && sorted[j - 1] > job.dist[i]; --j) sorted[j] = sorted[j - 1];
+      sorted[j] = job.dist[i];
+    }
     const uint64_t key = Key(sorted, job.count);
     auto it = floors_.find(key);
     const uint64_t known = it == floors_.end() ? job.start : std::max(job.start, it->second);
