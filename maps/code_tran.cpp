@@ -18,8 +18,6 @@ CCodeTran* g_pCodeTran = nullptr;
 
 namespace {
 
-inline bool IsMarker(const char* t, size_t len) { return len == 2 && t[0] == '^' && t[1] == '^'; }
-
 // Converts the text's tokens (one pass: no tab-separated output is written
 // and read back) into out. `target(id, word, len)` gives the word a known
 // token turns into; false when the id has no target (the token is then
@@ -31,30 +29,7 @@ void ConvertText(const char* text, std::string& outString, const CPDAT* dict, co
   convert_loop::Appender out(outString, n);
   bool prevMarker = false;  // the previous token P is exactly "^^"
   auto piece = [&](const char* t, size_t len, int32_t id) __attribute__((always_inline)) {
-    if (id >= 0) {
-      // A known word ends a marked run even when it cannot be converted.
-      prevMarker = IsMarker(t, len);
-      const char* word;
-      size_t wordLen;
-      if (target(id, word, wordLen)) {
-        out.append(word, wordLen);  // "" for -1 or an id beyond the list: the word is dropped
-        return;
-      }
-    }
-    if (static_cast<unsigned char>(t[0]) >= 0x80) {
-      // Unconverted non-ASCII text is marked; a run right after another
-      // joins it by taking back the closing marker.
-      if (prevMarker)
-        out.DropBack(2);
-      else
-        out.append("^^", 2);
-      out.append(t, len);
-      out.append("^^", 2);
-      prevMarker = true;
-    } else {
-      out.append(t, len);
-      prevMarker = IsMarker(t, len);
-    }
+    convert_loop::PutPiece(out, prevMarker, t, len, id, target, [](size_t, size_t) {});
   };
   convert_loop::ConvertText(text, n, out, dict, piece, [&] { prevMarker = false; });
   out.Finish();

@@ -108,6 +108,41 @@ class TokenIds {
   int32_t spaceId_;  // SearchN of a single space
 };
 
+inline bool IsMarker(const char* t, size_t len) { return len == 2 && t[0] == '^' && t[1] == '^'; }
+
+// The translator's rule for one piece of a token, the one owner of it: a
+// known word becomes its target (target(id, word, len), false when it has
+// none); other ASCII stays; unconverted non-ASCII text is marked "^^" before
+// and after, a run right after another joining it by taking back the
+// closing marker. A known word ends a marked run; the token "^^" itself
+// counts as one (prevMarker). out has append(p, n), DropBack(n) and size();
+// marked(at, len) is told where a marked piece goes before it is written.
+template <class Out, class Target, class Marked>
+[[gnu::always_inline]] inline void PutPiece(Out& out, bool& prevMarker, const char* t, size_t len, int32_t id,
+                                            const Target& target, const Marked& marked) {
+  if (id >= 0) {
+    // A known word ends a marked run even when it cannot be converted.
+    prevMarker = IsMarker(t, len);
+    const char* word;
+    size_t wordLen;
+    if (target(id, word, wordLen)) {
+      out.append(word, wordLen);  // "" for -1 or an id beyond the list: the word is dropped
+      return;
+    }
+  }
+  if (static_cast<unsigned char>(t[0]) >= 0x80) {
+    if (prevMarker) out.DropBack(2);
+    else out.append("^^", 2);
+    marked(out.size(), len);
+    out.append(t, len);
+    out.append("^^", 2);
+    prevMarker = true;
+  } else {
+    out.append(t, len);
+    prevMarker = IsMarker(t, len);
+  }
+}
+
 // Hands each token to piece(t, len, id) as TokenIds does. It is the walk's
 // sink (Put, Tab, Id), so the conversion is compiled into the walk: no call
 // per token through a visitor.

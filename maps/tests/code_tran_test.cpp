@@ -469,3 +469,38 @@ TEST(ConvertUtf8Test, LoadedTranslatorMatchesLiteralModelWithTargetsOfEveryLengt
     }
   }
 }
+
+// A text that is one long line (no line end to cut it into segments): the
+// literal model's bytes, and the output grows as it is written, so its
+// capacity stays near what it holds instead of a multiple of the input.
+TEST(ConvertUtf8Test, LoadedTranslatorConvertsOneLongLineInBoundedMemory) {
+  // "中" and "国" have targets far longer than themselves; "丁" is no word.
+  const auto table = MakeTargetTable({"a", "中", "国", "中国"}, [](size_t) { return true; },
+                                     [](int32_t id) { return id % 2 ? 24 : 40; });
+  TempDir data, logDir;
+  fixtures::ErrorLog log(logDir.path());
+  fixtures::ScopedDataDir env(data.path());
+  ASSERT_TRUE(SaveUtf8ToGbkTables(data.path(), *table->dict, table->map, *table->list));
+  CCodeTran tran;
+  ASSERT_TRUE(tran.CanUtf8ToGbk());
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;
+  };
+  const Case kCases[] = {
+      {"ASCII letters, one of them a word", {"a", "b", "x", "yz", "-"}},
+      {"letters and unconverted characters", {"b", "x", "丁", "丁丁", "é", "\xE4", " "}},
+      {"letters, unconverted characters and long targets", {"b", "丁", "中", "国", "中国", "a", "^^"}},
+      {"long targets only", {"中", "国", "中国"}},
+  };
+  std::mt19937 rng(784);
+  for (const Case& c : kCases) {
+    std::string text;
+    while (text.size() < (1u << 20)) text += c.pieces[rng() % c.pieces.size()];
+    std::string out;
+    tran.Utf8ToGbk(text.c_str(), out);
+    ASSERT_EQ(out, model::Convert(text.c_str(), *table->dict, table->pairs, table->byId)) << c.what;
+    EXPECT_LE(out.capacity(), 2 * out.size() + 256) << c.what << ": " << out.size() << " bytes written";
+  }
+}
