@@ -10,6 +10,7 @@
 #include "pdat.h"
 #include "platform.h"
 #include "resource_set.h"
+#include "table_convert.h"
 #include "text_fields.h"
 #include "word_list.h"
 
@@ -17,53 +18,20 @@ CCodeTran* g_pCodeTran = nullptr;
 
 namespace {
 
-inline bool IsMarker(const char* t, size_t len) { return len == 2 && t[0] == '^' && t[1] == '^'; }
-
 // Converts the text's tokens (one pass: no tab-separated output is written
 // and read back) into out. `target(id, word, len)` gives the word a known
 // token turns into; false when the id has no target (the token is then
 // copied as unconverted).
 template <class Target>
-void ConvertText(const char* text, std::string& outString, const CPDAT* dict, const Target& target,
-                 std::vector<CCodeTran::SourceSpan>* kept = nullptr) {
+void ConvertText(const char* text, std::string& outString, const CPDAT* dict, const Target& target) {
   text = text_fields::SkipBom(text);
   const size_t n = std::strlen(text);
   convert_loop::Appender out(outString, n);
   bool prevMarker = false;  // the previous token P is exactly "^^"
   auto piece = [&](const char* t, size_t len, int32_t id) __attribute__((always_inline)) {
-    if (id >= 0) {
-      // A known word ends a marked run even when it cannot be converted.
-      prevMarker = IsMarker(t, len);
-      const char* word;
-      size_t wordLen;
-      if (target(id, word, wordLen)) {
-        out.append(word, wordLen);  // "" for -1 or an id beyond the list: the word is dropped
-        return;
-      }
-    }
-    if (static_cast<unsigned char>(t[0]) >= 0x80) {
-      // Unconverted non-ASCII text is marked; a run right after another
-      // joins it by taking back the closing marker.
-      if (prevMarker)
-        out.DropBack(2);
-      else
-        out.append("^^", 2);
-      if (kept && !kept->empty() && kept->back().marked && kept->back().to == out.size())
-        kept->back().to += len;
-      else if (kept)
-        kept->push_back({out.size(), out.size() + len, true});
-      out.append(t, len);
-      out.append("^^", 2);
-      prevMarker = true;
-    } else {
-      out.append(t, len);
-      prevMarker = IsMarker(t, len);
-    }
+    convert_loop::PutPiece(out, prevMarker, t, len, id, target, [](size_t, size_t) {});
   };
-  convert_loop::ConvertText(text, n, out, dict, piece, [&] { prevMarker = false; },
-                            [&](size_t from, size_t to) {
-                              if (kept && to > from) kept->push_back({from, to, false});
-                            });
+  convert_loop::ConvertText(text, n, out, dict, piece, [&] { prevMarker = false; });
   out.Finish();
 }
 
@@ -147,14 +115,7 @@ const char* CCodeTran::ConvertWith(const char* text, std::string& out, const CPD
   out.clear();
   if (spans) spans->clear();
   if (!text || !dict) return out.c_str();
-  const TargetWord* table = targets.data();
-  const size_t count = targets.size();
-  ConvertText(text, out, dict, [table, count](int32_t id, const char*& word, size_t& len) {
-    if (static_cast<size_t>(id) >= count || !table[id].present) return false;
-    word = table[id].Word();
-    len = table[id].length;
-    return true;
-  }, spans);
+  table_convert::Convert(text, out, *dict, targets, spans);
   return out.c_str();
 }
 

@@ -17,17 +17,139 @@
 
 namespace convert_loop {
 
-// Hands each token to piece(t, len, id) as the tab-separated output of
-// MaxMatchSegment would read: a tab inside a token splits it and tabs are
-// dropped. id is what SearchN gives for the piece: the walk's own id, or its
-// -1, where that is the same, saving a second lookup. It is the walk's sink
-// (Put, Tab, Id), so the conversion is compiled into the walk: no call per
-// token through a visitor.
+// The id each piece of a token gets, as the tab-separated output of
+// MaxMatchSegment would read the token: a tab inside it splits it, tabs
+// are dropped, and each piece takes what SearchN gives for it: the walk's
+// own id, or its -1, where that is the same, saving a second lookup.
+class TokenIds {
+ public:
+  explicit TokenIds(const CPDAT* dict)
+      : dict_(dict), walkMisses_(dict->WalkMissesAreSearchMisses()), spaceId_(dict->SearchN(" ", 1)) {}
+
+  // Whether the walk's id of a token is SearchN's when no byte of the token
+  // is at most a space and it neither starts with EF nor with a quote: no
+  // white space to fold, no byte-order mark or quotes to drop.
+  bool WalkKnows(int32_t walkId) const { return walkId >= 0 || walkMisses_; }
+  int32_t SpaceId() const { return spaceId_; }
+
+  // Hands each piece of the token t[0, len) to piece(t, len, id).
+  template <class Piece>
+  [[gnu::always_inline]] void Token(const char* t, size_t len, int32_t walkId, Piece& piece) const {
+    if (!AnyControlOrSpace(t, len)) {
+      Put(t, len, walkId, false, piece);
+      return;
+    }
+    // One look at the bytes: a tab splits the token, any white space makes
+    // SearchN read it otherwise than the walk.
+    bool white = false, tab = false;
+    for (size_t i = 0; i < len; ++i) {
+      const unsigned char c = static_cast<unsigned char>(t[i]);
+      if (c <= ' ' && chars::IsWhiteSpace(c)) {
+        white = true;
+        tab |= c == '\t';
+      }
+    }
+    if (!tab) {
+      Put(t, len, walkId, white, piece);
+      return;
+    }
+    for (size_t i = 0; i < len;) {
+      if (t[i] == '\t') {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < len && t[j] != '\t') ++j;
+      piece(t + i, j - i, dict_->SearchN(t + i, static_cast<uint32_t>(j - i)));
+      i = j;
+    }
+  }
+
+  // Whether some byte of t[0, len) is at most a space: the bytes of a word's
+  // token, a few, are tested a word at a time (a byte below 0x21 sets its
+  // top bit in x - 0x21.. where x's own top bit is clear; any such byte is
+  // found, whichever bit the borrow marks).
+  static bool AnyControlOrSpace(const char* t, size_t len) {
+    auto below = [](uint32_t x) { return ((x - 0x21212121u) & ~x & 0x80808080u) != 0; };
+    auto below64 = [](uint64_t x) { return ((x - 0x2121212121212121u) & ~x & 0x8080808080808080u) != 0; };
+    uint32_t a, b;
+    if (len >= 4 && len <= 8) {
+      std::memcpy(&a, t, 4);
+      std::memcpy(&b, t + len - 4, 4);
+      return below(a) || below(b);
+    }
+    if (len > 8 && len <= 16) {
+      uint64_t x, y;
+      std::memcpy(&x, t, 8);
+      std::memcpy(&y, t + len - 8, 8);
+      return below64(x) || below64(y);
+    }
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(t);
+    if (len >= 1 && len <= 3) return u[0] <= ' ' || u[len / 2] <= ' ' || u[len - 1] <= ' ';
+    for (size_t i = 0; i < len; ++i)
+      if (u[i] <= ' ') return true;
+    return false;
+  }
+
+ private:
+  template <class Piece>
+  [[gnu::always_inline]] void Put(const char* t, size_t len, int32_t walkId, bool white, Piece& piece) const {
+    // SearchN reads the token as the walk did unless it drops a byte-order
+    // mark or enclosing quotes or folds white space.
+    const bool same = !white && !(len >= 3 && std::memcmp(t, "\xEF\xBB\xBF", 3) == 0) &&
+                      !(len >= 2 && t[0] == '"' && t[len - 1] == '"');
+    if (same && WalkKnows(walkId)) piece(t, len, walkId);
+    else if (len == 1 && t[0] == ' ') piece(t, len, spaceId_);  // the commonest white-space token
+    else piece(t, len, dict_->SearchN(t, static_cast<uint32_t>(len)));
+  }
+
+  const CPDAT* dict_;
+  bool walkMisses_;  // the walk's -1 needs no second look
+  int32_t spaceId_;  // SearchN of a single space
+};
+
+inline bool IsMarker(const char* t, size_t len) { return len == 2 && t[0] == '^' && t[1] == '^'; }
+
+// The translator's rule for one piece of a token, the one owner of it: a
+// known word becomes its target (target(id, word, len), false when it has
+// none); other ASCII stays; unconverted non-ASCII text is marked "^^" before
+// and after, a run right after another joining it by taking back the
+// closing marker. A known word ends a marked run; the token "^^" itself
+// counts as one (prevMarker). out has append(p, n), DropBack(n) and size();
+// marked(at, len) is told where a marked piece goes before it is written.
+template <class Out, class Target, class Marked>
+[[gnu::always_inline]] inline void PutPiece(Out& out, bool& prevMarker, const char* t, size_t len, int32_t id,
+                                            const Target& target, const Marked& marked) {
+  if (id >= 0) {
+    // A known word ends a marked run even when it cannot be converted.
+    prevMarker = IsMarker(t, len);
+    const char* word;
+    size_t wordLen;
+    if (target(id, word, wordLen)) {
+      out.append(word, wordLen);  // "" for -1 or an id beyond the list: the word is dropped
+      return;
+    }
+  }
+  if (static_cast<unsigned char>(t[0]) >= 0x80) {
+    if (prevMarker) out.DropBack(2);
+    else out.append("^^", 2);
+    marked(out.size(), len);
+    out.append(t, len);
+    out.append("^^", 2);
+    prevMarker = true;
+  } else {
+    out.append(t, len);
+    prevMarker = IsMarker(t, len);
+  }
+}
+
+// Hands each token to piece(t, len, id) as TokenIds does. It is the walk's
+// sink (Put, Tab, Id), so the conversion is compiled into the walk: no call
+// per token through a visitor.
 template <class Piece>
 class TokenPieces {
  public:
-  TokenPieces(const CPDAT* dict, Piece& piece)
-      : dict_(dict), piece_(piece), walkMisses_(dict->WalkMissesAreSearchMisses()), spaceId_(dict->SearchN(" ", 1)) {}
+  TokenPieces(const CPDAT* dict, Piece& piece) : ids_(dict), piece_(piece) {}
 
   // The walk puts a token's bytes in pieces, all from the text, and ends it
   // with its id.
@@ -44,66 +166,17 @@ class TokenPieces {
     const size_t len = length_;
     length_ = 0;
     const unsigned char c = static_cast<unsigned char>(*begin_);
-    if (len == 1 && ((c > ' ' && (id >= 0 || walkMisses_)) || c == ' ')) piece_(begin_, 1, c == ' ' ? spaceId_ : id);
+    if (len == 1 && ((c > ' ' && ids_.WalkKnows(id)) || c == ' ')) piece_(begin_, 1, c == ' ' ? ids_.SpaceId() : id);
     else if (id >= 0 && (len == 3 || len == 6) && c >= 0xE0 && c != 0xEF && AboveSpace(begin_ + 1, len - 1))
       piece_(begin_, len, id);  // a word of one or two Chinese characters: no mark or quote for SearchN to drop
     else OtherToken(len, id);
   }
 
-  [[gnu::noinline]] void OtherToken(size_t len, int32_t id) {
-    if (len == 1 && static_cast<unsigned char>(*begin_) > ' ') piece_(begin_, 1, dict_->SearchN(begin_, 1));
-    else Token(begin_, len, id);
-  }
+  [[gnu::noinline]] void OtherToken(size_t len, int32_t id) { ids_.Token(begin_, len, id, piece_); }
 
-  [[gnu::always_inline]] void Token(const char* t, size_t len, int32_t walkId) {
-    if (!AnyControlOrSpace(t, len)) {
-      Put(t, len, walkId, false);
-      return;
-    }
-    // One look at the bytes: a tab splits the token, any white space makes
-    // SearchN read it otherwise than the walk.
-    bool white = false, tab = false;
-    for (size_t i = 0; i < len; ++i) {
-      const unsigned char c = static_cast<unsigned char>(t[i]);
-      if (c <= ' ' && chars::IsWhiteSpace(c)) {
-        white = true;
-        tab |= c == '\t';
-      }
-    }
-    if (!tab) {
-      Put(t, len, walkId, white);
-      return;
-    }
-    for (size_t i = 0; i < len;) {
-      if (t[i] == '\t') {
-        ++i;
-        continue;
-      }
-      size_t j = i;
-      while (j < len && t[j] != '\t') ++j;
-      piece_(t + i, j - i, dict_->SearchN(t + i, static_cast<uint32_t>(j - i)));
-      i = j;
-    }
-  }
+  [[gnu::always_inline]] void Token(const char* t, size_t len, int32_t walkId) { ids_.Token(t, len, walkId, piece_); }
 
  private:
-  // Whether some byte of t[0, len) is at most a space: the bytes of a word's
-  // token, a few, are tested a word at a time (a byte below 0x21 sets its
-  // top bit in x - 0x21.. where x's own top bit is clear; any such byte is
-  // found, whichever bit the borrow marks).
-  static bool AnyControlOrSpace(const char* t, size_t len) {
-    auto below = [](uint32_t x) { return ((x - 0x21212121u) & ~x & 0x80808080u) != 0; };
-    uint32_t a, b;
-    if (len >= 4 && len <= 8) {
-      std::memcpy(&a, t, 4);
-      std::memcpy(&b, t + len - 4, 4);
-      return below(a) || below(b);
-    }
-    for (size_t i = 0; i < len; ++i)
-      if (static_cast<unsigned char>(t[i]) <= ' ') return true;
-    return false;
-  }
-
   // Whether every byte of t[0, len), 2 or 5 of them, is above a space.
   static bool AboveSpace(const char* t, size_t len) {
     const unsigned char* u = reinterpret_cast<const unsigned char*>(t);
@@ -112,21 +185,8 @@ class TokenPieces {
     return above;
   }
 
-  [[gnu::always_inline]] void Put(const char* t, size_t len, int32_t walkId, bool white) {
-    // SearchN reads the token as the walk did unless it drops a byte-order
-    // mark or enclosing quotes or folds white space.
-    const bool same = !white && !(len >= 3 && std::memcmp(t, "\xEF\xBB\xBF", 3) == 0) &&
-                      !(len >= 2 && t[0] == '"' && t[len - 1] == '"');
-    const bool walkKnows = same && (walkId >= 0 || walkMisses_);
-    if (walkKnows) piece_(t, len, walkId);
-    else if (len == 1 && t[0] == ' ') piece_(t, len, spaceId_);  // the commonest white-space token
-    else piece_(t, len, dict_->SearchN(t, static_cast<uint32_t>(len)));
-  }
-
-  const CPDAT* dict_;
+  TokenIds ids_;
   Piece& piece_;
-  const bool walkMisses_;  // the walk's -1 needs no second look
-  const int32_t spaceId_;   // SearchN of a single space
   const char* begin_ = nullptr;
   size_t length_ = 0;
 };

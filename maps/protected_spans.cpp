@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
+
 #include "chars.h"
 
 namespace {
@@ -14,13 +18,24 @@ inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 size_t ProtectedSpans::NextLineEnd(size_t x) {
   if (!(x >= lineFrom_ && x <= lineAt_)) {
     lineFrom_ = x;
-    // The first LF, then the first CR before it: two fast scans.
-    const void* lf = x < n_ ? std::memchr(text_ + x, '\n', n_ - x) : nullptr;
-    lineAt_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text_) : n_;
-    const void* cr = lineAt_ > x ? std::memchr(text_ + x, '\r', lineAt_ - x) : nullptr;
-    if (cr) lineAt_ = static_cast<size_t>(static_cast<const char*>(cr) - text_);
+    lineAt_ = FirstLineEnd(x);
   }
   return lineAt_;
+}
+
+size_t ProtectedSpans::FirstLineEnd(size_t x) const {
+  // Lines are short: one pass for both bytes, 16 at a time, instead of a
+  // call for each.
+#if defined(__SSE2__) && defined(__GNUC__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (; x + 16 <= n_; x += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + x));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    if (mask) return x + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  while (x < n_ && !IsLineEnd(text_[x])) ++x;
+  return x;
 }
 
 size_t ProtectedSpans::NextCaret(size_t x) {

@@ -28,6 +28,7 @@ class ProtectedSpans {
 
  private:
   size_t NextLineEnd(size_t x);
+  size_t FirstLineEnd(size_t x) const;  // the first CR or LF at or after x, n_ when none
   size_t NextCaret(size_t x);
   bool IsDoubleCaret(size_t i) const { return i + 1 < n_ && text_[i] == '^' && text_[i + 1] == '^'; }
 

@@ -50,8 +50,11 @@ struct TargetTable {
   std::map<int32_t, std::string> byId;
 };
 
+// targetLength(id), when given, sets each target's length instead: the
+// target cut from or padded behind "<id>", or -1 for a map entry to -1.
 std::unique_ptr<TargetTable> MakeTargetTable(const std::vector<std::string>& words,
-                                             const std::function<bool(size_t)>& hasTarget) {
+                                             const std::function<bool(size_t)>& hasTarget,
+                                             const std::function<int(int32_t)>& targetLength = nullptr) {
   auto table = std::make_unique<TargetTable>();
   table->dict = testutil::MakeDict<CPDAT>(words);
   std::vector<std::string> targets;
@@ -59,8 +62,15 @@ std::unique_ptr<TargetTable> MakeTargetTable(const std::vector<std::string>& wor
   for (size_t i = 0; i < words.size(); ++i) {
     const int32_t id = table->dict->Search(words[i].c_str());
     if (id < 0 || table->pairs.count(id) || !hasTarget(i)) continue;
+    const int length = targetLength ? targetLength(id) : 0;
+    if (length < 0) {
+      table->pairs[id] = {-1};
+      table->map.AddPair(id, -1);
+      continue;
+    }
     const int32_t t = static_cast<int32_t>(targets.size());
     targets.push_back("<" + std::to_string(id) + ">");
+    if (targetLength) targets.back().resize(static_cast<size_t>(length), '~');
     table->byId[t] = targets.back();
     table->pairs[id] = {t};
     table->map.AddPair(id, t);
@@ -416,5 +426,81 @@ TEST(ConvertUtf8Test, LoadedTranslatorMatchesLiteralModelOnRandomAndGarbledDicti
       ASSERT_EQ(out, text.empty() ? "" : model::Convert(text.c_str(), dict, table->pairs, table->byId))
           << "round " << round << " " << testing::PrintToString(text);
     }
+  }
+}
+
+// Targets of every length (a map entry to -1, up to 8 bytes kept in the
+// table entry, longer ones read from the word list), long lines and every
+// kind of token the loaded translator converts as the walk closes it: the
+// literal model's bytes. Asking for the source spans, which sends every
+// marked run the other way, changes no byte, and each span lies in the
+// output (behind a "^^" word a marked run may take back output bytes
+// before it, so spans are not checked for order).
+TEST(ConvertUtf8Test, LoadedTranslatorMatchesLiteralModelWithTargetsOfEveryLengthAndLongLines) {
+  static const char* kPieces[] = {"中", "丁", "丐", "乙", "国", "图", "\xE4", "\xE4\xB8", "\xB8", "é", "\xF0\x9F\x98\x80",
+                                  "a", "b", "x", "^^", "^", "\"", " ", "  ", "\t", "\n", "\r\n", "\r", "-",
+                                  "\xEF\xBB\xBF", "\x1B[33m", "abcdefghijklmnopqrstu", "\"a\"", "甲乙丙丁戊己庚辛"};
+  std::mt19937 rng(783);
+  std::string out, withSpans;
+  std::vector<CCodeTran::SourceSpan> spans;
+  TempDir data, logDir;
+  fixtures::ErrorLog log(logDir.path());
+  fixtures::ScopedDataDir env(data.path());
+  for (int round = 0; round < 30; ++round) {
+    std::vector<std::string> words = RandomUtf8Words(rng);
+    for (const char* w : {"a", " ", "^^", "中", "abcdefghijklmnopqrstu", "\x1B"})
+      if (rng() % 2) words.push_back(w);
+    const auto table = MakeTargetTable(
+        words, [&](size_t) { return rng() % 5 != 0; },
+        [&](int32_t) { return rng() % 8 == 0 ? -1 : static_cast<int>(1 + rng() % (rng() % 2 ? 8 : 40)); });
+    ASSERT_TRUE(SaveUtf8ToGbkTables(data.path(), *table->dict, table->map, *table->list));
+    CCodeTran tran;
+    ASSERT_TRUE(tran.CanUtf8ToGbk());
+    for (int i = 0; i < 400; ++i) {
+      const std::string text = testutil::RandomText(rng, kPieces, rng() % (i % 4 ? 30 : 300));
+      tran.Utf8ToGbk(text.c_str(), out);
+      ASSERT_EQ(out, text.empty() ? "" : model::Convert(text.c_str(), *table->dict, table->pairs, table->byId))
+          << "round " << round << " " << testing::PrintToString(text);
+      tran.Utf8ToGbk(text.c_str(), withSpans, &spans);
+      ASSERT_EQ(withSpans, out) << testing::PrintToString(text);
+      for (const auto& span : spans) {
+        ASSERT_TRUE(span.from < span.to && span.to <= out.size()) << testing::PrintToString(text);
+      }
+    }
+  }
+}
+
+// A text that is one long line (no line end to cut it into segments): the
+// literal model's bytes, and the output grows as it is written, so its
+// capacity stays near what it holds instead of a multiple of the input.
+TEST(ConvertUtf8Test, LoadedTranslatorConvertsOneLongLineInBoundedMemory) {
+  // "中" and "国" have targets far longer than themselves; "丁" is no word.
+  const auto table = MakeTargetTable({"a", "中", "国", "中国"}, [](size_t) { return true; },
+                                     [](int32_t id) { return id % 2 ? 24 : 40; });
+  TempDir data, logDir;
+  fixtures::ErrorLog log(logDir.path());
+  fixtures::ScopedDataDir env(data.path());
+  ASSERT_TRUE(SaveUtf8ToGbkTables(data.path(), *table->dict, table->map, *table->list));
+  CCodeTran tran;
+  ASSERT_TRUE(tran.CanUtf8ToGbk());
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;
+  };
+  const Case kCases[] = {
+      {"ASCII letters, one of them a word", {"a", "b", "x", "yz", "-"}},
+      {"letters and unconverted characters", {"b", "x", "丁", "丁丁", "é", "\xE4", " "}},
+      {"letters, unconverted characters and long targets", {"b", "丁", "中", "国", "中国", "a", "^^"}},
+      {"long targets only", {"中", "国", "中国"}},
+  };
+  std::mt19937 rng(784);
+  for (const Case& c : kCases) {
+    std::string text;
+    while (text.size() < (1u << 20)) text += c.pieces[rng() % c.pieces.size()];
+    std::string out;
+    tran.Utf8ToGbk(text.c_str(), out);
+    ASSERT_EQ(out, model::Convert(text.c_str(), *table->dict, table->pairs, table->byId)) << c.what;
+    EXPECT_LE(out.capacity(), 2 * out.size() + 256) << c.what << ": " << out.size() << " bytes written";
   }
 }

@@ -126,7 +126,7 @@ std::string Convert(const char* text, const CPDAT& dict, const std::map<int32_t,
         }
       }
       if (static_cast<unsigned char>(t[0]) >= 0x80) {
-        if (P == "^^") O.erase(O.size() - 2);
+        if (P == "^^") O.erase(O.size() < 2 ? 0 : O.size() - 2);  // a "^^" word may have added less
         else O += "^^";
         O += t;
         O += "^^";

@@ -44,4 +44,26 @@ TEST(ProtectedSpansTest, Cases) {
   for (const auto& c : cases) EXPECT_EQ(Pieces(c.text), c.pieces) << "text: " << c.text;
 }
 
+// Line ends and markers at every offset around the 16-byte blocks the line
+// end is searched in, with the text ending right behind them or later.
+TEST(ProtectedSpansTest, LineEndsAndSpansAtEveryOffset) {
+  for (size_t at = 0; at < 40; ++at) {
+    const std::string before(at + 1, 'a');
+    for (const char* end : {"\n", "\r", "\r\n"}) {
+      const std::string shownEnd = end[0] == '\n' ? "\\n" : "\\r";
+      for (size_t after = 0; after < 20; after += 7) {
+        const std::string behind(after, 'b');
+        const std::string text = before + end + behind;
+        EXPECT_EQ(Pieces(text), "[" + before + "]" + shownEnd + (after ? "[" + behind + "]" : ""))
+            << testing::PrintToString(text);
+      }
+    }
+    EXPECT_EQ(Pieces(before), "[" + before + "]");
+    const std::string tail(at % 17, 'c');  // a line end right behind a span is dropped
+    const std::string span = before + "^^x\ny^^" + tail + "\n";
+    EXPECT_EQ(Pieces(span), "[" + before + "]{x\ny}" + (tail.empty() ? "" : "[" + tail + "]\\n"))
+        << testing::PrintToString(span);
+  }
+}
+
 }  // namespace
