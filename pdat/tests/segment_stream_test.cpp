@@ -32,7 +32,8 @@ std::string Want(const CPDAT& d, const std::string& text) {
   return model::Segment(m, TextEncoding::kBytes, head).Output(head) + "\n";
 }
 
-std::string ReadAll(std::FILE* fp) {
+// Only the pipe test, which has no Windows form, reads a stream back itself.
+[[maybe_unused]] std::string ReadAll(std::FILE* fp) {
   std::string s;
   std::rewind(fp);
   char buf[4096];
