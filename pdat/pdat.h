@@ -13,7 +13,7 @@
 #include "import_summary.h"
 #include "pdat_cell.h"
 
-class PDATBuildState;  // words and character counts until Build (build_state.h)
+struct PDATBuildState;  // words and character counts until Build (build_state.h)
 class PDATCellArray;   // the cells (cell_array.h)
 class PDATLinks;       // the walks' 8-byte view of the cells (links.h)
 
