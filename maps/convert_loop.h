@@ -174,8 +174,6 @@ class TokenPieces {
 
   [[gnu::noinline]] void OtherToken(size_t len, int32_t id) { ids_.Token(begin_, len, id, piece_); }
 
-  [[gnu::always_inline]] void Token(const char* t, size_t len, int32_t walkId) { ids_.Token(t, len, walkId, piece_); }
-
  private:
   // Whether every byte of t[0, len), 2 or 5 of them, is above a space.
   static bool AboveSpace(const char* t, size_t len) {
@@ -240,29 +238,21 @@ class Appender {
 
 // Converts text[0, n) into out (a std::string or an Appender): protected
 // spans copied, each plain segment's tokens handed to piece(t, len, id) as
-// TokenPieces does. `startSegment` is called before each plain segment;
-// `copied(from, to)` after a protected span was copied into out[from, to).
-template <class Out, class Piece, class Start, class Copied>
-void ConvertText(const char* text, size_t n, Out& out, const CPDAT* dict, Piece&& piece, Start&& startSegment,
-                 Copied&& copied) {
+// TokenPieces does. `startSegment` is called before each plain segment.
+template <class Out, class Piece, class Start>
+void ConvertText(const char* text, size_t n, Out& out, const CPDAT* dict, Piece&& piece, Start&& startSegment) {
   ProtectedSpans spans(text, n);
   TextPiece part;
   TokenPieces<std::remove_reference_t<Piece>> pieces(dict, piece);
   while (spans.Next(part)) {
     if (part.isProtected) {
       out.append(part.data, part.size);
-      copied(out.size() - part.size, out.size());
       continue;
     }
     startSegment();
     segwalk::SegmentTextTokens(*dict, part.data, part.size, TextEncoding::kBytes, pieces);
     if (part.lineEnd) out += part.lineEnd;
   }
-}
-
-template <class Out, class Piece, class Start>
-void ConvertText(const char* text, size_t n, Out& out, const CPDAT* dict, Piece&& piece, Start&& startSegment) {
-  ConvertText(text, n, out, dict, piece, startSegment, [](size_t, size_t) {});
 }
 
 }  // namespace convert_loop

@@ -104,7 +104,7 @@ struct Writer {
     }
     if (c == 0xEF || c == '"' || (id < 0 && !walkMisses) || convert_loop::TokenIds::AnyControlOrSpace(t, len))
       return ToRare(t, len, id);
-    const bool marker = len == 2 && t[0] == '^' && t[1] == '^';
+    const bool marker = convert_loop::IsMarker(t, len);
     if (id >= 0) {
       if (!Short(id)) return ToRare(t, len, id);
       Target(id, marker);
